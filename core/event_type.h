@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+namespace velafon {
+
+/// The types of all events, in one place so that no two protocols pick the same number.
+enum EventType : uint32_t {
+  EVENT_BIN_DATA = 2,
+  EVENT_TIMER = 3,
+  EVENT_TCP = 120,
+  EVENT_SOCKET_ERROR = 130,
+  EVENT_RTP_PACKET = 140,
+  EVENT_RAS_MESSAGE = 143,
+  EVENT_RAS_REQUEST_RESULT = 147,
+  EVENT_RAS_CALL_RESULT = 148,
+  EVENT_H245_PRIMITIVE = 200,
+  EVENT_H245_MESSAGE = 201,
+  EVENT_H323_CALL_INTERNAL = 300,
+  EVENT_Q931_MESSAGE = 400,
+  EVENT_Q931_PRIMITIVE = 401,
+  EVENT_CALL_NOTIFICATION = 700,
+  EVENT_SIP_SESSION_COMMAND = 801,
+  EVENT_SIP_PACKET_OUT = 802,
+  EVENT_SIP_PACKET_IN = 803,
+  EVENT_RADIUS_MESSAGE = 860,
+  EVENT_LDAP_MESSAGE = 870,
+  EVENT_LDAP_SESSION = 871,
+  EVENT_LDAP_REQUEST_RESULT = 872,
+};
+
+}  // namespace velafon

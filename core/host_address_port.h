@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/ip_address_port.h"
+
+namespace velafon {
+
+/// A host, given by name or as a dotted quad, with a port. A name is looked up when its address is
+/// first needed.
+class HostAddressPort {
+ public:
+  HostAddressPort() = default;
+  HostAddressPort(std::string_view host, uint32_t port) { Set(host, port); }
+  explicit HostAddressPort(IPAddressPort address)
+      : address_(address), isNumeric_(true), resolved_(true) {}
+
+  void Set(std::string_view host, uint32_t port);
+
+  /// A failed look-up is tried again by the next call.
+  bool Resolve();
+  /// Finds the name of a numeric host.
+  bool ReverseLookup();
+
+  /// All zero if the host cannot be resolved.
+  IPAddressPort GetAddress();
+  /// The text that was set, or else the result of a reverse look-up.
+  const std::string& GetHostName();
+  uint32_t GetPort() const { return address_.port; }
+  bool IsNumeric() const { return isNumeric_; }
+
+  /// "host : 1720 (192.0.2.7 : 1720)", with as much as is known.
+  std::string ToText() const;
+  /// "host:1720"; a name with port 0 stands alone.
+  std::string ToShortText() const;
+
+ private:
+  IPAddressPort address_;
+  std::string hostName_;
+  bool isNumeric_ = false;
+  bool resolved_ = false;
+};
+
+}  // namespace velafon

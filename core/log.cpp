@@ -1,0 +1,102 @@
+#include "core/log.h"
+
+#include "core/log_manager.h"
+#include "core/log_record.h"
+#include "core/options.h"
+
+namespace velafon {
+
+LogStream::LogStream() = default;
+
+LogStream::LogStream(LogStream&& other) noexcept = default;
+
+LogStream::~LogStream() {
+  Flush();
+}
+
+bool LogStream::Open(std::string_view category, LogLevel level, std::string_view source,
+                     uint32_t context) {
+  Flush();
+  const LogManager* manager = FindSubsystem(kLogManagerName);
+  if (const Ref<LogCategory> found = manager ? manager->FindCategory(category) : nullptr) {
+    record_ = found->CreateRecord();
+  }
+  if (!record_) {
+    return false;
+  }
+  record_->level = level;
+  record_->source = source;
+  record_->context = context;
+  return true;
+}
+
+void LogStream::Flush() {
+  if (const std::unique_ptr<LogRecord> record = std::move(record_)) {
+    record->Commit();
+  }
+}
+
+LogStream& LogStream::operator<<(std::string_view text) {
+  if (record_) {
+    record_->text += text;
+  }
+  return *this;
+}
+
+LogStream& LogStream::operator<<(const char* text) {
+  if (!text) {
+    LogStream report = Log(LogLevel::kError, "LogStream");
+    report << BoldOn << std::string_view("Failed to convert to UNICODE!") << BoldOff;
+  }
+  return *this << std::string_view(text ? text : "[CONVERSION ERROR]");
+}
+
+LogStream& LogStream::operator<<(char character) {
+  return *this << std::string_view(&character, 1);
+}
+
+LogStream& LogStream::operator<<(LogColor color) {
+  return record_ ? *this << color.ToMarkup() : *this;
+}
+
+LogStream& LogStream::operator<<(const LogTextStyle& style) {
+  return record_ ? *this << style.ToMarkup() : *this;
+}
+
+LogStream& LogStream::operator<<(PeerText text) {
+  return record_ ? *this << text.ToString() : *this;
+}
+
+LogStream& LogStream::operator<<(PeerLines text) {
+  return record_ ? *this << text.ToString() : *this;
+}
+
+LogStream& LogStream::Insert(std::string_view pattern, FormatArgument value) {
+  return record_ ? *this << FormatList(pattern, {value}) : *this;
+}
+
+void LogStream::SetData(ByteView data) {
+  if (record_) {
+    record_->data = ToBytes(data);
+  }
+}
+
+void LogStream::AppendData(ByteView data) {
+  if (record_) {
+    AppendBytes(record_->data, data);
+  }
+}
+
+bool IsLoggingOn() {
+  return GetOptions().Service1 & kLoggingOn;
+}
+
+LogStream Log(LogLevel level, std::string_view source, uint32_t context) {
+  LogStream stream;
+  if (IsLoggingOn()) {
+    stream.Open(kSystemCategory, level, source, context);
+  }
+  return stream;
+}
+
+}  // namespace velafon

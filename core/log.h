@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <type_traits>
+
+#include "core/format.h"
+#include "core/log_level.h"
+#include "core/log_markup.h"
+#include "platform/bytes.h"
+
+namespace velafon {
+
+struct LogRecord;
+
+inline constexpr std::string_view kSystemCategory = "System";
+
+/// Collects the text of one log record and commits it when flushed or destroyed. While no record is
+/// open, inserting does nothing. For the user-interface thread only.
+class LogStream {
+ public:
+  LogStream();
+  LogStream(LogStream&& other) noexcept;
+  ~LogStream();
+
+  /// False if nothing would be written: no log manager, no such category, or no sink.
+  bool Open(std::string_view category, LogLevel level, std::string_view source, uint32_t context);
+  void Flush();
+  explicit operator bool() const { return record_ != nullptr; }
+
+  LogStream& operator<<(std::string_view text);
+  LogStream& operator<<(const char* text);
+  LogStream& operator<<(char character);
+  LogStream& operator<<(double number) { return Insert("%g", number); }
+  LogStream& operator<<(const void* pointer) { return Insert("%p", pointer); }
+  template <typename T>
+  requires std::is_integral_v<T> || std::is_enum_v<T> LogStream& operator<<(T number) {
+    return Insert(std::is_signed_v<T> ? "%i" : "%u", number);
+  }
+  LogStream& operator<<(LogColor color);
+  LogStream& operator<<(const LogTextStyle& style);
+  LogStream& operator<<(PeerText text);
+  LogStream& operator<<(PeerLines text);
+
+  /// Octets to be dumped below the text.
+  void SetData(ByteView data);
+  void AppendData(ByteView data);
+
+ private:
+  LogStream& Insert(std::string_view pattern, FormatArgument value);
+
+  std::unique_ptr<LogRecord> record_;
+};
+
+bool IsLoggingOn();
+
+/// A record of the category "System", open only while logging is on:
+///
+///     Log(LogLevel::kInfo, "SIP", callId) << "Call from " << PeerText(name);
+///
+/// Where the text is costly to make, ask first: `if (LogStream log = Log(...)) { ... }`.
+LogStream Log(LogLevel level, std::string_view source, uint32_t context = 0);
+
+}  // namespace velafon

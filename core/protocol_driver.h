@@ -1,0 +1,80 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/protocol.h"
+#include "core/protocol_driver_statistics.h"
+
+namespace velafon {
+
+/// Owns a set of protocols and runs them in turn on the user-interface thread. A subclass decides
+/// how a wake-up becomes a call of Tick.
+class ProtocolDriver {
+ public:
+  /// After this many passes a tick lets the thread serve other work.
+  static constexpr int kMaxPassesPerTick = 10;
+
+  ProtocolDriver(const ProtocolDriver&) = delete;
+  ProtocolDriver& operator=(const ProtocolDriver&) = delete;
+  virtual ~ProtocolDriver();
+
+  /// Takes the protocol over. It is initialised in the next pass, and destroyed once it is dead.
+  template <typename T>
+  T* Attach(std::unique_ptr<T> protocol) {
+    T* attached = protocol.get();
+    AttachProtocol(std::move(protocol));
+    return attached;
+  }
+
+  /// Hands the protocol back after its OnDetach; null if it was not attached. With `drain` it first
+  /// works off its queues. A protocol that is being stepped must be marked dead instead.
+  std::unique_ptr<Protocol> Detach(Protocol& protocol, bool drain = false, uint32_t sleepMs = 0);
+
+  /// Detaches and destroys every protocol. One that is being stepped goes when its step ends.
+  void DetachAll();
+
+  /// Asks for a tick. Any number of wake-ups before it cost one.
+  void Wake();
+
+  /// Gives each protocol with pending events one step, pass after pass, while work remains.
+  void Tick();
+
+  /// Steps `protocol` until its queues are empty, at most `maxSteps` times unless that is 0. True
+  /// if it became idle.
+  static bool RunUntilIdle(Protocol& protocol, uint32_t sleepMs = 0, uint32_t maxSteps = 0);
+
+  size_t GetProtocolCount() const;
+  std::string DumpProtocols() const;
+  std::string DumpPerformance() const { return statistics_.Dump(); }
+
+ protected:
+  ProtocolDriver() = default;
+
+  /// Has Tick called soon, but not from within this call.
+  virtual void RequestTick() {}
+  void ForceWake();
+
+ private:
+  void AttachProtocol(std::unique_ptr<Protocol> protocol);
+  std::unique_ptr<Protocol> DetachAt(size_t index);
+  void RunPass();
+  void Run(Protocol& protocol);
+
+  // Recursive, because a step may attach and detach protocols.
+  mutable std::recursive_mutex mutex_;
+  // Detaching leaves a gap, so that a running pass keeps its place. Tick closes the gaps.
+  std::vector<std::unique_ptr<Protocol>> protocols_;
+  const Protocol* running_ = nullptr;
+  std::atomic<bool> inTick_ = false;
+  std::atomic<bool> workPending_ = false;
+  ProtocolDriverStatistics statistics_;
+};
+
+}  // namespace velafon

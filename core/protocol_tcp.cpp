@@ -1,0 +1,121 @@
+#include "core/protocol_tcp.h"
+
+#include <memory>
+#include <utility>
+
+#include "core/bin_data_event.h"
+#include "core/host_name.h"
+
+namespace velafon {
+namespace {
+
+void Release(EventQueue& held, EventQueue* link) {
+  while (EventPtr event = held.Pop()) {
+    if (link) {
+      link->Post(std::move(event));
+    }
+  }
+}
+
+}  // namespace
+
+ProtocolTCP::ProtocolTCP(uint32_t port, std::string name) : ProtocolTCP(std::move(name)) {
+  if (acceptor_.Listen(port)) {
+    listeningAddress_ = acceptor_.GetSockName();
+  }
+}
+
+ProtocolTCP::ProtocolTCP(std::string name)
+    : Protocol(std::move(name)),
+      acceptor_([this](Socket connection) { OnAccepted(std::move(connection)); }) {}
+
+ProtocolTCP::~ProtocolTCP() {
+  Unlink();
+  Close();
+}
+
+bool ProtocolTCP::Connect(std::string_view host, uint32_t port) {
+  acceptor_.Close();
+  if (listeningAddress_.port == 0 || port > kMaxPort) {
+    return false;
+  }
+  const uint32_t address = ResolveAddress(host);
+  return address != 0 && stream_.Connect({address, port});
+}
+
+bool ProtocolTCP::AttachSocket(Socket connection) {
+  acceptor_.Close();
+  return stream_.TakeOver(std::move(connection));
+}
+
+void ProtocolTCP::OnAccepted(Socket connection) {
+  if (AttachSocket(std::move(connection))) {
+    SendUp(std::make_unique<TCPConnectResultEvent>(GetPeerIPAddress()));
+  }
+}
+
+void ProtocolTCP::Close() {
+  acceptor_.Close();
+  while (EventPtr event = PopFromAbove()) {
+    Write(std::move(event));
+  }
+  stream_.CloseInOrder();
+}
+
+void ProtocolTCP::SetConnectionTag(uint32_t tag) {
+  const auto retag = [oldTag = std::exchange(connectionTag_, tag), tag](Event& event) {
+    if (event.GetType() == EVENT_BIN_DATA && event.GetTag() == oldTag) {
+      event.SetTag(tag);
+    }
+  };
+  // Unlike the upper queue, this one holds nothing of other connections.
+  heldUp_.ForEach([tag](Event& event) { event.SetTag(tag); });
+  if (EventQueue* upLink = GetUpLink()) {
+    upLink->ForEach(retag);
+  }
+}
+
+void ProtocolTCP::SendUp(EventPtr event) {
+  event->SetTag(connectionTag_);
+  SendOrHold(std::move(event), GetUpLink(), heldUp_);
+}
+
+void ProtocolTCP::SendDown(EventPtr event) {
+  SendOrHold(std::move(event), GetDownLink(), heldDown_);
+}
+
+void ProtocolTCP::SendOrHold(EventPtr event, EventQueue* link, EventQueue& held) {
+  if (link && held.IsEmpty()) {
+    link->Post(std::move(event));
+  } else {
+    held.Post(std::move(event));
+    WakeDriver();
+  }
+}
+
+bool ProtocolTCP::HasPendingEvents() const {
+  return !IsIdle() || !heldUp_.IsEmpty() || !heldDown_.IsEmpty();
+}
+
+void ProtocolTCP::Step() {
+  Release(heldUp_, GetUpLink());
+  Release(heldDown_, GetDownLink());
+  // There is no layer below, and an event left in that queue would keep the driver busy.
+  PopFromBelow();
+  if (EventPtr event = PopFromAbove()) {
+    Write(std::move(event));
+  }
+}
+
+void ProtocolTCP::Write(EventPtr event) {
+  if (event->GetType() == EVENT_BIN_DATA) {
+    stream_.Send(std::move(event->As<BinDataEvent>().data));
+  }
+}
+
+size_t ProtocolTCP::GetBacklog() const {
+  const EventQueue* upLink = GetUpLink();
+  return heldUp_.GetCount() + (upLink ? upLink->GetCount() : 0);
+}
+
+}  // namespace velafon

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/protocol.h"
+#include "core/socket_tcp_listener.h"
+#include "core/socket_tcp_stream.h"
+#include "core/tcp_event.h"
+
+namespace velafon {
+
+/// One TCP connection: made by Connect, by the first peer that reaches the protocol's own listening
+/// socket, or by a server. BinDataEvents from above are written whole and in order, once there is a
+/// connection; each read goes up as one, and the connection's news as TCPEvents.
+class ProtocolTCP : public Protocol {
+ public:
+  /// Listens on `port` (0 is any free port) until it has its connection.
+  ProtocolTCP(uint32_t port, std::string name);
+  /// For AttachSocket.
+  explicit ProtocolTCP(std::string name);
+  ~ProtocolTCP() override;
+
+  /// True if the connect is under way; a TCPConnectResultEvent follows. After false nothing does.
+  bool Connect(std::string_view host, uint32_t port);
+  /// Takes over a connection that a server accepted. No TCPConnectResultEvent follows.
+  bool AttachSocket(Socket connection);
+  /// What was sent down before still reaches the peer. Destroying the protocol does the same.
+  void Close();
+
+  bool IsConnected() const { return stream_.GetState() == SocketTCPStream::State::kEstablished; }
+  void SetAcceptEnabled(bool enabled) { acceptor_.SetAcceptEnabled(enabled); }
+
+  /// Where the protocol listens or listened. Each is all zero if there is none.
+  IPAddressPort GetListeningIPAddress() const { return listeningAddress_; }
+  IPAddressPort GetLocalIPAddress() const { return stream_.GetSockName(); }
+  IPAddressPort GetPeerIPAddress() const { return stream_.GetPeer(); }
+
+  /// The tag of all that goes up, including the data already on its way there.
+  void SetConnectionTag(uint32_t tag);
+
+  /// Without a link, events are held until the next step, so that a new owner can link first.
+  void SendUp(EventPtr event) override;
+  void SendDown(EventPtr event) override;
+  bool HasPendingEvents() const override;
+  void Step() override;
+
+ protected:
+  /// Called before the TCPErrorEvent of an orderly close goes up.
+  virtual void OnPeerClosed() {}
+
+ private:
+  friend class SocketTCPStream;
+
+  void OnAccepted(Socket connection);
+  void SendOrHold(EventPtr event, EventQueue* link, EventQueue& held);
+  void Write(EventPtr event);
+  size_t GetBacklog() const;
+
+  SocketTCPAcceptor acceptor_;
+  SocketTCPStream stream_{*this};
+  IPAddressPort listeningAddress_;
+  EventQueue heldUp_;
+  EventQueue heldDown_;
+  uint32_t connectionTag_ = 0;
+};
+
+}  // namespace velafon

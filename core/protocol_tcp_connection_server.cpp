@@ -1,0 +1,25 @@
+#include "core/protocol_tcp_connection_server.h"
+
+#include <memory>
+#include <utility>
+
+#include "core/protocol_tcp.h"
+
+namespace velafon {
+
+ProtocolTCPConnectionServer::ProtocolTCPConnectionServer(uint32_t port, std::string name)
+    : Protocol(std::move(name)),
+      listener_([this](Socket socket) { OnAccepted(std::move(socket)); }) {
+  listener_.Listen(port);
+}
+
+void ProtocolTCPConnectionServer::OnAccepted(Socket socket) {
+  auto connection = std::make_unique<ProtocolTCP>("ProtocolTCP");
+  if (connection->AttachSocket(std::move(socket))) {
+    auto event = std::make_unique<TCPNewConnectionEvent>(std::move(connection));
+    event->SetTag(tag_);
+    SendUp(std::move(event));
+  }
+}
+
+}  // namespace velafon

@@ -1,0 +1,32 @@
+#include "core/send_queue.h"
+
+#include <utility>
+
+namespace velafon {
+
+bool SendQueue::Add(Bytes packet) {
+  if (packet.size() > kCapacity - size_) {
+    return false;
+  }
+  size_ += packet.size();
+  packets_.push_back(std::move(packet));
+  return true;
+}
+
+int SendQueue::WriteTo(Socket& socket) {
+  while (!packets_.empty()) {
+    const TransferResult result = socket.Send(ByteView(packets_.front()).subspan(writtenOfFirst_));
+    if (result.error != 0) {
+      return result.WouldBlock() ? 0 : result.error;
+    }
+    size_ -= result.size;
+    writtenOfFirst_ += result.size;
+    if (writtenOfFirst_ == packets_.front().size()) {
+      packets_.pop_front();
+      writtenOfFirst_ = 0;
+    }
+  }
+  return 0;
+}
+
+}  // namespace velafon

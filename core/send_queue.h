@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+
+#include "platform/bytes.h"
+#include "platform/socket.h"
+
+namespace velafon {
+
+/// Octets that a TCP connection has yet to write.
+class SendQueue {
+ public:
+  /// A peer that leaves this much unread is not reading at all.
+  static constexpr size_t kCapacity = size_t{16} << 20;
+
+  /// False, and nothing is added, beyond the capacity.
+  bool Add(Bytes packet);
+  bool IsEmpty() const { return packets_.empty(); }
+
+  /// Writes as much as `socket` takes. Returns 0, or the error that ends the connection.
+  int WriteTo(Socket& socket);
+
+ private:
+  std::deque<Bytes> packets_;
+  size_t writtenOfFirst_ = 0;
+  size_t size_ = 0;
+};
+
+}  // namespace velafon

@@ -1,0 +1,131 @@
+#include "core/socket_tcp_stream.h"
+
+#include <array>
+#include <cerrno>
+#include <memory>
+#include <utility>
+
+#include "core/bin_data_event.h"
+#include "core/orderly_close.h"
+#include "core/protocol_tcp.h"
+#include "core/tcp_event.h"
+
+namespace velafon {
+
+bool SocketTCPStream::Connect(IPAddressPort target) {
+  Socket socket;
+  if (state_ != State::kUnused || socket.Open(SocketType::kStream) != 0 ||
+      socket.Connect(IPAddressPortToSockaddr(target)) != 0 || !Attach(std::move(socket))) {
+    return false;
+  }
+  state_ = State::kConnecting;
+  peer_ = target;
+  Watch({.write = true});
+  return true;
+}
+
+bool SocketTCPStream::TakeOver(Socket connection) {
+  if (state_ != State::kUnused || !Attach(std::move(connection))) {
+    return false;
+  }
+  state_ = State::kEstablished;
+  peer_ = GetPeerName();
+  WatchStream();
+  return true;
+}
+
+void SocketTCPStream::Send(Bytes packet) {
+  if (state_ == State::kEnded || sendError_ != 0) {
+    return;
+  }
+  if (!sendQueue_.Add(std::move(packet))) {
+    End(ENOBUFS, GetSockName());
+  } else if (state_ == State::kEstablished) {
+    SendQueued();
+  }
+}
+
+void SocketTCPStream::CloseInOrder() {
+  if (std::exchange(state_, State::kEnded) == State::kEstablished) {
+    velafon::CloseInOrder(Detach(), std::exchange(sendQueue_, {}));
+  }
+  Close();
+}
+
+void SocketTCPStream::OnSend() {
+  if (state_ == State::kConnecting) {
+    OnConnect();
+  } else {
+    SendQueued();
+  }
+}
+
+void SocketTCPStream::OnConnect() {
+  const int error = GetSocket().TakeError();
+  // These come only from a connection that was made, and may have brought data before it broke.
+  if (error != 0 && error != ECONNRESET && error != EPIPE) {
+    End(error, GetSockName());
+    return;
+  }
+  state_ = State::kEstablished;
+  sendError_ = error;
+  SendQueued();
+  owner_.SendUp(std::make_unique<TCPConnectResultEvent>(peer_));
+}
+
+void SocketTCPStream::SendQueued() {
+  // A failure is reported by OnReceive, behind the data that the peer sent before it.
+  if (const int error = sendQueue_.WriteTo(GetSocket()); error != 0) {
+    sendError_ = error;
+    sendQueue_ = {};
+  }
+  WatchStream();
+}
+
+void SocketTCPStream::WatchStream() {
+  Watch({.read = true, .write = !sendQueue_.IsEmpty()});
+}
+
+void SocketTCPStream::OnReceive() {
+  if (owner_.GetBacklog() >= kMaxBacklog) {
+    PauseReading();
+    return;
+  }
+  const Lifetime::Watcher self = WatchLifetime();
+  std::array<uint8_t, kReceiveBufferSize> buffer;
+  for (int i = 0; i < kReadsPerNotification && !self.expired() && IsOpen(); ++i) {
+    const TransferResult result = GetSocket().Receive(buffer);
+    if (result.WouldBlock()) {
+      return;
+    }
+    if (result.error != 0) {
+      End(result.error, {});
+    } else if (result.size == 0) {
+      End(sendError_, GetSockName());
+    } else {
+      owner_.SendUp(std::make_unique<BinDataEvent>(ToBytes(ByteView(buffer).first(result.size))));
+    }
+  }
+}
+
+void SocketTCPStream::End(int error, IPAddressPort local) {
+  const bool wasConnecting = state_ == State::kConnecting;
+  if (error == 0) {
+    // The peer may have closed only its sending side.
+    CloseInOrder();
+    owner_.OnPeerClosed();
+  } else {
+    state_ = State::kEnded;
+    sendQueue_ = {};
+    Close();
+  }
+  const Lifetime::Watcher self = WatchLifetime();
+  if (wasConnecting) {
+    owner_.SendUp(std::make_unique<TCPConnectResultEvent>(peer_, error));
+  }
+  if (!self.expired()) {
+    owner_.SendUp(std::make_unique<TCPErrorEvent>(error, local));
+  }
+}
+
+}  // namespace velafon

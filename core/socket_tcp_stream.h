@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/ip_address_port.h"
+#include "core/send_queue.h"
+#include "core/socket_base.h"
+#include "platform/bytes.h"
+
+namespace velafon {
+
+class ProtocolTCP;
+
+/// The data socket of a ProtocolTCP, through which it sends up data and news. It serves one
+/// connection.
+class SocketTCPStream : public CSocketBaseCE {
+ public:
+  enum class State { kUnused, kConnecting, kEstablished, kEnded };
+
+  explicit SocketTCPStream(ProtocolTCP& owner) : CSocketBaseCE(Kind::kData), owner_(owner) {}
+
+  State GetState() const { return state_; }
+  /// While connecting, the target.
+  IPAddressPort GetPeer() const { return IsOpen() ? peer_ : IPAddressPort{}; }
+
+  bool Connect(IPAddressPort target);
+  bool TakeOver(Socket connection);
+
+  /// What cannot be written yet is kept, also before there is a connection.
+  void Send(Bytes packet);
+
+  /// Ends the connection without an event, after writing what was kept.
+  void CloseInOrder();
+
+ private:
+  void OnReceive() override;
+  void OnSend() override;
+  void OnConnect();
+  void SendQueued();
+  void WatchStream();
+  void End(int error, IPAddressPort local);
+
+  ProtocolTCP& owner_;
+  State state_ = State::kUnused;
+  IPAddressPort peer_;
+  SendQueue sendQueue_;
+  int sendError_ = 0;
+};
+
+}  // namespace velafon

@@ -1,0 +1,145 @@
+#include "core/timer_manager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/format.h"
+
+namespace velafon {
+namespace {
+
+constexpr NamedCode kErrorNames[] = {
+    {TimerManager::kNoError, "no error"},
+    {TimerManager::kNotInitialized, "timer manager not initialized"},
+    {TimerManager::kInvalidParameter, "invalid parameter"},
+    {TimerManager::kInvalidTimerState, "invalid timer state"},
+    {TimerManager::kInvalidTimeout, "invalid timeout"},
+};
+
+std::string DescribeTimeout(const Timer& timer, std::string_view relation, uint32_t limit) {
+  return Format(
+      "operation AddTimerEvent, timer %lu (%s) requested timeout %lu ms, that is %s allowed "
+      "timeout supported (%lu ms)",
+      timer.GetId(), timer.GetName(), timer.GetTimeout(), relation, limit);
+}
+
+}  // namespace
+
+TimerManager::TimerManager() : LastError(kErrorNames) {}
+
+void TimerManager::Start() {
+  started_ = true;
+  Notify(TIMER_EVENT_STARTED);
+}
+
+void TimerManager::Stop() {
+  if (!std::exchange(started_, false)) {
+    return;
+  }
+  for (const Ref<Timer>& timer : GetTimers()) {
+    timer->Close();
+  }
+  KillSystemTimer();
+  Notify(TIMER_EVENT_CLOSED);
+}
+
+Ref<Timer> TimerManager::CreateTimer(uint32_t timeoutMs, std::string name) {
+  if (!started_) {
+    Fail(kNotInitialized, "operation CreateTimer");
+    return nullptr;
+  }
+  Ref<Timer> timer = MakeRef<Timer>(*this, timeoutMs, std::move(name));
+  timers_.push_back(timer);
+  Notify(TIMER_EVENT_STOPPED, timer.Get());
+  return timer;
+}
+
+std::string TimerManager::Dump() const {
+  std::string text = Format("%d timer(s) exist:\n", timers_.size());
+  size_t number = 0;
+  for (const Ref<Timer>& timer : timers_) {
+    text += Format("  %5lu: [%5lu] [%s] %9lu / %9lu / %9lu \"%s\"\n", ++number, timer->GetId(),
+                   Timer::GetStateName(timer->GetState()), timer->GetRemaining(),
+                   timer->GetElapsed(), timer->GetTimeout(), timer->GetName());
+  }
+  return text;
+}
+
+bool TimerManager::AddTimerEvent(Timer* timer) {
+  if (!CheckTimer(timer)) {
+    return false;
+  }
+  // Compared by what remains, since an overdue entry and the longest timeout lie further apart
+  // than a signed difference can tell.
+  const uint32_t now = GetTickCount();
+  const auto later = std::ranges::upper_bound(
+      pending_, static_cast<int32_t>(timer->GetTimeout()), {},
+      [now](const TimerQueueEntry& entry) { return TicksAfter(entry.due, now); });
+  pending_.insert(later, {now + timer->GetTimeout(), Ref(timer)});
+  if (!processing_) {
+    Schedule();
+  }
+  return true;
+}
+
+bool TimerManager::CheckTimer(const Timer* timer) {
+  if (!timer) {
+    return Fail(kInvalidParameter, "operation AddTimerEvent, pTimer is NULL");
+  }
+  if (timer->GetState() != Timer::State::kStarted) {
+    return Fail(kInvalidTimerState,
+                Format("operation AddTimerEvent, timer state is %lu (%s)", timer->GetState(),
+                       Timer::GetStateName(timer->GetState())));
+  }
+  if (timer->GetTimeout() < kMinimumTimeout) {
+    return Fail(kInvalidTimeout, DescribeTimeout(*timer, "less than minimum", kMinimumTimeout));
+  }
+  if (timer->GetTimeout() > kMaximumTimeout) {
+    return Fail(kInvalidTimeout, DescribeTimeout(*timer, "larger than aximum", kMaximumTimeout));
+  }
+  return true;
+}
+
+void TimerManager::RemoveTimerEvent(const Timer* timer) {
+  std::erase_if(pending_, [timer](const TimerQueueEntry& entry) { return entry.timer == timer; });
+}
+
+void TimerManager::ForgetTimer(const Timer& timer) {
+  RemoveTimerEvent(&timer);
+  std::erase(timers_, &timer);
+}
+
+void TimerManager::Schedule() {
+  KillSystemTimer();
+  ProcessDue();
+  if (!pending_.empty()) {
+    const int32_t remaining = std::max(0, TicksAfter(pending_.front().due, GetTickCount()));
+    systemTimerId_ = MessageLoop::Current().SetTimer(remaining, [this] { Schedule(); });
+  }
+}
+
+void TimerManager::ProcessDue() {
+  processing_ = true;
+  while (!pending_.empty()) {
+    const int32_t lateness = TicksAfter(GetTickCount(), pending_.front().due);
+    if (lateness < 0) {
+      break;
+    }
+    const Ref<Timer> timer = std::move(pending_.front().timer);
+    pending_.pop_front();
+    timer->Expired(lateness);
+  }
+  processing_ = false;
+}
+
+void TimerManager::KillSystemTimer() {
+  if (systemTimerId_ != MessageLoop::kNoTimer) {
+    MessageLoop::Current().KillTimer(std::exchange(systemTimerId_, MessageLoop::kNoTimer));
+  }
+}
+
+void TimerManager::Notify(TimerEventCode code, Timer* timer) {
+  listeners_.Notify(&TimerListener::OnTimerEvent, code, timer, 0U);
+}
+
+}  // namespace velafon

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "core/log_manager.h"
+#include "core/protocol_driver_timer.h"
+#include "core/subsystem_registry.h"
+#include "core/timer_manager.h"
+#include "tests/support/manual_loop.h"
+
+namespace velafon::test {
+
+/// What every protocol expects to find: a message loop, timers, the log, default options and a
+/// running driver. A fixture derives from it; a fuzz target or benchmark makes one.
+class CoreServices {
+ public:
+  explicit CoreServices(uint32_t startTick = 0);
+  ~CoreServices();
+
+  /// Switches logging on. What is logged gathers in `logText`, as it would in the log file.
+  void StartLogging();
+
+  ManualLoop loop;
+  TimerManager timers;
+  LogManager logs;
+  std::string logText;
+
+ private:
+  SubsystemRegistration timersRegistration_{kTimerManagerName, &timers};
+  SubsystemRegistration logsRegistration_{kLogManagerName, &logs};
+
+ public:
+  /// Its protocols outlive the members of a derived fixture, unless that calls DetachAll.
+  ProtocolDriverTimer driver;
+};
+
+/// Gives every option its default, the built-in ones too.
+void ResetOptions();
+
+}  // namespace velafon::test

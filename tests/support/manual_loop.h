@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/standalone_message_loop.h"
+
+namespace velafon::test {
+
+/// How long a test waits, in real time, for something that should happen at once.
+inline constexpr uint32_t kPatienceMs = 30000;
+
+/// A message loop whose clock moves only when the test moves it. Sockets work as ever.
+class ManualLoop : public StandaloneMessageLoop {
+ public:
+  explicit ManualLoop(uint32_t startTick = 0) : now_(startTick) {}
+  ~ManualLoop() override { KillAllTimers(); }
+
+  uint32_t GetTickCount() const override { return now_; }
+
+  /// Runs what is posted or due, and what that posts, without waiting. Returns how many tasks ran.
+  int RunPending();
+
+  /// Moves the clock, stopping at each timer to run it and all that follows from it.
+  void Advance(uint32_t milliseconds);
+  /// Moves the clock and runs nothing, as if the thread had been held up.
+  void Skip(uint32_t milliseconds) { now_ += milliseconds; }
+
+  /// Runs tasks until `done` or until patience ends. The clock stands still.
+  [[nodiscard]] bool RunUntil(const std::function<bool()>& done, uint32_t patienceMs = kPatienceMs);
+  /// The same with the clock following real time, for work with programs that keep their own.
+  [[nodiscard]] bool RunInRealTimeUntil(const std::function<bool()>& done,
+                                        uint32_t patienceMs = kPatienceMs);
+
+  /// Runs tasks until none has come for a moment. For showing that something does not happen; what
+  /// should happen is awaited with RunUntil.
+  void Settle();
+
+ private:
+  bool Await(const std::function<bool()>& done, uint32_t patienceMs, bool clockRuns);
+
+  uint32_t now_;
+};
+
+}  // namespace velafon::test

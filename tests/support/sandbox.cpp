@@ -1,0 +1,122 @@
+#include "tests/support/sandbox.h"
+
+#include <net/if.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/socket.h"
+
+namespace velafon::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kInsideMark[] = "VELAFON_TEST_SANDBOX";
+
+struct UserFolder {
+  const char* variable;
+  const char* name;
+};
+
+constexpr UserFolder kUserFolders[] = {
+    {"HOME", "home"},           {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
+    {"XDG_RUNTIME_DIR", "run"}, {"XDG_CACHE_HOME", "cache"},
+};
+
+void Require(bool done, const char* what) {
+  if (!done) {
+    std::perror(what);
+    std::_Exit(EXIT_FAILURE);
+  }
+}
+
+struct ScratchFolder {
+  ScratchFolder() {
+    std::string pattern = fs::temp_directory_path() / "velafon-XXXXXX";
+    Require(mkdtemp(pattern.data()) != nullptr, "scratch folder");
+    path = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+
+  fs::path path;
+};
+
+/// A process with threads cannot enter a user namespace, and ThreadSanitizer starts one early.
+void RestartInNamespaces(char** argv) {
+  std::vector<std::string> words = {"unshare", "-rnm", fs::read_symlink("/proc/self/exe")};
+  for (char** word = argv + 1; *word; ++word) {
+    words.emplace_back(*word);
+  }
+  std::vector<char*> arguments;
+  for (std::string& word : words) {
+    arguments.push_back(word.data());
+  }
+  arguments.push_back(nullptr);
+  setenv(kInsideMark, "1", 1);
+  execvp(arguments.front(), arguments.data());
+  Require(false, "unshare");
+}
+
+void BringUpLoopback() {
+  Socket socket;
+  ifreq request{};
+  std::string_view("lo").copy(request.ifr_name, IFNAMSIZ);
+  request.ifr_flags = IFF_UP;
+  Require(socket.Open(SocketType::kDatagram) == 0 &&
+              ioctl(socket.GetDescriptor(), SIOCSIFFLAGS, &request) == 0,
+          "loopback");
+}
+
+/// No query leaves for a name server, also when a test gives the host a default route.
+void ResolveNamesFromFilesOnly() {
+  const fs::path file = ScratchPath("nsswitch.conf");
+  std::ofstream(file) << "passwd: files\ngroup: files\nhosts: files\n";
+  Require(mount(file.c_str(), "/etc/nsswitch.conf", nullptr, MS_BIND, nullptr) == 0, "nsswitch");
+}
+
+}  // namespace
+
+void EnterSandbox(char** argv) {
+  if (!std::getenv(kInsideMark)) {
+    RestartInNamespaces(argv);
+  }
+  unsetenv(kInsideMark);
+  BringUpLoopback();
+  ResolveNamesFromFilesOnly();
+  for (const char* variable :
+       {"DISPLAY", "WAYLAND_DISPLAY", "PULSE_SERVER", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS"}) {
+    unsetenv(variable);
+  }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (const UserFolder& folder : kUserFolders) {
+    setenv(folder.variable, ScratchPath(folder.name).c_str(), 1);
+  }
+  ResetScratchFolder();
+}
+
+void ResetScratchFolder() {
+  for (const fs::directory_entry& entry : fs::directory_iterator(ScratchPath())) {
+    fs::remove_all(entry);
+  }
+  for (const UserFolder& folder : kUserFolders) {
+    fs::create_directory(ScratchPath(folder.name));
+    fs::permissions(ScratchPath(folder.name), fs::perms::owner_all);
+  }
+}
+
+fs::path ScratchPath(std::string_view name) {
+  static const ScratchFolder folder;
+  return name.empty() ? folder.path : folder.path / name;
+}
+
+}  // namespace velafon::test

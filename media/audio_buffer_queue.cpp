@@ -1,0 +1,35 @@
+#include "media/audio_buffer_queue.h"
+
+#include <utility>
+
+namespace velafon {
+
+void CAudioBufferQueue::QueueBuffer(CSampleBuffer frame) {
+  CAudioBuffer& buffer = buffers_.emplace_back();
+  buffer.samples = std::move(frame);
+  buffer.header.data = buffer.samples.GetData();
+  hardware_.Submit(buffer.header);
+}
+
+std::optional<CSampleBuffer> CAudioBufferQueue::PopBuffer() {
+  if (buffers_.empty() || !buffers_.front().header.done) {
+    return std::nullopt;
+  }
+  CSampleBuffer frame = std::move(buffers_.front().samples);
+  buffers_.pop_front();
+  return frame;
+}
+
+bool CAudioBufferQueue::OpenHardware(const std::string& name) {
+  for (size_t i = 0; i < kFramesInFlight; ++i) {
+    QueueBuffer(CSampleBuffer(kFrameSize));
+  }
+  return hardware_.Open(name, GetEngineFormat());
+}
+
+void CAudioBufferQueue::CloseHardware() {
+  hardware_.Close();
+  buffers_.clear();
+}
+
+}  // namespace velafon

@@ -1,0 +1,31 @@
+#include "media/sound_device.h"
+
+#include <utility>
+
+namespace velafon {
+
+CSoundDevice::CSoundDevice(SoundDirection direction, std::string name)
+    : CAudioDeviceBase(direction, std::move(name)),
+      ring_(direction, kFramesInFlight * kFrameSize,
+            {kFrameSize - 1, 2 * kFrameSize - 1, 3 * kFrameSize - 1}, GetEvent()) {}
+
+std::vector<CSoundDevice::Region> CSoundDevice::TakePassedRegions() {
+  const size_t end = ring_.GetCursor() / kFrameSize * kFrameSize;
+  size_t begin = std::exchange(ringOffset_, end);
+  std::vector<Region> regions;
+  if (end < begin) {
+    regions.push_back({begin, kFramesInFlight * kFrameSize - begin});
+    begin = 0;
+  }
+  if (begin < end) {
+    regions.push_back({begin, end - begin});
+  }
+  return regions;
+}
+
+bool CSoundDevice::OpenHardware(const std::string& name) {
+  ringOffset_ = 0;
+  return ring_.Start(name, GetEngineFormat());
+}
+
+}  // namespace velafon

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/wave_format.h"
+
+namespace velafon {
+
+enum class SoundDirection { kCapture, kPlayback };
+
+/// A running sound device. Once it is destroyed its callback is no longer called.
+class SoundStream {
+ public:
+  virtual ~SoundStream() = default;
+};
+
+/// Is given recorded 16-bit samples, or silence to overwrite with what is to be played. It runs on
+/// the sound system's thread and must not block.
+using SoundCallback = std::function<void(std::span<uint8_t> samples)>;
+
+/// The host's sound devices. Tests put one in its place that they clock by hand.
+class SoundSystem {
+ public:
+  virtual ~SoundSystem() = default;
+
+  virtual std::vector<std::string> GetDeviceNames(SoundDirection direction) = 0;
+
+  /// Starts the named device, or the default one for an empty name. None when it cannot be opened.
+  virtual std::unique_ptr<SoundStream> Open(SoundDirection direction, const std::string& name,
+                                            const WaveFormat& format, SoundCallback callback) = 0;
+};
+
+SoundSystem& GetSoundSystem();
+
+/// Replaces the host's sound system; null brings it back.
+void SetSoundSystem(SoundSystem* system);
+
+/// Starts the device of exactly that name, else the default one. What is played is scaled by the
+/// playback volume.
+std::unique_ptr<SoundStream> OpenSoundStream(SoundDirection direction, std::string_view name,
+                                             const WaveFormat& format, SoundCallback callback);
+
+/// Copies the samples a callback was given into `memory`, or for playback the other way round.
+void MoveSamples(SoundDirection direction, std::span<uint8_t> samples, std::span<uint8_t> memory);
+
+constexpr uint16_t kFullVolume = 0xFFFF;
+
+/// The gain of everything this program plays; the host's mixer is left alone.
+uint16_t GetPlaybackVolume();
+void SetPlaybackVolume(uint16_t volume);
+
+}  // namespace velafon

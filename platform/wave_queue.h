@@ -1,0 +1,54 @@
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/auto_reset_event.h"
+#include "platform/sound_system.h"
+
+namespace velafon {
+
+/// The wave devices by number. Number 0 is the system's default device; the list is empty when the
+/// host has no device for that direction.
+std::vector<std::string> GetWaveDeviceNames(SoundDirection direction);
+
+/// Memory lent to a `WaveQueue` until it is done or the queue is closed.
+struct WaveHeader {
+  std::span<uint8_t> data;
+  std::atomic<bool> done = false;
+};
+
+/// A sound device that plays or fills the buffers it is given, in order, and signals each one that
+/// is done. Without a buffer it plays silence or drops what it hears.
+class WaveQueue {
+ public:
+  WaveQueue(SoundDirection direction, AutoResetEvent& doneEvent)
+      : direction_(direction), doneEvent_(doneEvent) {}
+
+  /// A name that no device has selects number 0.
+  bool Open(std::string_view name, const WaveFormat& format);
+
+  /// Stops the device and forgets the buffers that are not done.
+  void Close();
+
+  /// May be called from any thread, and before `Open`.
+  void Submit(WaveHeader& header);
+
+ private:
+  void Transfer(std::span<uint8_t> samples);
+
+  SoundDirection direction_;
+  AutoResetEvent& doneEvent_;
+  std::mutex mutex_;
+  std::deque<WaveHeader*> pending_;
+  size_t transferred_ = 0;  ///< Bytes of the oldest pending buffer.
+  std::unique_ptr<SoundStream> stream_;
+};
+
+}  // namespace velafon

@@ -11,6 +11,10 @@ MessageLoop* currentLoop = nullptr;
 
 }  // namespace
 
+bool MessageLoop::Exists() {
+  return currentLoop != nullptr;
+}
+
 MessageLoop& MessageLoop::Current() {
   assert(currentLoop);
   return *currentLoop;

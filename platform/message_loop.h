@@ -13,6 +13,7 @@ class MessageLoop {
   using TimerId = uint64_t;
   static constexpr TimerId kNoTimer = 0;
 
+  static bool Exists();
   static MessageLoop& Current();
 
   MessageLoop(const MessageLoop&) = delete;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/utf8_sequence.h"
+
 namespace velafon {
 namespace {
 
@@ -14,15 +16,16 @@ constexpr char32_t kLastSurrogate = 0xDFFF;
 constexpr char32_t kFirstSupplementary = 0x10000;
 constexpr char32_t kLastCharacter = 0x10FFFF;
 
-/// The smallest character that needs 1, 2, 3 and 4 octets.
-constexpr char32_t kSmallestOfLength[] = {0, 0x80, 0x800, kFirstSupplementary};
-
 bool IsSurrogate(char32_t unit) {
   return unit >= kFirstHighSurrogate && unit <= kLastSurrogate;
 }
 
 bool IsLowSurrogate(char32_t unit) {
   return unit >= kFirstLowSurrogate && unit <= kLastSurrogate;
+}
+
+bool IsCharacter(char32_t value) {
+  return value <= kLastCharacter && !IsSurrogate(value);
 }
 
 }  // namespace
@@ -105,43 +108,17 @@ bool ConsumePrefix(std::string_view& text, std::string_view prefix) {
 }
 
 std::optional<char32_t> ConsumeCharacter(std::string_view& text) {
-  const auto first = static_cast<uint8_t>(text.front());
-  text.remove_prefix(1);
-  if (first < 0x80) {
-    return first;
-  }
-  const size_t following = (first >= 0xC0) + (first >= 0xE0) + (first >= 0xF0);
-  if (following == 0 || first >= 0xF8 || text.size() < following) {
+  const Utf8Char next = Utf8DecodeChar(text);
+  if (next.result != Utf8Result::kOk || !IsCharacter(next.value)) {
+    text.remove_prefix(1);
     return std::nullopt;
   }
-  char32_t character = first & (0x3F >> following);
-  for (const char octet : text.substr(0, following)) {
-    if ((octet & 0xC0) != 0x80) {
-      return std::nullopt;
-    }
-    character = character << 6 | (octet & 0x3F);
-  }
-  if (character < kSmallestOfLength[following] || character > kLastCharacter ||
-      IsSurrogate(character)) {
-    return std::nullopt;
-  }
-  text.remove_prefix(following);
-  return character;
+  text.remove_prefix(next.length);
+  return next.value;
 }
 
 void AppendCharacter(std::string& text, char32_t character) {
-  if (character > kLastCharacter || IsSurrogate(character)) {
-    character = kReplacementCharacter;
-  }
-  constexpr uint8_t kFirstOctetMarks[] = {0x00, 0xC0, 0xE0, 0xF0};
-  int following = 3;
-  while (character < kSmallestOfLength[following]) {
-    --following;
-  }
-  text += static_cast<char>(kFirstOctetMarks[following] | character >> (6 * following));
-  while (following-- > 0) {
-    text += static_cast<char>(0x80 | (character >> (6 * following) & 0x3F));
-  }
+  Utf8EncodeChar(text, IsCharacter(character) ? character : kReplacementCharacter);
 }
 
 size_t CountCharacters(std::string_view text) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings.h"
 #include "platform/socket.h"
 
 namespace velafon::test {
@@ -101,6 +102,7 @@ void EnterSandbox(char** argv) {
   for (const UserFolder& folder : kUserFolders) {
     setenv(folder.variable, ScratchPath(folder.name).c_str(), 1);
   }
+  SetSystemSettingsPath(ScratchPath("system.ini"));
   ResetScratchFolder();
 }
 

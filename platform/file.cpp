@@ -1,0 +1,124 @@
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/random.h"
+
+namespace velafon {
+namespace {
+
+constexpr mode_t kOwnerOnlyMode = S_IRUSR | S_IWUSR;
+constexpr size_t kReadBlockSize = 16384;
+
+template <typename Container>
+std::optional<Container> ReadWhole(const std::string& path, size_t maxSize) {
+  // Without O_NONBLOCK, opening a pipe would wait for a writer.
+  const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  struct stat status {};
+  if (!file || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      static_cast<size_t>(status.st_size) > maxSize) {
+    return std::nullopt;
+  }
+  Container contents;
+  contents.reserve(static_cast<size_t>(status.st_size));
+  std::array<typename Container::value_type, kReadBlockSize> block;
+  while (contents.size() <= maxSize) {
+    const ssize_t count = TEMP_FAILURE_RETRY(read(file.Get(), block.data(), block.size()));
+    if (count < 0) {
+      break;
+    }
+    if (count == 0) {
+      return contents;
+    }
+    contents.insert(contents.end(), block.begin(), block.begin() + count);
+  }
+  return std::nullopt;
+}
+
+bool WriteAll(const Descriptor& file, ByteView contents) {
+  while (!contents.empty()) {
+    const ssize_t count = TEMP_FAILURE_RETRY(write(file.Get(), contents.data(), contents.size()));
+    if (count <= 0) {
+      return false;
+    }
+    contents = contents.subspan(static_cast<size_t>(count));
+  }
+  return true;
+}
+
+std::string FollowLinks(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path target = std::filesystem::canonical(path, error);
+  return error ? path : target.string();
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  return access(path.c_str(), F_OK) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+std::optional<Bytes> ReadFile(const std::string& path, size_t maxSize) {
+  return ReadWhole<Bytes>(path, maxSize);
+}
+
+std::optional<std::string> ReadTextFile(const std::string& path, size_t maxSize) {
+  return ReadWhole<std::string>(path, maxSize);
+}
+
+bool ReplaceFile(const std::string& path, ByteView contents, FileAccess access) {
+  const std::string target = FollowLinks(path);
+  struct stat old {};
+  const bool replaces = stat(target.c_str(), &old) == 0;
+  if (replaces && !S_ISREG(old.st_mode)) {
+    return false;
+  }
+
+  const bool keepsMode = replaces && access == FileAccess::kDefault;
+  const mode_t mode = replaces || access == FileAccess::kOwnerOnly ? kOwnerOnlyMode : DEFFILEMODE;
+  const std::string draft = target + ".new" + std::to_string(RandomNumber());
+  const Descriptor file(open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+  if (!file) {
+    return false;
+  }
+  if (keepsMode) {
+    fchmod(file.Get(), old.st_mode & ACCESSPERMS);  // Some file systems have no modes.
+  }
+  if (WriteAll(file, contents) && fsync(file.Get()) == 0 &&
+      rename(draft.c_str(), target.c_str()) == 0) {
+    return true;
+  }
+  unlink(draft.c_str());
+  return false;
+}
+
+bool ReplaceTextFile(const std::string& path, std::string_view contents, FileAccess access) {
+  return ReplaceFile(path, AsBytes(contents), access);
+}
+
+bool CreateFolder(const std::string& path) {
+  std::filesystem::path folder;
+  for (const std::filesystem::path& name : std::filesystem::path(path)) {
+    folder /= name;
+    mkdir(folder.c_str(), S_IRWXU);
+  }
+  std::error_code error;
+  return std::filesystem::is_directory(folder, error);
+}
+
+FolderLock::FolderLock(const std::string& folder) {
+  if (CreateFolder(folder)) {
+    folder_ = Descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Where the file system has no locks the write goes ahead without one.
+    TEMP_FAILURE_RETRY(flock(folder_.Get(), LOCK_EX));
+  }
+}
+
+}  // namespace velafon

@@ -1,0 +1,70 @@
+#include "tests/sound/hand_clocked_sound.h"
+
+#include <gtest/gtest.h>
+
+namespace velafon::test {
+
+class HandClockedSound::Stream final : public SoundStream {
+ public:
+  Stream(std::mutex& mutex, Side& side) : mutex_(mutex), side_(side) {}
+
+  ~Stream() override {
+    const std::scoped_lock lock(mutex_);
+    side_.openName.reset();
+    side_.callback = nullptr;
+  }
+
+ private:
+  std::mutex& mutex_;
+  Side& side_;
+};
+
+void HandClockedSound::SetDeviceNames(SoundDirection direction, std::vector<std::string> names) {
+  const std::scoped_lock lock(mutex_);
+  sides_[direction].names = std::move(names);
+}
+
+std::optional<std::string> HandClockedSound::GetOpenDevice(SoundDirection direction) {
+  const std::scoped_lock lock(mutex_);
+  return sides_[direction].openName;
+}
+
+void HandClockedSound::Record(SampleView samples) {
+  Bytes pcm = ToPcm(samples);
+  Transfer(SoundDirection::kCapture, pcm);
+}
+
+Samples HandClockedSound::Play(size_t count) {
+  Bytes pcm = ToPcm(Samples(count));
+  Transfer(SoundDirection::kPlayback, pcm);
+  return FromPcm(pcm);
+}
+
+std::vector<std::string> HandClockedSound::GetDeviceNames(SoundDirection direction) {
+  const std::scoped_lock lock(mutex_);
+  return sides_[direction].names;
+}
+
+std::unique_ptr<SoundStream> HandClockedSound::Open(SoundDirection direction,
+                                                    const std::string& name,
+                                                    const WaveFormat& /*format*/,
+                                                    SoundCallback callback) {
+  const std::scoped_lock lock(mutex_);
+  Side& side = sides_[direction];
+  if (side.names.empty()) {
+    return nullptr;
+  }
+  EXPECT_FALSE(side.openName) << "The device is open already";
+  side.openName = name;
+  side.callback = std::move(callback);
+  return std::make_unique<Stream>(mutex_, side);
+}
+
+void HandClockedSound::Transfer(SoundDirection direction, Bytes& pcm) {
+  const std::scoped_lock lock(mutex_);
+  if (const SoundCallback& callback = sides_[direction].callback) {
+    callback(pcm);
+  }
+}
+
+}  // namespace velafon::test

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+
+#include "platform/sound_system.h"
+#include "tests/sound/tones.h"
+
+namespace velafon::test {
+
+/// Takes the place of the host's sound system while it lives. Its devices move sound only when the
+/// test says so, which makes every sample predictable.
+class HandClockedSound final : public SoundSystem {
+ public:
+  HandClockedSound() { SetSoundSystem(this); }
+  ~HandClockedSound() override { SetSoundSystem(nullptr); }
+
+  /// At first there are "First" and "Second" in each direction. With none, opening fails.
+  void SetDeviceNames(SoundDirection direction, std::vector<std::string> names);
+
+  /// The name under which the device was opened, empty for the default; none while it is closed.
+  std::optional<std::string> GetOpenDevice(SoundDirection direction);
+
+  /// Lets the microphone hear these samples.
+  void Record(SampleView samples);
+  /// Lets the speaker play that many samples, and gives them.
+  Samples Play(size_t count);
+
+  std::vector<std::string> GetDeviceNames(SoundDirection direction) override;
+  std::unique_ptr<SoundStream> Open(SoundDirection direction, const std::string& name,
+                                    const WaveFormat& format, SoundCallback callback) override;
+
+ private:
+  class Stream;
+
+  struct Side {
+    std::vector<std::string> names = {"First", "Second"};
+    std::optional<std::string> openName;
+    SoundCallback callback;
+  };
+
+  void Transfer(SoundDirection direction, Bytes& pcm);
+
+  std::mutex mutex_;
+  std::map<SoundDirection, Side> sides_;
+};
+
+}  // namespace velafon::test

@@ -1,0 +1,101 @@
+#include "sip/message/headers/header_type.h"
+
+#include <algorithm>
+
+#include "platform/text.h"
+
+namespace velafon {
+namespace {
+
+struct HeaderRow {
+  ESIPHeaderType type;
+  EHeaderCategory category;
+  std::string_view name;
+  std::string_view compactName = {};
+};
+
+constexpr HeaderRow kHeaderRows[] = {
+    {HDR_ACCEPT, HDRCAT_GENERAL, "Accept"},
+    {HDR_ACCEPT_ENCODING, HDRCAT_GENERAL, "Accept-Encoding"},
+    {HDR_ACCEPT_LANGUAGE, HDRCAT_GENERAL, "Accept-Language"},
+    {HDR_ALERT_INFO, HDRCAT_REQUEST, "Alert-Info"},
+    {HDR_ALLOW, HDRCAT_ENTITY, "Allow"},
+    {HDR_CALL_ID, HDRCAT_GENERAL, "Call-ID", "i"},
+    {HDR_CALL_INFO, HDRCAT_GENERAL, "Call-Info"},
+    {HDR_CONTACT, HDRCAT_GENERAL, "Contact", "m"},
+    {HDR_CONTENT_DISPOSITION, HDRCAT_ENTITY, "Content-Disposition"},
+    {HDR_CONTENT_ENCODING, HDRCAT_ENTITY, "Content-Encoding", "e"},
+    {HDR_CONTENT_LANGUAGE, HDRCAT_ENTITY, "Content-Language"},
+    {HDR_CONTENT_LENGTH, HDRCAT_ENTITY, "Content-Length", "l"},
+    {HDR_CONTENT_TYPE, HDRCAT_ENTITY, "Content-Type", "c"},
+    {HDR_CSEQ, HDRCAT_GENERAL, "CSeq"},
+    {HDR_DATE, HDRCAT_GENERAL, "Date"},
+    {HDR_ENCRYPTION, HDRCAT_GENERAL, "Encryption"},
+    {HDR_ERROR_INFO, HDRCAT_RESPONSE, "Error-Info"},
+    {HDR_EXPIRES, HDRCAT_ENTITY, "Expires"},
+    {HDR_FROM, HDRCAT_GENERAL, "From", "f"},
+    {HDR_MAX_FORWARDS, HDRCAT_REQUEST, "Max-Forwards"},
+    {HDR_MIME_VERSION, HDRCAT_GENERAL, "MIME-Version"},
+    {HDR_ORGANIZATION, HDRCAT_GENERAL, "Organization"},
+    {HDR_PRIORITY, HDRCAT_REQUEST, "Priority"},
+    {HDR_PROXY_AUTHENTICATE, HDRCAT_RESPONSE, "Proxy-Authenticate"},
+    {HDR_PROXY_AUTHORIZATION, HDRCAT_REQUEST, "Proxy-Authorization"},
+    {HDR_PROXY_REQUIRE, HDRCAT_REQUEST, "Proxy-Require"},
+    {HDR_RECORD_ROUTE, HDRCAT_GENERAL, "Record-Route"},
+    {HDR_REQUIRE, HDRCAT_GENERAL, "Require"},
+    {HDR_RESPONSE_KEY, HDRCAT_REQUEST, "Response-Key"},
+    {HDR_RETRY_AFTER, HDRCAT_ENTITY, "Retry-After"},
+    {HDR_ROUTE, HDRCAT_REQUEST, "Route"},
+    {HDR_SERVER, HDRCAT_RESPONSE, "Server"},
+    {HDR_SUBJECT, HDRCAT_REQUEST, "Subject", "s"},
+    {HDR_SUPPORTED, HDRCAT_GENERAL, "Supported", "k"},
+    {HDR_TIMESTAMP, HDRCAT_GENERAL, "Timestamp"},
+    {HDR_TO, HDRCAT_GENERAL, "To", "t"},
+    {HDR_UNSUPPORTED, HDRCAT_RESPONSE, "Unsupported"},
+    {HDR_USER_AGENT, HDRCAT_GENERAL, "User-Agent"},
+    {HDR_VIA, HDRCAT_GENERAL, "Via", "v"},
+    {HDR_WARNING, HDRCAT_RESPONSE, "Warning"},
+    {HDR_WWW_AUTHENTICATE, HDRCAT_RESPONSE, "WWW-Authenticate"},
+};
+
+const HeaderRow* FindRow(int type) {
+  const HeaderRow* row = std::ranges::find(kHeaderRows, type, &HeaderRow::type);
+  return row == std::end(kHeaderRows) ? nullptr : row;
+}
+
+bool IsInRange(int type) {
+  return type >= 0 && type < kHeaderTypeCount;
+}
+
+}  // namespace
+
+EHeaderCategory GetHeaderCategory(ESIPHeaderType type) {
+  const HeaderRow* row = FindRow(type);
+  return row != nullptr ? row->category : HDRCAT_GENERAL;
+}
+
+std::string GetHeaderName(int type) {
+  if (const HeaderRow* row = FindRow(type)) {
+    return std::string(row->name) + ':';
+  }
+  return IsInRange(type) ? "" : "XXX";
+}
+
+std::string GetCompactHeaderName(int type) {
+  if (const HeaderRow* row = FindRow(type); row != nullptr && !row->compactName.empty()) {
+    return std::string(row->compactName) + ':';
+  }
+  return IsInRange(type) ? GetHeaderName(type) : "x";
+}
+
+std::optional<ESIPHeaderType> FindHeaderType(std::string_view name) {
+  for (const HeaderRow& row : kHeaderRows) {
+    const std::string_view candidate = name.size() == 1 ? row.compactName : row.name;
+    if (candidate.size() == name.size() && EqualsNoCase(candidate, name)) {
+      return row.type;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace velafon

@@ -1,0 +1,16 @@
+#include "sip/message/headers/via.h"
+
+#include "sip/message/lexer.h"
+
+namespace velafon {
+
+CHeaderVia::CHeaderVia(std::string_view version, std::string_view transport, std::string_view host,
+                       uint32_t port) {
+  CViaParm& hop = m_value.m_items.emplace_back();
+  hop.m_strProtocolVersion = OnOneLine(version);
+  hop.m_strTransport = OnOneLine(transport);
+  hop.m_sentBy.SetHost(host);
+  hop.m_sentBy.m_nPort = port;
+}
+
+}  // namespace velafon

@@ -1,0 +1,83 @@
+#include "sip/message/host.h"
+
+#include "platform/text.h"
+#include "sip/message/lexer.h"
+
+namespace velafon {
+namespace {
+
+constexpr size_t kMaxOctetDigits = 3;
+
+/// The labels at the front of `text` with their dots, a trailing one included.
+std::string_view LeadingLabels(std::string_view text) {
+  std::string_view rest = text;
+  while (!TakeWhile(rest, CC_LABEL).empty() && SkipChar(rest, '.')) {
+  }
+  return text.substr(0, text.size() - rest.size());
+}
+
+std::optional<uint32_t> ReadAddress(std::string_view labels) {
+  for (std::string_view rest = labels; !rest.empty(); SkipChar(rest, '.')) {
+    if (TakeWhile(rest, CC_LABEL).size() > kMaxOctetDigits) {
+      return std::nullopt;
+    }
+  }
+  return ParseDottedQuad(labels);
+}
+
+/// RFC 3261, 25.1: no label begins or ends with a hyphen, and the last begins with a letter.
+bool IsHostName(std::string_view labels) {
+  std::string_view label;
+  while (!labels.empty()) {
+    label = TakeWhile(labels, CC_LABEL);
+    if (label.starts_with('-') || label.ends_with('-')) {
+      return false;
+    }
+    SkipChar(labels, '.');
+  }
+  return HasCharClass(label.front(), CC_LETTER);
+}
+
+std::string_view WithoutTrailingDot(std::string_view labels) {
+  return labels.substr(0, labels.find_last_not_of('.') + 1);
+}
+
+}  // namespace
+
+int CHost::Parse(std::string_view& text) {
+  CHost host;
+  const std::string_view labels = LeadingLabels(text);
+  if (labels.empty()) {
+    LogParserNotice("Unable to Extract any hosttoken parts from:", text);
+  } else if (const auto address = ReadAddress(labels)) {
+    host.kind_ = Kind::kIPv4;
+    host.address_ = *address;
+  } else if (IsHostName(labels)) {
+    host.kind_ = Kind::kName;
+  }
+  if (!host.IsEmpty()) {
+    host.text_ = labels;
+    text.remove_prefix(labels.size());
+  }
+  *this = std::move(host);
+  return IsEmpty() ? SIP_PARSE_ERROR : kParseOk;
+}
+
+int CHost::ParseWhole(std::string_view text) {
+  if (Parse(text) != kParseOk || !text.empty()) {
+    *this = CHost();
+    return SIP_PARSE_ERROR;
+  }
+  return kParseOk;
+}
+
+bool CHost::Equals(const CHost& other) const {
+  return !IsEmpty() && kind_ == other.kind_ &&
+         EqualsNoCase(WithoutTrailingDot(text_), WithoutTrailingDot(other.text_));
+}
+
+void CHost::SetIPAddress(const IPAddressPort& address) {
+  ParseWhole(address.ToText());
+}
+
+}  // namespace velafon

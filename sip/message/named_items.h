@@ -1,0 +1,66 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory_resource>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace velafon {
+
+// What the lists of named items share. An item has HasName(name), and GetKey(), which is the same
+// for exactly those items that have one name. A peer chooses the length of these lists, so nothing
+// here compares every item with every other.
+
+template <class Item>
+const Item* FindNamed(const std::vector<Item>& items, std::string_view name) {
+  const auto found = std::ranges::find_if(items, [name](const Item& i) { return i.HasName(name); });
+  return found == items.end() ? nullptr : &*found;
+}
+
+template <class Item>
+void RemoveNamed(std::vector<Item>& items, std::string_view name) {
+  std::erase_if(items, [name](const Item& item) { return item.HasName(name); });
+}
+
+/// Of the items with one name, keeps the first.
+template <class Item>
+void KeepFirstOfEachName(std::vector<Item>& items) {
+  if (items.size() < 2) {
+    return;
+  }
+  // Lists of ordinary length need no heap.
+  constexpr size_t kStackBytes = 1024;
+  std::array<std::byte, kStackBytes> stack;
+  std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
+  std::pmr::unordered_set<std::string> seen(&memory);
+  std::erase_if(items, [&seen](const Item& item) { return !seen.insert(item.GetKey()).second; });
+}
+
+/// Of the items with one name, keeps the last.
+template <class Item>
+void KeepLastOfEachName(std::vector<Item>& items) {
+  std::ranges::reverse(items);
+  KeepFirstOfEachName(items);
+  std::ranges::reverse(items);
+}
+
+/// Whether every item equals its first namesake in `others`. Items without one do not count.
+template <class Item>
+bool NamesakesAreEqual(const std::vector<Item>& items, const std::vector<Item>& others,
+                       bool (Item::*isEqual)(const Item&) const) {
+  std::unordered_map<std::string, const Item*> namesakes;
+  for (const Item& other : others) {
+    namesakes.emplace(other.GetKey(), &other);
+  }
+  return std::ranges::all_of(items, [&](const Item& item) {
+    const auto namesake = namesakes.find(item.GetKey());
+    return namesake == namesakes.end() || (item.*isEqual)(*namesake->second);
+  });
+}
+
+}  // namespace velafon

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sip/message/sdp/media.h"
+#include "sip/message/sdp/time.h"
+
+namespace velafon {
+
+/// The media description that a call can use. The pointers live as long as the session.
+struct UsableMedia {
+  const CSDP_Media* media = nullptr;
+  /// The media's own connection, else the session's; null when neither is set.
+  const CSDP_Connection* connection = nullptr;
+  const CodecInfo* codec = nullptr;
+  /// The number that the description gives the codec.
+  uint8_t payloadType = 0;
+};
+
+/// A session description (RFC 2327), with the phone's side of offer and answer (RFC 3264).
+class CSDP_Session : public CSIPElement {
+ public:
+  /// Reads a whole body. Media whose m= line is malformed are left out with all their lines.
+  int Parse(std::string_view body);
+  std::string Encode() const override;
+  void Dump(std::string& out, std::string_view indent) const override;
+
+  std::string GetNetType() const { return m_bNetTypeIN ? "IN" : m_strNetType; }
+  void SetNetType(std::string_view netType);
+
+  /// Becomes a description of one audio stream on the local address, with all offered codecs.
+  void BuildOffer(uint32_t rtpPort);
+  /// The same with one payload type. A dynamic one needs the `encodingName` for its rtpmap.
+  void BuildAnswer(uint32_t rtpPort, uint8_t payloadType, std::string_view encodingName = {});
+
+  /// The first media that are not refused and list a local codec.
+  std::optional<UsableMedia> FindUsableMedia() const;
+
+  // The o= line.
+  std::string m_strUsername = "-";
+  std::string m_strSessionId;
+  std::string m_strVersion;
+  bool m_bNetTypeIN = true;
+  std::string m_strNetType;
+  std::string m_strAddrType;
+  std::string m_strAddress;
+
+  std::string m_strSessionName;
+  std::string m_strInfo;
+  std::string m_strURI;
+  std::string m_strEmail;
+  std::string m_strPhone;
+  CSDP_Connection m_connection;
+  std::vector<CSDP_Bandwidth> m_bandwidths;
+  std::string m_strTimeZones;
+  std::string m_strKey;
+  std::string m_strRepeat;
+  std::vector<CSDP_Time> m_times;
+  std::vector<CSDP_Attribute> m_attributes;
+  std::vector<CSDP_Media> m_media;
+
+ private:
+  bool ParseOpeningLines(std::string_view version, std::string_view origin, std::string_view name);
+  int ParseLine(char type, std::string_view value, std::span<const std::string_view>& following);
+  int ParseMedia(std::string_view value, std::span<const std::string_view>& following);
+  std::string* FindTextField(char type);
+  CSDP_Media& BuildAudioSession(uint32_t rtpPort);
+};
+
+}  // namespace velafon

@@ -15,7 +15,7 @@ std::string FormatList(std::string_view pattern, std::initializer_list<FormatArg
   try {
     return fmt::vsprintf(fmt::string_view(pattern), fmt::printf_args(store));
   } catch (const fmt::format_error&) {
-    assert(!"the arguments do not fit the pattern");
+    assert(false && "the arguments do not fit the pattern");
     return std::string(pattern);
   }
 }

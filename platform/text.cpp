@@ -158,8 +158,8 @@ std::string FromUtf16(std::u16string_view units) {
     char32_t character = units[i];
     if (IsSurrogate(character) && !IsLowSurrogate(character) && i + 1 < units.size() &&
         IsLowSurrogate(units[i + 1])) {
-      character = kFirstSupplementary + ((character - kFirstHighSurrogate) << 10) +
-                  (units[++i] - kFirstLowSurrogate);
+      character =
+          kFirstSupplementary + ((character - kFirstHighSurrogate) << 10) + (units[++i] & 0x3FF);
     }
     AppendCharacter(text, character);
   }

@@ -1,0 +1,79 @@
+#include <cstdlib>
+
+#include <gmock/gmock.h>
+
+#include "core/colon_text.h"
+#include "core/host_address_port.h"
+#include "core/host_name.h"
+#include "core/local_address.h"
+#include "core/options.h"
+#include "tests/support/core_services.h"
+
+namespace velafon {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(Address, StrictAndLenientReadersAgreeOnRanges) {
+  struct Case {
+    const char* text;
+    bool strict;
+    bool lenient;
+  };
+  const Case cases[] = {
+      {"1.2.3.4", true, true},   {"001.002.003.0004", true, true}, {"1.2.3.4x", false, true},
+      {"1.2.3.4.", false, true}, {" 1.2.3.4", false, true},        {"1.2.3.300", false, false},
+      {"1.2.3", false, false},   {"1.2.-3.4", false, false},       {"1..2.3", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseDottedQuad(c.text) == 0x01020304U, c.strict) << c.text;
+    IPAddressPort address{9, 9};
+    EXPECT_EQ(address.Parse(c.text, 5), c.lenient) << c.text;
+    EXPECT_EQ(address.ToShortTextWithPort(), c.lenient ? "1.2.3.4:5" : "0.0.0.0:0") << c.text;
+  }
+}
+
+TEST(Address, HostNames) {
+  for (const char* name : {"host-1.example", "my_host", "a."}) {
+    EXPECT_TRUE(IsValidHostName(name)) << name;
+  }
+  for (const char* name : {"", "1a", ".a", "a..b", "a b", "é"}) {
+    EXPECT_FALSE(IsValidHostName(name)) << name;
+  }
+  HostAddressPort host("localhost", 1720);
+  EXPECT_EQ(host.ToText(), "localhost : 1720");
+  EXPECT_TRUE(host.Resolve());
+  EXPECT_EQ(host.ToText(), "localhost : 1720 (127.0.0.1 : 1720)");
+  EXPECT_EQ(HostAddressPort(std::string(300, 'x'), 1720).GetAddress(), IPAddressPort{});
+}
+
+TEST(Address, ColonLists) {
+  EXPECT_THAT(SplitColonList("a::b:"), ElementsAre("a", "", "b", ""));
+  EXPECT_THAT(SplitColonList(":a"), ElementsAre());
+  EXPECT_EQ(SplitScheme("sip"), std::nullopt);
+}
+
+TEST(Address, DefaultRouteComesFirstAndLoopbackIsNotOfferedToOthers) {
+  test::ResetOptions();
+  ASSERT_EQ(
+      std::system("ip link add va type veth peer name vb && ip addr add 192.168.1.20/24 dev va &&"
+                  "ip addr add 172.16.0.5/24 dev vb && ip link set va up && ip link set vb up &&"
+                  "ip route add default dev vb"),
+      0);
+  EXPECT_THAT(GetLocalAddressTexts(), ElementsAre("172.16.0.5", "192.168.1.20", "127.0.0.1"));
+  const auto localFor = [](const char* peer) {
+    return GetLocalTransportAddressFor({ResolveAddress(peer), 0}).ToText();
+  };
+  EXPECT_EQ(localFor("192.168.1.77"), "192.168.1.20");
+  EXPECT_EQ(localFor("127.0.0.2"), "127.0.0.1");
+  EXPECT_EQ(localFor("100.64.0.1"), "172.16.0.5");
+
+  GetOptions().UseSelectedHostAddress = true;
+  EXPECT_EQ(GetLocalTransportAddress().ToText(), "172.16.0.5");
+  GetOptions().HostAddress.Parse("192.168.1.20", 0);
+  EXPECT_EQ(localFor("127.0.0.2"), "192.168.1.20");
+  EXPECT_EQ(std::system("ip link delete va"), 0);
+}
+
+}  // namespace
+}  // namespace velafon

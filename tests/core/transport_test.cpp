@@ -1,0 +1,276 @@
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+
+#include <thread>
+
+#include <gmock/gmock.h>
+
+#include "core/format.h"
+#include "core/orderly_close.h"
+#include "core/protocol_tcp.h"
+#include "core/protocol_tcp_connection_server.h"
+#include "core/protocol_udp.h"
+#include "core/socket_error_event.h"
+#include "tests/support/core_services.h"
+#include "tests/support/recording_protocol.h"
+
+namespace velafon {
+namespace {
+
+using test::MakePacket;
+using testing::ElementsAre;
+
+constexpr uint32_t kPort = 4000;
+constexpr IPAddressPort kPeer{INADDR_LOOPBACK, kPort};
+
+void Await(const Socket& socket, short events) {
+  pollfd entry{socket.GetDescriptor(), events};
+  ASSERT_EQ(poll(&entry, 1, test::kPatienceMs), 1);
+}
+
+Socket Dial(uint32_t port) {
+  Socket socket;
+  socket.Open(SocketType::kStream);
+  socket.Connect(IPAddressPortToSockaddr({INADDR_LOOPBACK, port}));
+  Await(socket, POLLOUT);
+  return socket;
+}
+
+void Reset(Socket& socket) {
+  const linger abortive{1, 0};
+  setsockopt(socket.GetDescriptor(), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+  socket.Close();
+}
+
+struct TransportTest : testing::Test, test::CoreServices {
+  template <typename T, typename... Arguments>
+  T& Add(Arguments... arguments) {
+    T& protocol = *driver.Attach(std::make_unique<T>(arguments...));
+    Protocol::Stack(user, protocol);
+    return protocol;
+  }
+
+  /// What the user has heard once there are `count` events, after which the loop must fall silent.
+  std::vector<std::string> Heard(size_t count) {
+    EXPECT_TRUE(loop.RunUntil([&] { return user.events.size() >= count; }));
+    loop.Settle();
+    std::vector<std::string> heard;
+    for (const EventPtr& event : user.events) {
+      heard.push_back(Describe(*event));
+    }
+    return heard;
+  }
+
+  static std::string Describe(const Event& event) {
+    if (event.GetType() == EVENT_BIN_DATA) {
+      return std::string(AsText(event.As<BinDataEvent>().data));
+    }
+    if (event.GetType() == EVENT_SOCKET_ERROR) {
+      return Format("unsent %u", event.As<SocketErrorEvent>().cookie);
+    }
+    switch (event.GetCode()) {
+      case TCP_EVENT_CONNECT_RESULT:
+        return event.As<TCPConnectResultEvent>().success ? "connected" : "failed";
+      case TCP_EVENT_ERROR:
+        return Ended(event.As<TCPErrorEvent>().error);
+      default:
+        return "new";
+    }
+  }
+
+  static std::string Ended(int error) { return Format("ended %d", error); }
+
+  test::RecordingProtocol user;
+};
+
+using UDPTest = TransportTest;
+
+TEST_F(UDPTest, GoesOnAfterEmptyAndOversizeDatagrams) {
+  Add<ProtocolUDP>(kPort, "UDP", true);
+  for (const std::string& data : {std::string(), std::string(9000, 'x'), std::string("last")}) {
+    user.SendDown(MakePacket(data, kPeer));
+  }
+  EXPECT_THAT(Heard(2), ElementsAre(std::string(8192, 'x'), "last"));
+  EXPECT_EQ(user.events[1]->As<BinDataEvent>().peer, kPeer);
+}
+
+TEST_F(UDPTest, ReportsWhatItCannotSendAndNeverSharesItsPort) {
+  auto& udp = Add<ProtocolUDP>(kPort, "UDP", true);
+  EXPECT_FALSE(ProtocolUDP(kPort, "Second", true).HasSocket());
+  user.SendDown(MakePacket("no peer"));
+  EventPtr packet = MakePacket("no route", {0xC0000207, 9});
+  packet->As<BinDataEvent>().cookie = 77;
+  user.SendDown(std::move(packet));
+  udp.SetDefaultRemote("localhost", kPort);
+  user.SendDown(MakePacket("default"));
+  EXPECT_THAT(Heard(2), ElementsAre("unsent 77", "default"));
+}
+
+TEST_F(UDPTest, NotificationForADestroyedSocketDoesNotReachItsSuccessor) {
+  const ProtocolUDP keepsTheListAlive(0, "Other", false);
+  auto& first = Add<ProtocolUDP>(kPort, "First", true);
+  user.SendDown(MakePacket("lost", kPeer));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  driver.Detach(first);
+  ASSERT_TRUE(Add<ProtocolUDP>(kPort, "Second", true).HasSocket());
+  user.SendDown(MakePacket("kept", kPeer));
+  EXPECT_THAT(Heard(1), ElementsAre("kept"));
+}
+
+TEST_F(UDPTest, FloodStaysInTheKernelWhileNobodyReads) {
+  Protocol stalled("Stalled");
+  ProtocolUDP udp(kPort, "UDP", false);
+  Protocol::Stack(stalled, udp);
+  for (int round = 0; round < 15; ++round) {
+    for (int i = 0; i < 100; ++i) {
+      stalled.SendDown(MakePacket("x", kPeer));
+    }
+    loop.Settle();
+  }
+  size_t queued = 0;
+  for (; stalled.PopFromBelow(); ++queued) {
+  }
+  EXPECT_LT(queued, 1100);
+  loop.Advance(10);
+  EXPECT_TRUE(loop.RunUntil([&] { return !stalled.IsIdle(); }));
+}
+
+struct TCPTest : TransportTest {
+  ProtocolTCP& Connect() {
+    listener.Open(SocketType::kStream);
+    listener.Bind(IPAddressPortToSockaddr(kPeer));
+    listener.Listen(1);
+    auto& tcp = Add<ProtocolTCP>(0, "TCP");
+    EXPECT_TRUE(tcp.Connect("localhost", kPort));
+    EXPECT_EQ(tcp.GetPeerIPAddress(), kPeer);
+    Await(listener, POLLIN);
+    listener.Accept(peer);
+    return tcp;
+  }
+
+  /// Reads in small pieces, between the loop's tasks, up to the end of the stream.
+  std::string ReadToEnd() {
+    std::string data;
+    EXPECT_TRUE(loop.RunUntil([&] {
+      std::array<uint8_t, 30000> buffer;
+      const TransferResult result = peer.Receive(buffer);
+      data += AsText(ByteView(buffer).first(result.size));
+      return result.size == 0 && !result.WouldBlock();
+    }));
+    return data;
+  }
+
+  std::string SendMegabytes(int count) {
+    std::string sent;
+    for (int i = 0; i < count * 10; ++i) {
+      const std::string packet = std::to_string(i) + std::string(100000, static_cast<char>(i));
+      user.SendDown(MakePacket(packet));
+      sent += packet;
+    }
+    return sent;
+  }
+
+  Socket listener;
+  Socket peer;
+};
+
+TEST_F(TCPTest, TenMegabytesReachASlowReaderEvenAfterTheProtocolIsGone) {
+  ProtocolTCP& tcp = Connect();
+  std::string sent = SendMegabytes(5);
+  EXPECT_THAT(Heard(1), ElementsAre("connected"));
+  sent += SendMegabytes(5);
+  peer.Send(AsBytes("unread input must not reset the connection"));
+  tcp.MarkDead();
+  loop.RunPending();
+  EXPECT_TRUE(ReadToEnd() == sent);
+}
+
+TEST_F(TCPTest, PeerThatNeverReadsEndsTheConnectionAtTheCap) {
+  Connect();
+  Heard(1);
+  SendMegabytes(30);
+  EXPECT_THAT(Heard(2), ElementsAre("connected", Ended(ENOBUFS)));
+}
+
+TEST_F(TCPTest, ClosedConnectionDoesNotWaitForEver) {
+  ProtocolTCP& tcp = Connect();
+  Heard(1);
+  const size_t sent = SendMegabytes(15).size();
+  tcp.Close();
+  loop.Advance(kLingerMs);
+  EXPECT_LT(ReadToEnd().size(), sent);
+}
+
+TEST_F(TCPTest, RefusalIsAFailedResultThenTheEnd) {
+  ASSERT_TRUE(Add<ProtocolTCP>(0, "TCP").Connect("127.0.0.1", kPort));
+  EXPECT_THAT(Heard(2), ElementsAre("failed", Ended(ECONNREFUSED)));
+  EXPECT_FALSE(Add<ProtocolTCP>(0, "TCP").Connect("192.0.2.7", kPort));
+  EXPECT_FALSE(Add<ProtocolTCP>(0, "TCP").Connect("no-such-host.invalid", kPort));
+  EXPECT_EQ(Heard(2).size(), 2);
+}
+
+TEST_F(TCPTest, PeerThatSpeaksFirstAndClosesIsHeardInOrder) {
+  Connect();
+  peer.Send(AsBytes("hello"));
+  peer.Close();
+  EXPECT_THAT(Heard(3), ElementsAre("connected", "hello", Ended(0)));
+}
+
+TEST_F(TCPTest, ResetComesOnceAfterTheDataAndRaisesNoSignal) {
+  ProtocolTCP& tcp = Connect();
+  Heard(1);
+  peer.Send(AsBytes("last words"));
+  Reset(peer);
+  for (int i = 0; i < 3; ++i) {
+    user.SendDown(MakePacket("into the void"));
+  }
+  ProtocolDriver::RunUntilIdle(tcp);
+  EXPECT_THAT(Heard(3), ElementsAre("connected", "last words", Ended(ECONNRESET)));
+  EXPECT_FALSE(tcp.IsConnected());
+}
+
+TEST_F(TCPTest, OwnListeningSocketAcceptsOnceAndNeverAfterConnect) {
+  auto& tcp = Add<ProtocolTCP>(0, "TCP");
+  const uint32_t port = tcp.GetListeningIPAddress().port;
+  user.SendDown(MakePacket("early"));
+  peer = Dial(port);
+  shutdown(peer.GetDescriptor(), SHUT_WR);
+  EXPECT_EQ(ReadToEnd(), "early");
+  EXPECT_THAT(Heard(2), ElementsAre("connected", Ended(0)));
+  EXPECT_EQ(Dial(port).TakeError(), ECONNREFUSED);
+  EXPECT_EQ(Dial(Connect().GetListeningIPAddress().port).TakeError(), ECONNREFUSED);
+}
+
+TEST_F(TCPTest, AcceptedConnectionHoldsItsDataUntilLinked) {
+  Add<ProtocolTCPConnectionServer>(kPort, "Server");
+  EXPECT_FALSE(ProtocolTCPConnectionServer(kPort, "Second").IsListening());
+  peer = Dial(kPort);
+  peer.Send(AsBytes("setup"));
+  ASSERT_THAT(Heard(1), ElementsAre("new"));
+
+  auto& tcp = *driver.Attach(std::move(user.events[0]->As<TCPNewConnectionEvent>().connection));
+  tcp.SetConnectionTag(7);
+  Protocol::Stack(user, tcp);
+  ASSERT_THAT(Heard(2), ElementsAre("new", "setup"));
+  EXPECT_EQ(user.events[1]->GetTag(), 7);
+}
+
+TEST_F(TCPTest, ServerWithoutDescriptorsRestsAndThenAccepts) {
+  Add<ProtocolTCPConnectionServer>(kPort, "Server");
+  const ProtocolUDP startsTheDataThread(0, "UDP", false);
+  peer = Dial(kPort);
+  Heard(1);
+  const Socket second = Dial(kPort);
+  rlimit usual{};
+  getrlimit(RLIMIT_NOFILE, &usual);
+  const rlimit none{0, usual.rlim_max};
+  setrlimit(RLIMIT_NOFILE, &none);
+  loop.Settle();
+  setrlimit(RLIMIT_NOFILE, &usual);
+  loop.Advance(10);
+  EXPECT_THAT(Heard(2), ElementsAre("new", "new"));
+}
+
+}  // namespace
+}  // namespace velafon

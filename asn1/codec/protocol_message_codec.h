@@ -1,0 +1,110 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "asn1/codec/decoder.h"
+#include "asn1/codec/encoder.h"
+#include "asn1/codec/message_event.h"
+#include "core/protocol.h"
+
+namespace velafon {
+
+struct BinDataEvent;
+
+/// The layer between a transport and a protocol that works with ASN.1 values. It encodes the
+/// `ASN1MessageEvent`s of one type from above and decodes the octets from below, as soon as they
+/// are posted; other events pass through.
+class CProtocolMessageCodec : public Protocol,
+                              private ASN1EncoderListener,
+                              private ASN1DecoderListener {
+ public:
+  ~CProtocolMessageCodec() override;
+
+  /// Has every message printed to the log. Failures are logged in any case.
+  void EnableMessageLog(std::string_view category);
+
+ protected:
+  CProtocolMessageCodec(EventType messageType, std::string_view logSource, uint32_t logContext,
+                        std::string name);
+
+  /// The event that carries a decoded value up; null drops the value.
+  virtual EventPtr CreateMessageEvent(ASN1ValuePtr value) = 0;
+  /// Where the packets of a message go; by default nowhere in particular, as suits a connection.
+  virtual IPAddressPort GetDestination(const ASN1MessageEvent& event) const;
+  virtual Ref<ASN1Encoder> CreateEncoder() const = 0;
+  virtual Ref<ASN1Decoder> CreateDecoder() const = 0;
+
+  /// The sender of the octets that are being decoded.
+  IPAddressPort GetReceivedPeer() const { return receivedPeer_; }
+
+  void OnQueueChanged(EventQueue& queue) override;
+
+ private:
+  void HandleFromAbove(EventPtr event);
+  void HandleFromBelow(EventPtr event);
+  bool EncodeMessage(const ASN1TypeBase2* value);
+  void SendEncoded(uint32_t tag, IPAddressPort destination);
+  void DecodePacket(const BinDataEvent& packet);
+  void DeliverDecoded(ASN1Decoder& decoder);
+
+  void OnEncoderEvent(ASN1CodecEvent event, ASN1Encoder& encoder,
+                      const ASN1CodecEventData& data) override;
+  void OnDecoderEvent(ASN1CodecEvent event, ASN1Decoder& decoder,
+                      const ASN1CodecEventData& data) override;
+  void LogMessage(std::string_view heading, ASN1View value) const;
+  void LogFailure(std::string_view heading, std::string_view dump) const;
+
+  EventType messageType_;
+  uint32_t receivedTag_ = 0;
+  IPAddressPort receivedPeer_;
+  Ref<ASN1Encoder> encoder_;
+  Ref<ASN1Decoder> decoder_;
+  bool logMessages_ = false;
+  std::string logCategory_;
+  std::string logSource_;
+  uint32_t logContext_;
+};
+
+/// What a codec layer carries, and how.
+struct MessageCodecFormat {
+  /// These must outlive the layer, as literals do.
+  std::string_view moduleName;
+  std::string_view typeName;
+  EventType messageType;
+  bool tpkt = false;
+};
+
+/// A codec layer that speaks aligned PER.
+class CProtocolPerMessageCodec : public CProtocolMessageCodec {
+ protected:
+  CProtocolPerMessageCodec(const MessageCodecFormat& format, std::string_view logSource,
+                           uint32_t logContext, std::string name)
+      : CProtocolMessageCodec(format.messageType, logSource, logContext, std::move(name)),
+        format_(format) {}
+
+ private:
+  Ref<ASN1Encoder> CreateEncoder() const override;
+  Ref<ASN1Decoder> CreateDecoder() const override;
+
+  MessageCodecFormat format_;
+};
+
+/// A codec layer that speaks BER.
+class CProtocolBerMessageCodec : public CProtocolMessageCodec {
+ protected:
+  CProtocolBerMessageCodec(const MessageCodecFormat& format, bool definiteLengths,
+                           std::string_view logSource, uint32_t logContext, std::string name)
+      : CProtocolMessageCodec(format.messageType, logSource, logContext, std::move(name)),
+        format_(format),
+        definiteLengths_(definiteLengths) {}
+
+ private:
+  Ref<ASN1Encoder> CreateEncoder() const override;
+  Ref<ASN1Decoder> CreateDecoder() const override;
+
+  MessageCodecFormat format_;
+  bool definiteLengths_;
+};
+
+}  // namespace velafon

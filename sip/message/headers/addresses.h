@@ -11,9 +11,9 @@ namespace velafon {
 
 /// From or To: one address, with the tag in a field of its own.
 template <ESIPHeaderType Type>
-class PartyHeader final : public ElementHeader<PartyHeader<Type>, Type, CTaggedNameAddr> {
+class PartyHeader final : public ElementHeader<Type, CTaggedNameAddr> {
  public:
-  using ElementHeader<PartyHeader, Type, CTaggedNameAddr>::ElementHeader;
+  using ElementHeader<Type, CTaggedNameAddr>::ElementHeader;
 
  private:
   int ParseValue(std::string_view& value) override {
@@ -33,7 +33,7 @@ using CHeaderFrom = PartyHeader<HDR_FROM>;
 using CHeaderTo = PartyHeader<HDR_TO>;
 
 /// Contact: a list of addresses, or "*" for all bindings (RFC 3261, 10.2.2).
-class CHeaderContact final : public ElementHeader<CHeaderContact, HDR_CONTACT, CContactItemList> {
+class CHeaderContact final : public ElementHeader<HDR_CONTACT, CContactItemList> {
  public:
   std::string Encode() const override;
   std::string EncodeEscaped() const override;
@@ -44,9 +44,7 @@ class CHeaderContact final : public ElementHeader<CHeaderContact, HDR_CONTACT, C
   int ParseValue(std::string_view& value) override;
 };
 
-class CHeaderRoute final : public ElementHeader<CHeaderRoute, HDR_ROUTE, CTaggedNameAddrList> {};
-
-class CHeaderRecordRoute final
-    : public ElementHeader<CHeaderRecordRoute, HDR_RECORD_ROUTE, CTaggedNameAddrList> {};
+using CHeaderRoute = ElementHeader<HDR_ROUTE, CTaggedNameAddrList>;
+using CHeaderRecordRoute = ElementHeader<HDR_RECORD_ROUTE, CTaggedNameAddrList>;
 
 }  // namespace velafon

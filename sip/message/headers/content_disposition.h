@@ -13,8 +13,7 @@ enum class EDispositionHandling { kOptional, kRequired, kOther };
 
 /// Content-Disposition: what the body is for (RFC 3261, 20.11). The handling is always written,
 /// "optional" and "required" as a bare word behind the type, and it is read in that form too.
-class CHeaderContentDisposition final
-    : public TypedHeader<CHeaderContentDisposition, HDR_CONTENT_DISPOSITION> {
+class CHeaderContentDisposition final : public TypedHeader<HDR_CONTENT_DISPOSITION> {
  public:
   std::string Encode() const override;
 

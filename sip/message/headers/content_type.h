@@ -8,8 +8,7 @@
 namespace velafon {
 
 /// Content-Type: the media type of the body (RFC 3261, 20.15).
-class CHeaderContentType final
-    : public ElementHeader<CHeaderContentType, HDR_CONTENT_TYPE, CMediaType> {
+class CHeaderContentType final : public ElementHeader<HDR_CONTENT_TYPE, CMediaType> {
  private:
   int ParseValue(std::string_view& value) override {
     return value.empty() ? ParseFailure("Empty Content-Type field:", value)

@@ -11,7 +11,7 @@ namespace velafon {
 
 /// CSeq: the number and the method of a request (RFC 3261, 20.16). A method that is not known
 /// becomes SIP_METHOD_UNKNOWN and keeps its name, so that a copy can go into the refusal.
-class CHeaderCSeq final : public TypedHeader<CHeaderCSeq, HDR_CSEQ> {
+class CHeaderCSeq final : public TypedHeader<HDR_CSEQ> {
  public:
   CHeaderCSeq() = default;
   CHeaderCSeq(uint32_t number, ESIPMethod method) : m_nNumber(number), m_eMethod(method) {}

@@ -9,7 +9,7 @@
 namespace velafon {
 
 /// Date (RFC 3261, 20.17). A received one is kept verbatim, so it is parsed only on demand.
-class CHeaderDate final : public TypedHeader<CHeaderDate, HDR_DATE> {
+class CHeaderDate final : public TypedHeader<HDR_DATE> {
  public:
   std::string Encode() const override { return m_date.ToString(); }
 

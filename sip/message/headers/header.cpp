@@ -1,5 +1,6 @@
 #include "sip/message/headers/header.h"
 
+#include "sip/message/headers/registry.h"
 #include "sip/message/lexer.h"
 
 namespace velafon {
@@ -13,6 +14,12 @@ std::string DescribeFailure(std::string_view verdict, ESIPHeaderType type) {
 }
 
 }  // namespace
+
+std::unique_ptr<CHeader> CHeader::CreateEmpty() const {
+  std::unique_ptr<CHeader> header = CreateHeader(GetType());
+  header->m_bKeepRaw = m_bKeepRaw;
+  return header;
+}
 
 int CHeader::Parse(std::string_view& value) {
   return HasLineBreak(value) ? FailParse(value) : ParseValue(value);

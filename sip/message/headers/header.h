@@ -14,7 +14,7 @@ namespace velafon {
 class CHeader : public CSIPElement {
  public:
   /// A new header of the same class and keep-raw flag, with an empty value.
-  virtual std::unique_ptr<CHeader> CreateEmpty() const = 0;
+  std::unique_ptr<CHeader> CreateEmpty() const;
   virtual ESIPHeaderType GetType() const = 0;
   EHeaderCategory GetCategory() const { return GetHeaderCategory(GetType()); }
 
@@ -32,32 +32,28 @@ class CHeader : public CSIPElement {
   int FailParse(std::string_view rest, int result = SIP_PARSE_ERROR) const;
 };
 
-/// Gives the class `Header` its type code and its CreateEmpty.
-template <class Header, ESIPHeaderType Type>
+/// The base of the one class that stands for a header type.
+template <ESIPHeaderType Type>
 class TypedHeader : public CHeader {
  public:
   static constexpr ESIPHeaderType kType = Type;
 
   ESIPHeaderType GetType() const final { return Type; }
-
-  std::unique_ptr<CHeader> CreateEmpty() const final {
-    auto header = std::make_unique<Header>();
-    header->m_bKeepRaw = m_bKeepRaw;
-    return header;
-  }
 };
 
 enum class EmptyValue { kRefused, kAccepted };
 
 /// A header whose value is one element, often a list.
-template <class Header, ESIPHeaderType Type, class Value, EmptyValue Empty = EmptyValue::kRefused>
-class ElementHeader : public TypedHeader<Header, Type> {
+template <ESIPHeaderType Type, class Value, EmptyValue Empty = EmptyValue::kRefused>
+class ElementHeader : public TypedHeader<Type> {
  public:
   ElementHeader() = default;
   explicit ElementHeader(Value value) : m_value(std::move(value)) {}
 
   std::string Encode() const override { return m_value.ToString(); }
   std::string EncodeEscaped() const override { return m_value.ToEscapedString(); }
+
+  bool IsEmpty() const { return m_value.IsEmpty(); }
 
   Value m_value;
 

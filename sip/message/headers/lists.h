@@ -10,23 +10,16 @@
 
 namespace velafon {
 
-/// A header that is nothing but its list.
-template <ESIPHeaderType Type, class List, EmptyValue Empty>
-class ListHeader final : public ElementHeader<ListHeader<Type, List, Empty>, Type, List, Empty> {
- public:
-  bool IsEmpty() const { return this->m_value.IsEmpty(); }
-};
-
-using CHeaderAccept = ListHeader<HDR_ACCEPT, CMediaRangeList, EmptyValue::kAccepted>;
-using CHeaderAcceptEncoding = ListHeader<HDR_ACCEPT_ENCODING, CEncodingList, EmptyValue::kAccepted>;
-using CHeaderAcceptLanguage = ListHeader<HDR_ACCEPT_LANGUAGE, CLanguageList, EmptyValue::kAccepted>;
-using CHeaderAlertInfo = ListHeader<HDR_ALERT_INFO, CInfoURIList, EmptyValue::kAccepted>;
-using CHeaderCallInfo = ListHeader<HDR_CALL_INFO, CGenericParameters, EmptyValue::kAccepted>;
-using CHeaderContentEncoding =
-    ListHeader<HDR_CONTENT_ENCODING, CContentCodingList, EmptyValue::kRefused>;
-using CHeaderContentLanguage =
-    ListHeader<HDR_CONTENT_LANGUAGE, CLanguageTagList, EmptyValue::kRefused>;
-using CHeaderErrorInfo = ListHeader<HDR_ERROR_INFO, CInfoURIList, EmptyValue::kAccepted>;
-using CHeaderWarning = ListHeader<HDR_WARNING, CWarningValueList, EmptyValue::kRefused>;
+using CHeaderAccept = ElementHeader<HDR_ACCEPT, CMediaRangeList, EmptyValue::kAccepted>;
+using CHeaderAcceptEncoding =
+    ElementHeader<HDR_ACCEPT_ENCODING, CEncodingList, EmptyValue::kAccepted>;
+using CHeaderAcceptLanguage =
+    ElementHeader<HDR_ACCEPT_LANGUAGE, CLanguageList, EmptyValue::kAccepted>;
+using CHeaderAlertInfo = ElementHeader<HDR_ALERT_INFO, CInfoURIList, EmptyValue::kAccepted>;
+using CHeaderCallInfo = ElementHeader<HDR_CALL_INFO, CGenericParameters, EmptyValue::kAccepted>;
+using CHeaderContentEncoding = ElementHeader<HDR_CONTENT_ENCODING, CContentCodingList>;
+using CHeaderContentLanguage = ElementHeader<HDR_CONTENT_LANGUAGE, CLanguageTagList>;
+using CHeaderErrorInfo = ElementHeader<HDR_ERROR_INFO, CInfoURIList, EmptyValue::kAccepted>;
+using CHeaderWarning = ElementHeader<HDR_WARNING, CWarningValueList>;
 
 }  // namespace velafon

@@ -9,7 +9,7 @@
 namespace velafon {
 
 /// Content-Length: the bytes of the body. It frames the message, so nothing may follow the number.
-class CHeaderContentLength final : public TypedHeader<CHeaderContentLength, HDR_CONTENT_LENGTH> {
+class CHeaderContentLength final : public TypedHeader<HDR_CONTENT_LENGTH> {
  public:
   std::string Encode() const override { return std::to_string(m_nLength); }
 
@@ -20,7 +20,7 @@ class CHeaderContentLength final : public TypedHeader<CHeaderContentLength, HDR_
 };
 
 /// Expires, in seconds; the date that RFC 2543 allowed is refused.
-class CHeaderExpires final : public TypedHeader<CHeaderExpires, HDR_EXPIRES> {
+class CHeaderExpires final : public TypedHeader<HDR_EXPIRES> {
  public:
   std::string Encode() const override { return std::to_string(m_nSeconds); }
 
@@ -31,7 +31,7 @@ class CHeaderExpires final : public TypedHeader<CHeaderExpires, HDR_EXPIRES> {
 };
 
 /// Max-Forwards: the hops that a request may still take.
-class CHeaderMaxForwards final : public TypedHeader<CHeaderMaxForwards, HDR_MAX_FORWARDS> {
+class CHeaderMaxForwards final : public TypedHeader<HDR_MAX_FORWARDS> {
  public:
   std::string Encode() const override { return std::to_string(m_nHops); }
 
@@ -42,7 +42,7 @@ class CHeaderMaxForwards final : public TypedHeader<CHeaderMaxForwards, HDR_MAX_
 };
 
 /// MIME-Version: two numbers with a point between them.
-class CHeaderMIMEVersion final : public TypedHeader<CHeaderMIMEVersion, HDR_MIME_VERSION> {
+class CHeaderMIMEVersion final : public TypedHeader<HDR_MIME_VERSION> {
  public:
   std::string Encode() const override;
 

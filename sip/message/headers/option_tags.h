@@ -5,14 +5,10 @@
 
 namespace velafon {
 
-/// A header whose value is a list of option tags, or for Allow of method names.
-template <ESIPHeaderType Type>
-class OptionTagHeader final : public ElementHeader<OptionTagHeader<Type>, Type, COptionTagList> {};
-
-using CHeaderAllow = OptionTagHeader<HDR_ALLOW>;
-using CHeaderProxyRequire = OptionTagHeader<HDR_PROXY_REQUIRE>;
-using CHeaderRequire = OptionTagHeader<HDR_REQUIRE>;
-using CHeaderSupported = OptionTagHeader<HDR_SUPPORTED>;
-using CHeaderUnsupported = OptionTagHeader<HDR_UNSUPPORTED>;
+using CHeaderAllow = ElementHeader<HDR_ALLOW, COptionTagList>;
+using CHeaderProxyRequire = ElementHeader<HDR_PROXY_REQUIRE, COptionTagList>;
+using CHeaderRequire = ElementHeader<HDR_REQUIRE, COptionTagList>;
+using CHeaderSupported = ElementHeader<HDR_SUPPORTED, COptionTagList>;
+using CHeaderUnsupported = ElementHeader<HDR_UNSUPPORTED, COptionTagList>;
 
 }  // namespace velafon

@@ -10,7 +10,7 @@ namespace velafon {
 enum class EPriority { kOther, kEmergency, kUrgent, kNormal, kNonUrgent };
 
 /// Priority (RFC 3261, 20.26). Any value is accepted.
-class CHeaderPriority final : public TypedHeader<CHeaderPriority, HDR_PRIORITY> {
+class CHeaderPriority final : public TypedHeader<HDR_PRIORITY> {
  public:
   std::string GetValueText() const;
   std::string Encode() const override { return GetValueText(); }

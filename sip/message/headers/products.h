@@ -20,7 +20,7 @@ std::string EncodeProducts(const std::vector<ProductOrComment>& elements);
 
 /// User-Agent or Server: the software at one end, as products and comments. It may be empty.
 template <ESIPHeaderType Type>
-class ProductHeader final : public TypedHeader<ProductHeader<Type>, Type> {
+class ProductHeader final : public TypedHeader<Type> {
  public:
   std::string Encode() const override { return EncodeProducts(m_elements); }
 

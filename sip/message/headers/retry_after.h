@@ -15,7 +15,7 @@ enum class ERetryAfterKind { kNone, kDate, kSeconds };
 
 /// Retry-After (RFC 3261, 20.33): seconds followed by a comment or by parameters, or a date as in
 /// RFC 2543. The comment is never written.
-class CHeaderRetryAfter final : public TypedHeader<CHeaderRetryAfter, HDR_RETRY_AFTER> {
+class CHeaderRetryAfter final : public TypedHeader<HDR_RETRY_AFTER> {
  public:
   std::string Encode() const override;
   bool HasParameters() const { return !m_params.IsEmpty(); }

@@ -8,49 +8,59 @@
 
 namespace velafon {
 
-/// A header whose value is any text at all, kept in the field that `Header::Text` names.
-template <class Header, ESIPHeaderType Type>
-class TextHeader : public TypedHeader<Header, Type> {
- public:
-  std::string Encode() const final {
-    return OnOneLine(static_cast<const Header&>(*this).*Header::Text());
-  }
+/// The values of these headers are not tested against any grammar, and may be empty.
+inline int AcceptAnyText(std::string& field, std::string_view value) {
+  field = value;
+  return kParseOk;
+}
 
- private:
-  int ParseValue(std::string_view& value) final {
-    static_cast<Header&>(*this).*Header::Text() = value;
-    return kParseOk;
-  }
-};
-
-class CHeaderCallID final : public TextHeader<CHeaderCallID, HDR_CALL_ID> {
+/// Call-ID (RFC 3261, 20.8).
+class CHeaderCallID final : public TypedHeader<HDR_CALL_ID> {
  public:
   CHeaderCallID() = default;
   explicit CHeaderCallID(std::string_view callId) : m_strCallID(callId) {}
-  static constexpr auto Text() { return &CHeaderCallID::m_strCallID; }
+
+  std::string Encode() const override { return OnOneLine(m_strCallID); }
 
   std::string m_strCallID;
+
+ private:
+  int ParseValue(std::string_view& value) override { return AcceptAnyText(m_strCallID, value); }
 };
 
-class CHeaderOrganization final : public TextHeader<CHeaderOrganization, HDR_ORGANIZATION> {
+/// Organization (RFC 3261, 20.25).
+class CHeaderOrganization final : public TypedHeader<HDR_ORGANIZATION> {
  public:
-  static constexpr auto Text() { return &CHeaderOrganization::m_strOrganization; }
+  std::string Encode() const override { return OnOneLine(m_strOrganization); }
 
   std::string m_strOrganization;
+
+ private:
+  int ParseValue(std::string_view& value) override {
+    return AcceptAnyText(m_strOrganization, value);
+  }
 };
 
-class CHeaderSubject final : public TextHeader<CHeaderSubject, HDR_SUBJECT> {
+/// Subject (RFC 3261, 20.36).
+class CHeaderSubject final : public TypedHeader<HDR_SUBJECT> {
  public:
-  static constexpr auto Text() { return &CHeaderSubject::m_strSubject; }
+  std::string Encode() const override { return OnOneLine(m_strSubject); }
 
   std::string m_strSubject;
+
+ private:
+  int ParseValue(std::string_view& value) override { return AcceptAnyText(m_strSubject, value); }
 };
 
-class CHeaderTimestamp final : public TextHeader<CHeaderTimestamp, HDR_TIMESTAMP> {
+/// Timestamp (RFC 3261, 20.38).
+class CHeaderTimestamp final : public TypedHeader<HDR_TIMESTAMP> {
  public:
-  static constexpr auto Text() { return &CHeaderTimestamp::m_strTimestamp; }
+  std::string Encode() const override { return OnOneLine(m_strTimestamp); }
 
   std::string m_strTimestamp;
+
+ private:
+  int ParseValue(std::string_view& value) override { return AcceptAnyText(m_strTimestamp, value); }
 };
 
 }  // namespace velafon

@@ -9,7 +9,7 @@
 namespace velafon {
 
 /// Via: the path that a request has taken (RFC 3261, 20.42).
-class CHeaderVia final : public ElementHeader<CHeaderVia, HDR_VIA, CViaParmList> {
+class CHeaderVia final : public ElementHeader<HDR_VIA, CViaParmList> {
  public:
   CHeaderVia() = default;
   /// A header with one hop, whose protocol is "SIP".

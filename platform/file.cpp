@@ -103,6 +103,11 @@ bool ReplaceTextFile(const std::string& path, std::string_view contents, FileAcc
   return ReplaceFile(path, AsBytes(contents), access);
 }
 
+bool CanCreateFile(const std::string& path) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path() / ".";
+  return access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 bool CreateFolder(const std::string& path) {
   std::filesystem::path folder;
   for (const std::filesystem::path& name : std::filesystem::path(path)) {

@@ -31,6 +31,9 @@ std::optional<std::string> ReadTextFile(const std::string& path, size_t maxSize)
 [[nodiscard]] bool ReplaceTextFile(const std::string& path, std::string_view contents,
                                    FileAccess access = FileAccess::kDefault);
 
+/// Whether the folder that `path` lies in exists and takes new files.
+bool CanCreateFile(const std::string& path);
+
 /// Creates a folder and its missing parents, for the owner only. True when it exists afterwards.
 [[nodiscard]] bool CreateFolder(const std::string& path);
 

@@ -17,10 +17,8 @@ constexpr uint32_t kUsualRtpPorts = 1000;
 template <typename T>
 concept Number = std::convertible_to<T, int32_t>;
 
-/// The layout of the stored options, in the order in which they are saved. `Store` is the reader or
-/// the writer below.
 template <typename Record, typename Store>
-void Exchange(Record& options, Store& store) {
+void ExchangeGeneral(Record& options, Store& store) {
   store.Section(R"(Options\General)");
   store.ReadOnly("LogsDir", options.LogsDir);
   store.ReadOnly("AddressBook", options.AddressBook);
@@ -39,7 +37,10 @@ void Exchange(Record& options, Store& store) {
   store.Value("HostAddress", options.HostAddress);
   store.Value("PreferredH323", options.PreferredH323);
   store.Value("PreferredSIP2", options.PreferredSIP2);
+}
 
+template <typename Record, typename Store>
+void ExchangeH323(Record& options, Store& store) {
   store.Section(R"(Options\H.323)");
   store.Value("UseGateway", options.UseGateway);
   store.Value("GatewayAddress", options.GatewayAddress);
@@ -64,7 +65,10 @@ void Exchange(Record& options, Store& store) {
   store.Value("ForceOLCTimeout", options.ForceOLCTimeout);
   store.Value("NoIncomingAudioTimeout", options.NoIncomingAudioTimeout);
   store.ReadOnly("ForceCLCTimeout", options.ForceCLCTimeout);
+}
 
+template <typename Record, typename Store>
+void ExchangeIlsAndSip(Record& options, Store& store) {
   store.Section(R"(Options\ILS)");
   store.Value("UseILS", options.UseILS);
   store.Value("ServerAddress", options.ServerAddress);
@@ -83,7 +87,10 @@ void Exchange(Record& options, Store& store) {
   store.Secret("ProxyUserPassword", options.ProxyUserPassword);
   store.Value("PreferredRegistrationTCP", options.PreferredRegistrationTCP);
   store.Value("PreferredRegistrationUDP", options.PreferredRegistrationUDP);
+}
 
+template <typename Record, typename Store>
+void ExchangeSoundAndWindow(Record& options, Store& store) {
   store.Section(R"(Options\Sound)");
   store.Value("AutoAdjustVolume", options.AutoAdjustVolume);
   store.Value("AutoAdjustSilence", options.AutoAdjustSilence);
@@ -106,6 +113,16 @@ void Exchange(Record& options, Store& store) {
 
   store.Section(R"(Options\Interface)");
   store.ReadOnly("PopupOnOutgoingCall", options.PopupOnOutgoingCall);
+}
+
+/// The layout of the stored options, in the order in which they are saved. `Store` is the reader or
+/// the writer below.
+template <typename Record, typename Store>
+void Exchange(Record& options, Store& store) {
+  ExchangeGeneral(options, store);
+  ExchangeH323(options, store);
+  ExchangeIlsAndSip(options, store);
+  ExchangeSoundAndWindow(options, store);
 }
 
 /// Replaces each field for which the profile has a value.

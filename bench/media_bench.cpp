@@ -35,6 +35,7 @@ void TwoWayStream(benchmark::State& state, bool directSound) {
   constexpr std::chrono::duration<double> kLength(5);
   SoundRoom room;
   room.UseInThisProcess();
+  SoundRoom::DropExtraBuffering();
   room.Speak(440);
   GetOptions().UseDirectSound = directSound;
   const RunningEngine engine;
@@ -84,6 +85,7 @@ void AddedDelay(benchmark::State& state) {
   constexpr Milliseconds kSampleTime(1000.0 / kSampleRate);
   SoundRoom room;
   room.UseInThisProcess();
+  SoundRoom::DropExtraBuffering();
   std::atomic<Clock::time_point> queued;
   std::vector<double> added;
   const auto play = [&](int frame, std::span<uint8_t> pcm) {

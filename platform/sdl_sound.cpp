@@ -15,7 +15,7 @@ constexpr uint16_t kBitsPerSample = 16;
 // A shorter period lowers the delay, but wakes the sound thread more often and leaves it less
 // slack on a busy host.
 constexpr uint32_t kPlaybackPeriodMs = 20;
-constexpr uint32_t kCapturePeriodMs = 30;
+constexpr uint32_t kCapturePeriodMs = 60;
 
 // SDL's start-up, shut-down and device table may be used by one thread at a time.
 std::mutex sdlMutex;
@@ -36,6 +36,7 @@ class SdlAudioUse {
       const std::scoped_lock lock(sdlMutex);
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    SDL_TLSCleanup();  // SDL frees a thread's error text only on threads that it started itself.
   }
 
   SdlAudioUse(const SdlAudioUse&) = delete;
@@ -171,3 +172,16 @@ std::optional<SoundClip> DecodeWav(ByteView file) {
 }
 
 }  // namespace velafon
+
+// These stand here so that every program that can open a sound device has them.
+#if defined(__SANITIZE_ADDRESS__)
+// SDL 2.26 drops a few PulseAudio requests unfreed, 88 bytes each time its audio starts.
+extern "C" [[gnu::visibility("default")]] const char* __lsan_default_suppressions() {
+  return "leak:pa_xmalloc\n";
+}
+#elif defined(__SANITIZE_THREAD__)
+// libpulse passes memory between threads through lock-free lists that the sanitizer cannot see.
+extern "C" [[gnu::visibility("default")]] const char* __tsan_default_suppressions() {
+  return "race:libpulsecommon\n";
+}
+#endif

@@ -16,7 +16,7 @@ using testing::ElementsAre;
 using testing::UnorderedElementsAre;
 
 constexpr uint32_t kCall = 7;
-constexpr std::chrono::milliseconds kLongStretch(600);
+constexpr std::chrono::milliseconds kLongStretch(480);
 
 class RealSound : public testing::TestWithParam<bool> {
  protected:

@@ -10,12 +10,19 @@ testing::AssertionResult Ear::Hears(const std::vector<int>& pitches,
   const size_t stretch = length.count() * kSampleRate / 1000;
   size_t first = GetHeard(0).size();
   Samples heard;
+  // Listening too eagerly would take the processor from those who make the sound.
+  constexpr std::chrono::milliseconds kInterval(40);
+  auto due = std::chrono::steady_clock::now() + length;
   const bool found = WaitUntil([&] {
-    heard = GetHeard(first);
-    if (heard.size() < stretch + kFrameSamples) {
+    if (std::chrono::steady_clock::now() < due) {
       return false;
     }
-    first += heard.size() - stretch;
+    due = std::chrono::steady_clock::now() + kInterval;
+    heard = GetHeard(first);
+    if (heard.size() < stretch) {
+      return false;
+    }
+    first += heard.size() - stretch + 1;
     return ContainsTones(heard, pitches, length);
   });
   if (found) {

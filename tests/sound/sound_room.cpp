@@ -54,11 +54,14 @@ SoundRoom::~SoundRoom() {
   if (usedHere_) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("PULSE_SERVER");
+    DropExtraBuffering();
   }
 }
 
 std::vector<std::string> SoundRoom::Environment() const {
-  return {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=unix:" + folder_ + "/socket"};
+  // The phone's own 20 ms at the server run dry on a host that is busy with other tests.
+  return {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=unix:" + folder_ + "/socket",
+          "PULSE_LATENCY_MSEC=80"};
 }
 
 void SoundRoom::UseInThisProcess() {
@@ -67,6 +70,10 @@ void SoundRoom::UseInThisProcess() {
     const size_t equals = setting.find('=');
     setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
   }
+}
+
+void SoundRoom::DropExtraBuffering() {
+  unsetenv("PULSE_LATENCY_MSEC");
 }
 
 void SoundRoom::Speak(int hz) {

@@ -33,6 +33,9 @@ class SoundRoom final : public Ear {
   /// open. Outside a room tests have SDL's dummy driver.
   void UseInThisProcess();
 
+  /// Rooms buffer more than a user's desktop does. A benchmark calls this after the above.
+  static void DropExtraBuffering();
+
   /// Holds a tone into the microphone until the next call; 0 is silence.
   void Speak(int hz);
 

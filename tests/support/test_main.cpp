@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/core_services.h"
 #include "tests/support/sandbox.h"
 
 namespace {
@@ -8,6 +9,7 @@ namespace {
 class FreshScratchFolder : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo& /*test*/) override {
     velafon::test::ResetScratchFolder();
+    velafon::test::ResetOptions();
   }
 };
 

@@ -4,7 +4,7 @@
 
 #include "platform/bytes.h"
 #include "sip/message/sdp/session.h"
-#include "tests/support/core_services.h"
+#include "tests/fuzz/logging.h"
 
 namespace velafon {
 namespace {
@@ -12,8 +12,7 @@ namespace {
 constexpr int kFewestLines = 4;
 
 void FuzzSDP(std::string_view body) {
-  test::CoreServices services;
-  services.StartLogging();
+  test::RestartFuzzLog();
   const auto session = ParseAs<CSDP_Session>(body);
   if (!session) {
     return;

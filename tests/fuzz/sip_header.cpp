@@ -5,7 +5,7 @@
 #include "sip/message/headers/registry.h"
 #include "sip/message/http_parameters.h"
 #include "sip/message/lexer.h"
-#include "tests/support/core_services.h"
+#include "tests/fuzz/logging.h"
 
 namespace velafon {
 namespace {
@@ -32,8 +32,7 @@ void CheckWrittenForm(CHeader& header, std::string_view value) {
 
 /// The input is a header line. One that has no class is read as a challenge.
 void FuzzHeader(std::string_view line) {
-  test::CoreServices services;
-  services.StartLogging();
+  test::RestartFuzzLog();
   const auto type = FindHeaderType(TakeUntil(line, ":"));
   SkipMark(line, ':');
   if (const auto header = type ? CreateHeader(*type) : nullptr) {

@@ -5,7 +5,7 @@
 #include "sip/message/lexer.h"
 #include "sip/message/request_line.h"
 #include "sip/message/status_line.h"
-#include "tests/support/core_services.h"
+#include "tests/fuzz/logging.h"
 
 namespace velafon {
 namespace {
@@ -22,8 +22,7 @@ void CheckWrittenForm(std::string_view text) {
 }
 
 void FuzzURL(std::string_view text) {
-  test::CoreServices services;
-  services.StartLogging();
+  test::RestartFuzzLog();
   CheckWrittenForm<CSIPURL>(text);
   CheckWrittenForm<CRequestLine>(text);
   CheckWrittenForm<CStatusLine>(text);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "asn1/view.h"
+#include "core/ip_address_port.h"
+
+namespace velafon {
+
+/// What identifies one call in H.225.0 messages, and what the gatekeeper has said about it.
+class CallAdmissionRecord {
+ public:
+  /// How the gatekeeper's response ends an admission or disengage request.
+  enum class Verdict { kNone, kConfirmed, kRejected };
+
+  /// A new conference identifier, and the first call reference from 4096 on that no other call has.
+  CallAdmissionRecord();
+  CallAdmissionRecord(const CallAdmissionRecord&) = delete;
+  CallAdmissionRecord& operator=(const CallAdmissionRecord&) = delete;
+  ~CallAdmissionRecord();
+
+  /// Whether this endpoint placed the call.
+  bool IsOutgoing() const { return outgoing_; }
+  void SetOutgoing(bool outgoing) { outgoing_ = outgoing; }
+
+  ASN1View GetConferenceIdentifier() const { return conferenceIdentifier_; }
+  void SetConferenceIdentifier(ASN1ValuePtr value) { conferenceIdentifier_ = std::move(value); }
+
+  /// The 15-bit value, as RAS messages carry it.
+  uint32_t GetCallReference() const { return callReference_; }
+  /// With the flag that this side's Q.931 messages carry.
+  uint32_t GetFlaggedCallReference() const;
+  /// Drops the flag.
+  void SetCallReference(uint32_t value);
+
+  bool IsAdmitted() const { return admitted_; }
+  void SetAdmitted(bool admitted) { admitted_ = admitted; }
+  bool IsDisengaged() const { return disengaged_; }
+
+  ASN1View GetCallModel() const { return callModel_; }
+  void SetCallModel(ASN1ValuePtr value) { callModel_ = std::move(value); }
+
+  /// Where the gatekeeper sends the call; all zero unless it named an IPv4 address.
+  IPAddressPort GetDestinationAddress() const { return destination_; }
+  void SetDestinationAddress(ASN1View transportAddress);
+
+  /// Takes note of a RasMessage that answers a request of this call.
+  Verdict OnRASResponse(ASN1View message);
+
+ private:
+  bool outgoing_ = false;
+  ASN1ValuePtr conferenceIdentifier_;
+  uint32_t callReference_;
+  bool admitted_ = false;
+  bool disengaged_ = false;
+  ASN1ValuePtr callModel_;
+  IPAddressPort destination_;
+};
+
+}  // namespace velafon

@@ -1,0 +1,98 @@
+#include "h323/h245/protocol_h245.h"
+
+#include <memory>
+
+#include "asn1/built_in_modules.h"
+#include "h323/h245/entity_blcse_incoming.h"
+#include "h323/h245/entity_cese_incoming.h"
+#include "h323/h245/entity_cese_outgoing.h"
+#include "h323/h245/entity_lcse_incoming.h"
+#include "h323/h245/entity_lcse_outgoing.h"
+#include "h323/h245/entity_msdse.h"
+#include "h323/h245/entity_rcc_incoming.h"
+#include "h323/h245/entity_rcc_outgoing.h"
+#include "h323/h245/entity_rtdse.h"
+
+namespace velafon {
+namespace {
+
+constexpr uint32_t kT101Ms = 30000;
+constexpr uint32_t kT103Ms = 30000;
+constexpr uint32_t kT105Ms = 30000;
+constexpr uint32_t kT106Ms = 30000;
+constexpr uint32_t kT108Ms = 30000;
+constexpr uint32_t kN100 = 10;
+/// A terminal without a multipoint controller (H.323 table 1).
+constexpr uint8_t kTerminalType = 50;
+
+}  // namespace
+
+ProtocolH245::ProtocolH245(std::string name) : Protocol(std::move(name)) {
+  AddEntity<EntityRTDSE>(*this, kT105Ms);
+  AddEntity<EntityMSDSE>(*this, kTerminalType, kT106Ms, kN100);
+  AddEntity<EntityCESEIncoming>(*this);
+  AddEntity<EntityCESEOutgoing>(*this, kT101Ms);
+}
+
+const H245ChannelEntity* ProtocolH245::FindEntity(H245EntityKind kind,
+                                                  uint32_t channelNumber) const {
+  const auto found = channelEntities_.find({kind, channelNumber});
+  return found == channelEntities_.end() ? nullptr : found->second;
+}
+
+template <typename T, typename... Timeout>
+void ProtocolH245::ProvideEntity(uint32_t channelNumber, Timeout... timeoutMs) {
+  if (!FindEntity(T::kKind, channelNumber)) {
+    channelEntities_[{T::kKind, channelNumber}] = &AddEntity<T>(*this, channelNumber, timeoutMs...);
+  }
+}
+
+EventPtr ProtocolH245::FilterEvent(EventPtr event, bool /*fromAbove*/) {
+  if (event->GetType() == EVENT_H245_PRIMITIVE) {
+    OnPrimitive(event->As<H245PrimitiveEvent>());
+  } else if (event->GetType() == EVENT_H245_MESSAGE && !OnMessage(event->As<H245MessageEvent>())) {
+    return nullptr;
+  }
+  return event;
+}
+
+void ProtocolH245::OnPrimitive(const H245PrimitiveEvent& primitive) {
+  const uint32_t number = primitive.channel.number;
+  if (primitive.GetCode() == LCSE_ESTABLISH_REQUEST) {
+    ProvideEntity<EntityLCSEOutgoing>(number, kT103Ms);
+    ProvideEntity<EntityRCCIncoming>(number);
+  } else if (primitive.GetCode() == RCC_CLOSE_REQUEST) {
+    ProvideEntity<EntityRCCOutgoing>(number, kT108Ms);
+  }
+}
+
+bool ProtocolH245::OnMessage(const H245MessageEvent& message) {
+  // FunctionNotUnderstood can carry only a request, a response or a command.
+  if (message.GetCode() == kH245UnknownKind) {
+    return false;
+  }
+  const bool ofLaterVersion = message.View().GetSelected().GetSelectedName().empty();
+  if (ofLaterVersion && !message.View()["indication"]) {
+    SendFunctionNotUnderstood(message);
+    return false;
+  }
+  const uint32_t number = GetChannelNumber(message).value_or(0);
+  if (OpensBidirectionalChannel(message)) {
+    ProvideEntity<EntityBLCSEIncoming>(number, kT103Ms);
+  } else if (message.GetCode() == kOpenLogicalChannel) {
+    ProvideEntity<EntityLCSEIncoming>(number);
+    ProvideEntity<EntityRCCOutgoing>(number, kT108Ms);
+  } else if (message.GetCode() == kRequestChannelClose) {
+    ProvideEntity<EntityRCCIncoming>(number);
+  }
+  return true;
+}
+
+void ProtocolH245::SendFunctionNotUnderstood(const H245MessageEvent& message) {
+  ASN1Builder answer(kH245Module, "FunctionNotUnderstood");
+  answer[message.View().GetSelectedName()] = message.View().GetSelected();
+  SendDown(std::make_unique<H245MessageEvent>(
+      CreateH245Message("indication", "functionNotUnderstood", answer.Take())));
+}
+
+}  // namespace velafon

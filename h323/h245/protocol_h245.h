@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "core/protocol.h"
+#include "h323/h245/h245_entity.h"
+
+namespace velafon {
+
+class H245ChannelEntity;
+
+/// The layer that runs the H.245 procedures of one call, between the call and
+/// ProtocolH245MessageCodec. It takes H245PrimitiveEvents from above and answers with others.
+/// Messages that no procedure wants pass through, such as EndSessionCommand and user input.
+class ProtocolH245 : public Protocol {
+ public:
+  explicit ProtocolH245(std::string name = "H.245 Multimedia System Control Protocol");
+
+  /// A channel's entities are made when it is first named, and then serve its number for good.
+  const H245ChannelEntity* FindEntity(H245EntityKind kind, uint32_t channelNumber) const;
+
+ private:
+  EventPtr FilterEvent(EventPtr event, bool fromAbove) override;
+
+  void OnPrimitive(const H245PrimitiveEvent& primitive);
+  /// False if the message is not to be dispatched.
+  bool OnMessage(const H245MessageEvent& message);
+  void SendFunctionNotUnderstood(const H245MessageEvent& message);
+
+  template <typename T, typename... Timeout>
+  void ProvideEntity(uint32_t channelNumber, Timeout... timeoutMs);
+
+  std::map<std::pair<H245EntityKind, uint32_t>, const H245ChannelEntity*> channelEntities_;
+};
+
+}  // namespace velafon

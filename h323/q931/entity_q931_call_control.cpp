@@ -1,0 +1,197 @@
+#include "h323/q931/entity_q931_call_control.h"
+
+#include <memory>
+#include <utility>
+
+#include "core/protocol.h"
+#include "core/tcp_event.h"
+#include "h323/q931/elements.h"
+
+namespace velafon {
+namespace {
+
+constexpr uint32_t kSetupWaitMs = 30000;
+
+}  // namespace
+
+using enum SignallingState;
+
+EntityQ931CallControl::EntityQ931CallControl(Protocol& protocol, uint32_t t303BeforeConnection,
+                                             uint32_t t303AfterConnection)
+    : Entity(protocol, kNull, {EVENT_Q931_PRIMITIVE, EVENT_Q931_MESSAGE, EVENT_TCP}),
+      t303BeforeConnection_(t303BeforeConnection),
+      t303AfterConnection_(t303AfterConnection) {
+  setupWait_.Start(kSetupWaitMs);
+}
+
+const StateTableEntry* EntityQ931CallControl::GetStateTable() const {
+  using Self = EntityQ931CallControl;
+  constexpr EventType kMessage = EVENT_Q931_MESSAGE;
+  constexpr EventType kPrimitive = EVENT_Q931_PRIMITIVE;
+  static constexpr StateTableEntry kTable[] = {
+      Row<&Self::OnNull_Setup>(kNull, kMessage, kQ931Setup),
+      IgnoreRow(kNull, kMessage, kQ931ReleaseComplete),
+      Row<&Self::OnNull_SetupRequest>(kNull, kPrimitive, Q931_SETUP_REQUEST),
+      Row<&Self::OnNull_SetupWaitExpiry>(kNull, EVENT_TIMER, kSetupWait),
+
+      Row<&Self::OnCallInitiated_CallProceeding>(kCallInitiated, kMessage, kQ931CallProceeding),
+      Row<&Self::OnCallInitiated_Alerting>(kCallInitiated, kMessage, kQ931Alerting),
+      Row<&Self::OnConnect>(kCallInitiated, kMessage, kQ931Connect),
+      Row<&Self::OnCallInitiated_ReleaseComplete>(kCallInitiated, kMessage, kQ931ReleaseComplete),
+      Row<&Self::OnCallInitiated_T303Expiry>(kCallInitiated, EVENT_TIMER, kT303),
+
+      Row<&Self::OnConnect>(kCallDelivered, kMessage, kQ931Connect),
+
+      Row<&Self::OnCallPresent_AlertingRequest>(kCallPresent, kPrimitive, Q931_ALERTING_REQUEST),
+      Row<&Self::OnConnectRequest>(kCallPresent, kPrimitive, Q931_CONNECT_REQUEST),
+
+      Row<&Self::OnConnectRequest>(kCallReceived, kPrimitive, Q931_CONNECT_REQUEST),
+
+      Row<&Self::OnReleaseComplete>(kAny, kMessage, kQ931ReleaseComplete),
+      Row<&Self::OnReleaseRequest>(kAny, kPrimitive, Q931_RELEASE_REQUEST),
+      IgnoreRow(kAny, kMessage, kQ931Status),
+      Row<&Self::OnStatusEnquiry>(kAny, kMessage, kQ931StatusEnquiry),
+      Row<&Self::OnConnectResult>(kAny, EVENT_TCP, TCP_EVENT_CONNECT_RESULT),
+      Row<&Self::OnTransportError>(kAny, EVENT_TCP, TCP_EVENT_ERROR),
+      DiscardRow(kAny, kMessage),
+      DiscardRow(kAny, kPrimitive),
+      MakeStateTableEnd(),
+  };
+  return kTable;
+}
+
+void EntityQ931CallControl::Reset() {
+  t303_.Stop();
+  Enter(kCallStateNull);
+}
+
+bool EntityQ931CallControl::OnNull_Setup(EventPtr& event) {
+  setupWait_.Stop();
+  Enter(kCallStatePresent);
+  IndicateMessage(Q931_SETUP_INDICATION, event);
+  return true;
+}
+
+bool EntityQ931CallControl::OnNull_SetupRequest(EventPtr& event) {
+  setupWait_.Stop();
+  Enter(kCallStateInitiated);
+  SendRequestedMessage(event);
+  t303_.Start(connected_ ? t303AfterConnection_ : t303BeforeConnection_);
+  return true;
+}
+
+bool EntityQ931CallControl::OnNull_SetupWaitExpiry(EventPtr& /*event*/) {
+  Indicate(Q931_NO_SETUP);
+  return true;
+}
+
+bool EntityQ931CallControl::OnCallInitiated_CallProceeding(EventPtr& event) {
+  // The same messages may follow as before, so only a STATUS shows the difference.
+  callState_ = kCallStateOutgoingProceeding;
+  IndicateMessage(Q931_PROCEEDING_INDICATION, event);
+  return true;
+}
+
+bool EntityQ931CallControl::OnCallInitiated_Alerting(EventPtr& event) {
+  Enter(kCallStateDelivered);
+  IndicateMessage(Q931_ALERTING_INDICATION, event);
+  return true;
+}
+
+bool EntityQ931CallControl::OnCallInitiated_ReleaseComplete(EventPtr& event) {
+  Enter(kCallStateNull);
+  IndicateMessage(Q931_REJECT_INDICATION, event);
+  return true;
+}
+
+bool EntityQ931CallControl::OnCallInitiated_T303Expiry(EventPtr& /*event*/) {
+  Enter(kCallStateNull);
+  Indicate(Q931_SETUP_TIMEOUT);
+  return true;
+}
+
+bool EntityQ931CallControl::OnCallPresent_AlertingRequest(EventPtr& event) {
+  Enter(kCallStateReceived);
+  SendRequestedMessage(event);
+  return true;
+}
+
+bool EntityQ931CallControl::OnConnect(EventPtr& event) {
+  Enter(kCallStateActive);
+  IndicateMessage(Q931_CONNECT_INDICATION, event);
+  return true;
+}
+
+bool EntityQ931CallControl::OnConnectRequest(EventPtr& event) {
+  Enter(kCallStateActive);
+  SendRequestedMessage(event);
+  return true;
+}
+
+bool EntityQ931CallControl::OnReleaseComplete(EventPtr& event) {
+  Enter(kCallStateNull);
+  IndicateMessage(Q931_RELEASE_INDICATION, event);
+  return true;
+}
+
+bool EntityQ931CallControl::OnReleaseRequest(EventPtr& event) {
+  Reset();
+  SendRequestedMessage(event);
+  return true;
+}
+
+bool EntityQ931CallControl::OnStatusEnquiry(EventPtr& event) {
+  const uint32_t reference = event->As<Q931Message>().GetCallReference();
+  auto status = std::make_unique<Q931Message>(
+      kQ931Status, (reference & kCallReferenceMask) | (~reference & kCallReferenceFlag));
+  status->AddElement(CreateCauseElement(kCauseResponseToStatusEnquiry));
+  status->AddElement(CreateCallStateElement(callState_));
+  GetProtocol().SendDown(std::move(status));
+  return true;
+}
+
+bool EntityQ931CallControl::OnConnectResult(EventPtr& event) {
+  const auto& result = event->As<TCPConnectResultEvent>();
+  if (!result.success) {
+    IndicateTransportFailure(result.error);
+    return true;
+  }
+  connected_ = true;
+  Indicate(Q931_TRANSPORT_CONNECTED);
+  if (callState_ == kCallStateInitiated) {
+    t303_.Start(t303AfterConnection_);
+  }
+  return true;
+}
+
+bool EntityQ931CallControl::OnTransportError(EventPtr& event) {
+  IndicateTransportFailure(event->As<TCPErrorEvent>().error);
+  return true;
+}
+
+void EntityQ931CallControl::Enter(Q931CallState state) {
+  callState_ = state;
+  SetState(kFirstState + state);
+}
+
+void EntityQ931CallControl::SendRequestedMessage(EventPtr& request) {
+  GetProtocol().SendDown(std::move(request->As<Q931Primitive>().message));
+}
+
+void EntityQ931CallControl::Indicate(Q931PrimitiveCode code) {
+  GetProtocol().SendUp(std::make_unique<Q931Primitive>(code));
+}
+
+void EntityQ931CallControl::IndicateMessage(Q931PrimitiveCode code, EventPtr& message) {
+  t303_.Stop();
+  GetProtocol().SendUp(std::make_unique<Q931Primitive>(code, TakeAs<Q931Message>(message)));
+}
+
+void EntityQ931CallControl::IndicateTransportFailure(int error) {
+  // A failed connect and broken framing are each followed by the end of the connection.
+  if (!std::exchange(transportFailed_, true)) {
+    GetProtocol().SendUp(std::make_unique<Q931TransportFailure>(error));
+  }
+}
+
+}  // namespace velafon

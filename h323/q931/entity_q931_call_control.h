@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/entity.h"
+#include "core/entity_timer.h"
+#include "h323/q931/call_state.h"
+#include "h323/q931/primitive.h"
+
+namespace velafon {
+
+/// Keeps the Q.931 call state of a signalling connection. It sends the messages that the call asks
+/// for, indicates those that fit the state, supervises the SETUP and answers STATUS ENQUIRY.
+class EntityQ931CallControl : public Entity {
+ public:
+  /// T303 first covers the connection attempt, and starts again once the connection is up.
+  EntityQ931CallControl(Protocol& protocol, uint32_t t303BeforeConnection,
+                        uint32_t t303AfterConnection);
+
+  Q931CallState GetCallState() const { return callState_; }
+  void Reset();
+
+ private:
+  enum TimerCode : uint32_t { kSetupWait = 1, kT303 = 303 };
+
+  const StateTableEntry* GetStateTable() const override;
+
+  bool OnNull_Setup(EventPtr& event);
+  bool OnNull_SetupRequest(EventPtr& event);
+  bool OnNull_SetupWaitExpiry(EventPtr& event);
+  bool OnCallInitiated_CallProceeding(EventPtr& event);
+  bool OnCallInitiated_Alerting(EventPtr& event);
+  bool OnCallInitiated_ReleaseComplete(EventPtr& event);
+  bool OnCallInitiated_T303Expiry(EventPtr& event);
+  bool OnCallPresent_AlertingRequest(EventPtr& event);
+  bool OnConnect(EventPtr& event);
+  bool OnConnectRequest(EventPtr& event);
+  bool OnReleaseComplete(EventPtr& event);
+  bool OnReleaseRequest(EventPtr& event);
+  bool OnStatusEnquiry(EventPtr& event);
+  bool OnConnectResult(EventPtr& event);
+  bool OnTransportError(EventPtr& event);
+
+  void Enter(Q931CallState state);
+  void SendRequestedMessage(EventPtr& request);
+  void Indicate(Q931PrimitiveCode code);
+  /// Whatever is received from the peer also ends the wait for an answer.
+  void IndicateMessage(Q931PrimitiveCode code, EventPtr& message);
+  void IndicateTransportFailure(int error);
+
+  uint32_t t303BeforeConnection_;
+  uint32_t t303AfterConnection_;
+  Q931CallState callState_ = kCallStateNull;
+  bool connected_ = false;
+  bool transportFailed_ = false;
+  EntityTimer t303_{*this, kT303};
+  EntityTimer setupWait_{*this, kSetupWait};
+};
+
+}  // namespace velafon

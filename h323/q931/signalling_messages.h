@@ -1,0 +1,21 @@
+#pragma once
+
+// The call-signalling messages that the phone sends, as H.225.0 version 1 defines them.
+
+#include "h323/call_admission_record.h"
+#include "h323/q931/call_signalling_user.h"
+#include "h323/q931/message.h"
+
+namespace velafon {
+
+/// `endpointType` describes this phone.
+Q931MessagePtr BuildSetup(const CallAdmissionRecord& call, ASN1View endpointType,
+                          const SetupDestination& destination);
+Q931MessagePtr BuildAlerting(const CallAdmissionRecord& call, ASN1View endpointType);
+Q931MessagePtr BuildConnect(const CallAdmissionRecord& call, ASN1View endpointType,
+                            IPAddressPort h245Address);
+Q931MessagePtr BuildReleaseComplete(const CallAdmissionRecord& call);
+/// An INFORMATION message with one key of the keypad.
+Q931MessagePtr BuildKeypadInformation(const CallAdmissionRecord& call, char key);
+
+}  // namespace velafon

@@ -16,7 +16,12 @@ bool IsLineBreak(char character) {
 }  // namespace
 
 std::string_view TakeUntil(std::string_view& text, std::string_view delimiters) {
-  const std::string_view head(text.begin(), std::ranges::find_first_of(text, delimiters));
+  std::array<bool, kCharClasses.size()> isDelimiter{};
+  for (const unsigned char delimiter : delimiters) {
+    isDelimiter[delimiter] = true;
+  }
+  const std::string_view head(
+      text.begin(), std::ranges::find_if(text, [&](unsigned char c) { return isDelimiter[c]; }));
   text.remove_prefix(head.size());
   return head;
 }

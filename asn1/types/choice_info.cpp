@@ -31,7 +31,12 @@ int ASN1ChoiceInfo::IndexOfUniversalTag(ASN1Tag tag) const {
 
 bool ASN1ChoiceInfo::MatchesTag(const ASN1BerHeader& header, bool universal) const {
   const ASN1AlternativeInfo* alternative = GetMember(IndexOfTag(header.tag));
-  return alternative != nullptr && alternative->type->MatchTag(header, universal, true);
+  if (alternative == nullptr) {
+    return false;
+  }
+  // A tagged CHOICE has no form to check, and may well be this very type.
+  const ASN1TypeInfo& type = *alternative->type;
+  return type.kind == ASN1Kind::kChoice || type.MatchTag(header, universal, true);
 }
 
 void ASN1ChoiceInfo::Dump(std::string& text, size_t indent) const {

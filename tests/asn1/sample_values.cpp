@@ -115,6 +115,8 @@ class Sampler {
       }
       if (component.hasDefault) {
         slot[component.name] = true;  // Others would not send the default, which is always FALSE.
+      } else if (component.name == "returnedFunction") {
+        slot[component.name] = Bytes{0x4A, 0x40};  // It must be a message: this ends a session.
       } else {
         Fill(slot[component.name]);
       }

@@ -40,6 +40,13 @@ class Entity {
   virtual bool IsEventAccepted(const Event& event) const;
   bool DispatchByStateTable(EventPtr& event);
 
+  /// For an entity whose states are those of something else, numbered from 0.
+  static constexpr uint32_t StateFor(Code modelled) { return kFirstState + modelled.value; }
+  template <typename State>
+  State ModelledState() const {
+    return static_cast<State>(state_ - kFirstState);
+  }
+
   void RegisterEventType(EventType type) { acceptedTypes_.push_back(type); }
   void SetState(Code state) { state_ = state.value; }
   void SetKind(Code kind) { kind_ = kind.value; }

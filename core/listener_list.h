@@ -19,6 +19,7 @@ class ListenerList {
   ~ListenerList() { Clear(); }
 
   void Add(Listener* listener) { listeners_->push_back(listener); }
+  void AddFirst(Listener* listener) { listeners_->insert(listeners_->begin(), listener); }
 
   /// False if it was not in the list.
   bool Remove(const Listener* listener) {

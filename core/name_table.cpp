@@ -13,4 +13,9 @@ std::string NameOf(NameTable table, Code code, std::string_view unknown) {
   return Format(unknown, code.value);
 }
 
+std::string OperationInState(std::string_view operation, Code state, NameTable stateNames) {
+  return Format("operation %s in state %lu (%s)", operation, state.value,
+                NameOf(stateNames, state));
+}
+
 }  // namespace velafon

@@ -29,7 +29,11 @@ using NameTable = std::span<const NamedCode>;
 inline constexpr std::string_view kUnknownState = "(unknown state %lu)";
 inline constexpr std::string_view kUnknownError = "unknown error";
 inline constexpr std::string_view kUnknownNumberedError = "unknown error %lu";
+inline constexpr std::string_view kUnknownErrorInParentheses = "(unknown error %lu)";
 
 std::string NameOf(NameTable table, Code code, std::string_view unknown = kUnknownState);
+
+/// The detail of a refusal: "operation Send in state 1 (AwaitingResponse)".
+std::string OperationInState(std::string_view operation, Code state, NameTable stateNames);
 
 }  // namespace velafon

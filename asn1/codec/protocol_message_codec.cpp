@@ -91,8 +91,12 @@ void CProtocolMessageCodec::DecodePacket(const BinDataEvent& packet) {
   receivedTag_ = packet.GetTag();
   // A framing error makes the layer drop its decoder, whose earlier messages are still good.
   const Ref<ASN1Decoder> decoder = decoder_;
-  decoder->AddData(packet.data);
+  decodeFailed_ = false;
+  const bool framed = decoder->AddData(packet.data);
   DeliverDecoded(*decoder);
+  if (!framed || decodeFailed_) {
+    OnUndecodableInput();
+  }
 }
 
 void CProtocolMessageCodec::DeliverDecoded(ASN1Decoder& decoder) {
@@ -120,6 +124,7 @@ void CProtocolMessageCodec::OnDecoderEvent(ASN1CodecEvent event, ASN1Decoder& de
     decoder.RemoveListener(this);
     decoder_ = nullptr;
   } else if (event == ASN1CodecEvent::kError) {
+    decodeFailed_ = true;
     std::string dump;
     AppendHexDump(dump, *data.octets);
     LogFailure("Failed to decode message:", dump);

@@ -32,6 +32,8 @@ class CProtocolMessageCodec : public Protocol,
   virtual EventPtr CreateMessageEvent(ASN1ValuePtr value) = 0;
   /// Where the packets of a message go; by default nowhere in particular, as suits a connection.
   virtual IPAddressPort GetDestination(const ASN1MessageEvent& event) const;
+  /// Some received octets could not be decoded. Called after the messages that came with them.
+  virtual void OnUndecodableInput() {}
   virtual Ref<ASN1Encoder> CreateEncoder() const = 0;
   virtual Ref<ASN1Decoder> CreateDecoder() const = 0;
 
@@ -58,6 +60,7 @@ class CProtocolMessageCodec : public Protocol,
   EventType messageType_;
   uint32_t receivedTag_ = 0;
   IPAddressPort receivedPeer_;
+  bool decodeFailed_ = false;
   Ref<ASN1Encoder> encoder_;
   Ref<ASN1Decoder> decoder_;
   bool logMessages_ = false;

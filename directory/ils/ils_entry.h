@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "directory/ils/ils_attribute_list.h"
+
+namespace velafon {
+
+/// A person in the directory: our own entry, or one that a search found.
+class ILSEntry {
+ public:
+  virtual ~ILSEntry() = default;
+
+  virtual std::string GetDistinguishedName() const = 0;
+  virtual const ILSAttributeList& GetAttributeList() const = 0;
+  virtual bool IsReadOnly() const = 0;
+
+  std::string Dump() const;
+};
+
+class ILSSearchResultEntry : public ILSEntry {
+ public:
+  /// From a SearchResultEntry.
+  explicit ILSSearchResultEntry(ASN1View entry)
+      : objectName_(entry["objectName"].GetText()),
+        attributes_(ILSAttributeList::ReadFromLDAP(entry["attributes"])) {}
+
+  std::string GetDistinguishedName() const override { return objectName_; }
+  const ILSAttributeList& GetAttributeList() const override { return attributes_; }
+  bool IsReadOnly() const override { return true; }
+
+ private:
+  std::string objectName_;
+  ILSAttributeList attributes_;
+};
+
+/// Everybody in a directory is called on the standard H.323 port.
+inline constexpr uint32_t kILSCallPort = 1720;
+
+/// The "sipaddress" attribute: an IPv4 address as a decimal number whose lowest byte is the first
+/// octet, so that 10.0.0.1 is 16777226.
+std::string FormatILSAddress(uint32_t address);
+std::optional<uint32_t> ParseILSAddress(std::string_view text);
+
+}  // namespace velafon

@@ -1,0 +1,54 @@
+#pragma once
+
+// The searches. ILS servers expect them all with base scope, whatever is to be found.
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "directory/ils/ils_operation.h"
+
+namespace velafon {
+
+/// Reports each entry as it arrives, and all of them before it succeeds.
+class ILSSearchOperation : public ILSOperation {
+ public:
+  ILSSearchOperation(const ILSObject& object, std::string filter,
+                     std::vector<std::string> attributeNames, std::string name = "Search");
+
+ protected:
+  LDAPRequest* CreateRequest(LDAPSession& session) override;
+  LDAPRequest* CreateSearch(LDAPSession& session, ASN1View base);
+  /// Sees each entry before the listeners do.
+  virtual void OnEntry(const ILSAttributeList& /*attributes*/) {}
+
+ private:
+  void OnResponse(ASN1View message) override;
+  void OnConfirmed() override;
+
+  std::string filter_;
+  std::vector<std::string> attributeNames_;
+  std::deque<ILSSearchResultEntry> results_;
+};
+
+/// Asks how many minutes the server keeps the object's own entry, and reports kTTLDetermined.
+class ILSDetermineTTLOperation : public ILSSearchOperation {
+ public:
+  ILSDetermineTTLOperation(const ILSObject& object, std::string name);
+
+ private:
+  LDAPRequest* CreateRequest(LDAPSession& session) override;
+  void OnEntry(const ILSAttributeList& attributes) override;
+};
+
+/// Reports kPersonAddress for each entry of that name. Finding none is a success too.
+class ILSGetPersonAddressOperation : public ILSSearchOperation {
+ public:
+  ILSGetPersonAddressOperation(const ILSObject& object, std::string_view person);
+
+ private:
+  void OnEntry(const ILSAttributeList& attributes) override;
+};
+
+}  // namespace velafon

@@ -1,0 +1,79 @@
+#include "directory/ldap/ldap_request_manager.h"
+
+#include <memory>
+#include <string>
+
+#include "core/format.h"
+#include "core/protocol_driver.h"
+#include "directory/ldap/ldap_session.h"
+
+namespace velafon {
+
+LDAPRequest* LDAPRequestManager::CreateLDAPRequest(std::string_view name) {
+  using enum LDAPSession::State;
+  if (session_.GetState() != kConnected && session_.GetState() != kOperational) {
+    session_.FailInState("CreateLDAPRequest()");
+    return nullptr;
+  }
+  const uint32_t messageId = TakeMessageID();
+  LDAPRequest* request = session_.GetDriver()->Attach(std::make_unique<LDAPRequest>(
+      session_, messageId,
+      name.empty()
+          ? Format("LDAP Request (sessionID %lu, messageID = %lu)", session_.GetId(), messageId)
+          : std::string(name)));
+  requests_.Replace(messageId, request);
+  request->AddListener(this);
+  listeners_.Notify(&LDAPRequestManagerListener::OnRequestManagerEvent, *this, *request);
+  return request;
+}
+
+std::vector<LDAPRequest*> LDAPRequestManager::GetRequests() const {
+  std::vector<LDAPRequest*> requests;
+  for (const auto& [messageId, request] : requests_) {
+    if (request) {
+      requests.push_back(request.Get());
+    }
+  }
+  return requests;
+}
+
+LDAPRequest* LDAPRequestManager::FindRequest(ProtocolId id) const {
+  for (LDAPRequest* request : GetRequests()) {
+    if (request->GetId() == id) {
+      return request;
+    }
+  }
+  return nullptr;
+}
+
+LDAPRequest* LDAPRequestManager::FindRequestByMessageID(uint32_t messageId) const {
+  return requests_.Lookup(messageId).Get();
+}
+
+size_t LDAPRequestManager::CountResponses() const {
+  size_t count = 0;
+  for (const auto& [messageId, request] : requests_) {
+    count += request ? request->GetResponseCount() : 0;
+  }
+  return count;
+}
+
+void LDAPRequestManager::CloseAllRequests() {
+  for (LDAPRequest* request : GetRequests()) {
+    request->Close();
+  }
+}
+
+void LDAPRequestManager::RemoveRequest(LDAPRequest& request) {
+  request.RemoveListener(this);
+  request.ReleaseSession();
+  requests_.Release(request.GetMessageID());
+}
+
+void LDAPRequestManager::OnRequestEvent(LDAPRequestEventCode code, LDAPRequest& request) {
+  if (code == LDAP_REQUEST_EVENT_CLOSED) {
+    RemoveRequest(request);
+  }
+}
+
+}  // namespace velafon

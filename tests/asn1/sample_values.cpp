@@ -47,18 +47,22 @@ class Sampler {
 
   // Whether an alternative that no sample has yet lies within the type, other than through `path`.
   bool HoldsUnused(const ASN1TypeInfo& type, Path path) const {
+    return !leaveOut_ && SearchUnused(type, path);
+  }
+
+  bool SearchUnused(const ASN1TypeInfo& type, Path& seen) const {
     const auto search = [&](const auto* info, auto isUnused) {
-      if (info == nullptr || path.contains(info)) {
+      if (info == nullptr || seen.contains(info)) {
         return false;
       }
-      path.insert(info);
+      seen.insert(info);
       return std::ranges::any_of(info->GetMembers(), [&](const auto& member) {
-        return isUnused(member) || HoldsUnused(*member.type, path);
+        return isUnused(member) || SearchUnused(*member.type, seen);
       });
     };
     return search(type.GetChoiceInfo(), [&](const auto& one) { return !used_.contains(&one); }) ||
            search(type.GetSequenceInfo(), [](const auto&) { return false; }) ||
-           (type.GetInnerType() && HoldsUnused(*type.GetInnerType(), path));
+           (type.GetInnerType() && SearchUnused(*type.GetInnerType(), seen));
   }
 
   void Fill(ASN1Slot slot) {

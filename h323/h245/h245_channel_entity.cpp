@@ -9,8 +9,15 @@ constexpr std::string_view kChannelNumber = "forwardLogicalChannelNumber";
 
 }  // namespace
 
-std::optional<uint32_t> GetChannelNumber(const H245MessageEvent& message) {
-  return message.GetBody()[kChannelNumber].GetInteger();
+uint32_t GetChannelNumber(const Event& event) {
+  switch (event.GetType()) {
+    case EVENT_H245_PRIMITIVE:
+      return event.As<H245PrimitiveEvent>().channel.number;
+    case EVENT_H245_MESSAGE:
+      return event.As<H245MessageEvent>().GetBody()[kChannelNumber].GetInteger().value_or(0);
+    default:
+      return 0;
+  }
 }
 
 bool OpensBidirectionalChannel(const H245MessageEvent& message) {
@@ -22,8 +29,7 @@ bool H245ChannelEntity::IsEventAccepted(const Event& event) const {
   if (event.GetType() == kPrimitive) {
     return event.As<H245PrimitiveEvent>().channel == channel_;
   }
-  return event.GetType() == kMessage &&
-         GetChannelNumber(event.As<H245MessageEvent>()) == channel_.number;
+  return event.GetType() == kMessage && GetChannelNumber(event) == channel_.number;
 }
 
 H245PrimitivePtr H245ChannelEntity::NewPrimitive(H245PrimitiveCode code) const {

@@ -1,15 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "h323/h245/h245_entity.h"
 
 namespace velafon {
 
-/// The forwardLogicalChannelNumber of a message that has one.
-std::optional<uint32_t> GetChannelNumber(const H245MessageEvent& message);
+/// The channel that a primitive or a message is about; 0 if it is about none.
+uint32_t GetChannelNumber(const Event& event);
 /// Whether it is an OpenLogicalChannel with reverse parameters.
 bool OpensBidirectionalChannel(const H245MessageEvent& message);
 
@@ -17,18 +16,19 @@ bool OpensBidirectionalChannel(const H245MessageEvent& message);
 /// and names the channel in all that it sends.
 class H245ChannelEntity : public H245Entity {
  public:
-  LogicalChannelId GetChannel() const { return channel_; }
+  bool IsInProcedure() const { return GetState() != firstState_; }
 
  protected:
   H245ChannelEntity(Protocol& protocol, H245EntityKind kind, Code state, LogicalChannelId channel,
                     uint32_t timeoutMs = 0)
-      : H245Entity(protocol, kind, state, timeoutMs), channel_(channel) {}
+      : H245Entity(protocol, kind, state, timeoutMs), firstState_(state.value), channel_(channel) {}
 
   bool IsEventAccepted(const Event& event) const override;
   H245PrimitivePtr NewPrimitive(H245PrimitiveCode code) const override;
   Outgoing NewMessage(std::string_view kind, std::string_view name) const;
 
  private:
+  uint32_t firstState_;
   LogicalChannelId channel_;
 };
 

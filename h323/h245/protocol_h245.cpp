@@ -1,6 +1,8 @@
 #include "h323/h245/protocol_h245.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "asn1/built_in_modules.h"
 #include "h323/h245/entity_blcse_incoming.h"
@@ -32,18 +34,46 @@ ProtocolH245::ProtocolH245(std::string name) : Protocol(std::move(name)) {
   AddEntity<EntityMSDSE>(*this, kTerminalType, kT106Ms, kN100);
   AddEntity<EntityCESEIncoming>(*this);
   AddEntity<EntityCESEOutgoing>(*this, kT101Ms);
+  sessionEntities_ = GetEntities();
 }
 
 const H245ChannelEntity* ProtocolH245::FindEntity(H245EntityKind kind,
                                                   uint32_t channelNumber) const {
-  const auto found = channelEntities_.find({kind, channelNumber});
-  return found == channelEntities_.end() ? nullptr : found->second;
+  for (const H245ChannelEntity* entity : GetChannelEntities(channelNumber)) {
+    if (H245EntityKind{entity->GetKind()} == kind) {
+      return entity;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<H245ChannelEntity*> ProtocolH245::GetChannelEntities(uint32_t channelNumber) const {
+  std::vector<H245ChannelEntity*> entities;
+  for (auto [entry, end] = channelEntities_.equal_range(channelNumber); entry != end; ++entry) {
+    entities.push_back(entry->second);
+  }
+  return entities;
+}
+
+// A peer can name 65535 channels, so an event is not offered to the entities of other channels.
+bool ProtocolH245::DispatchToEntities(EventPtr& event) {
+  if (event->GetType() == EVENT_TIMER) {
+    return Protocol::DispatchToEntities(event);
+  }
+  const auto takes = [&event](Entity* entity) { return entity->HandleEvent(event); };
+  if (std::ranges::any_of(sessionEntities_, takes)) {
+    return true;
+  }
+  std::vector<H245ChannelEntity*> entities = GetChannelEntities(GetChannelNumber(*event));
+  // A number may have served both kinds of incoming channel; a close is meant for the open one.
+  std::ranges::partition(entities, &H245ChannelEntity::IsInProcedure);
+  return std::ranges::any_of(entities, takes);
 }
 
 template <typename T, typename... Timeout>
 void ProtocolH245::ProvideEntity(uint32_t channelNumber, Timeout... timeoutMs) {
   if (!FindEntity(T::kKind, channelNumber)) {
-    channelEntities_[{T::kKind, channelNumber}] = &AddEntity<T>(*this, channelNumber, timeoutMs...);
+    channelEntities_.emplace(channelNumber, &AddEntity<T>(*this, channelNumber, timeoutMs...));
   }
 }
 
@@ -76,7 +106,7 @@ bool ProtocolH245::OnMessage(const H245MessageEvent& message) {
     SendFunctionNotUnderstood(message);
     return false;
   }
-  const uint32_t number = GetChannelNumber(message).value_or(0);
+  const uint32_t number = GetChannelNumber(message);
   if (OpensBidirectionalChannel(message)) {
     ProvideEntity<EntityBLCSEIncoming>(number, kT103Ms);
   } else if (message.GetCode() == kOpenLogicalChannel) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include "core/protocol.h"
 #include "h323/h245/h245_entity.h"
@@ -24,6 +24,8 @@ class ProtocolH245 : public Protocol {
 
  private:
   EventPtr FilterEvent(EventPtr event, bool fromAbove) override;
+  bool DispatchToEntities(EventPtr& event) override;
+  std::vector<H245ChannelEntity*> GetChannelEntities(uint32_t channelNumber) const;
 
   void OnPrimitive(const H245PrimitiveEvent& primitive);
   /// False if the message is not to be dispatched.
@@ -33,7 +35,8 @@ class ProtocolH245 : public Protocol {
   template <typename T, typename... Timeout>
   void ProvideEntity(uint32_t channelNumber, Timeout... timeoutMs);
 
-  std::map<std::pair<H245EntityKind, uint32_t>, const H245ChannelEntity*> channelEntities_;
+  std::vector<Entity*> sessionEntities_;
+  std::multimap<uint32_t, H245ChannelEntity*> channelEntities_;  // By channel number.
 };
 
 }  // namespace velafon

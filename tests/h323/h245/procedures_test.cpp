@@ -29,6 +29,9 @@ constexpr uint32_t kHalfRange = 1 << 23;
 constexpr LogicalChannelId kOurs{101, ChannelDirection::kOutgoing};
 constexpr LogicalChannelId kTheirs{101, ChannelDirection::kIncoming};
 
+// A request of a later version, with the identifier 0.0.8.1.
+constexpr uint8_t kGenericRequest[] = {0x10, 0x80, 5, 0, 3, 0, 8, 1};
+
 constexpr NamedCode kPrimitiveNames[] = {
     {RTDSE_TRANSFER_CONFIRM, "delay"},
     {RTDSE_EXPIRY_INDICATION, "expiry"},
@@ -115,10 +118,7 @@ class H245Procedures : public testing::Test, public CoreServices {
     Protocol::Stack(codec, wire);
   }
 
-  void TearDown() override {
-    EXPECT_EQ(Wait(10 * kTimeoutMs), "") << "a timer was left running";
-    EXPECT_TRUE(JudgeWithTshark(H323Layer::kH245, sent).NothingMalformed("h245"));
-  }
+  void TearDown() override { EXPECT_EQ(Wait(10 * kTimeoutMs), "") << "a timer was left running"; }
 
   std::string User(EventPtr event) {
     user.SendDown(std::move(event));
@@ -239,11 +239,6 @@ class H245Procedures : public testing::Test, public CoreServices {
 TEST_F(H245Procedures, OurCapabilitiesAreConfirmedRejectedOrTimeOut) {
   EXPECT_EQ(Peer("terminalCapabilitySetAck sequenceNumber=0"), "");
   EXPECT_EQ(SendCapabilities(), "terminalCapabilitySet 1");
-  EXPECT_THAT(
-      JudgeWithTshark(H323Layer::kH245, sent)
-          .Fields("h245", {"h245.protocolIdentifier", "h245.maximumAudioDelayJitter",
-                           "h245.capabilityDescriptorNumber", "h245.CapabilityTableEntryNumber"}),
-      ElementsAre(ElementsAre("0.0.8.245.0.2", "60", "6", "1,2")));
   EXPECT_EQ(SendCapabilities(), "");
   EXPECT_EQ(Peer("terminalCapabilitySetAck sequenceNumber=2"), "");
   EXPECT_EQ(PeerRecorded("slow.08.terminalCapabilitySetAck"), "> transferred");
@@ -486,11 +481,7 @@ TEST_F(H245Procedures, ANumberThatServedBothKindsOfChannelClosesTheOpenOne) {
 }
 
 TEST_F(H245Procedures, MessagesOfLaterVersionsAreSentBackAndOthersPassThrough) {
-  // A genericRequest with the identifier 0.0.8.1.
-  const Bytes request = FromHex("10 80 05 00 03 00 08 01").value();
-  EXPECT_EQ(PeerOctets(request), "functionNotUnderstood");
-  EXPECT_THAT(JudgeWithTshark(H323Layer::kH245, sent).Values("h245", "h245.standardOid"),
-              ElementsAre("0.0.8.1"));
+  EXPECT_EQ(PeerOctets(kGenericRequest), "functionNotUnderstood");
   EXPECT_EQ(PeerOctets(FromHex("80 01 00").value()), "");
   EXPECT_EQ(PeerOctets(FromHex("71 20 01 00").value()), "> ");
 
@@ -501,6 +492,48 @@ TEST_F(H245Procedures, MessagesOfLaterVersionsAreSentBackAndOthersPassThrough) {
   EXPECT_EQ(end->GetCode(), kEndSessionCommand);
   EXPECT_EQ(User(std::move(end)), "endSessionCommand");
   EXPECT_EQ(H245MessageEvent(nullptr).GetCode(), kH245NoMessage);
+}
+
+TEST_F(H245Procedures, TsharkReadsEveryKindOfMessageThatWeSend) {
+  SendCapabilities();
+  User(MSDSE_DETERMINE_REQUEST);
+  const uint32_t ourNumber = LastSentNumber();
+  User(RTDSE_TRANSFER_REQUEST);
+  OpenOurs();
+  User(RCC_CLOSE_REQUEST, kTheirs);
+  Wait(kTimeoutMs);
+  PeerDetermines(ourNumber);
+  PeerDetermines(ourNumber + 1);
+  Peer("masterSlaveDeterminationAck decision=master");
+  PeerRecorded("slow.05.terminalCapabilitySet");
+  User(CESE_TRANSFER_RESPONSE);
+  PeerRecorded("slow.05.terminalCapabilitySet");
+  User(CESE_REJECT_REQUEST, {}, Cause("TerminalCapabilitySetReject", "unspecified"));
+  PeerRecorded("slow.17.roundTripDelayRequest");
+  PeerOpens();
+  AcceptTheirs();
+  PeerOpens();
+  User(LCSE_RELEASE_REQUEST, kTheirs, CreateOpenLogicalChannelRejectCause("invalidSessionID"));
+  PeerOpensBothWays();
+  AcceptBothWays();
+  Peer("closeLogicalChannel source=user");
+  Peer("requestChannelClose");
+  User(RCC_CLOSE_RESPONSE, kOurs);
+  Peer("requestChannelClose");
+  User(RCC_REJECT_REQUEST, kOurs, Cause("RequestChannelCloseReject", "unspecified"));
+  User(std::make_unique<H245MessageEvent>(CreateEndSessionCommand()));
+  PeerOctets(kGenericRequest);
+
+  const CaptureFile capture = JudgeWithTshark(H323Layer::kH245, sent);
+  EXPECT_TRUE(capture.NothingMalformed("h245"));
+  const std::vector<CaptureFile::Row> rows =
+      capture.Fields("h245", {"h245.protocolIdentifier", "h245.maximumAudioDelayJitter",
+                              "h245.capabilityDescriptorNumber", "h245.CapabilityTableEntryNumber",
+                              "h245.terminalType", "h245.standardOid"});
+  ASSERT_EQ(rows.size(), 22);
+  EXPECT_THAT(rows[0], ElementsAre("0.0.8.245.0.2", "60", "6", "1,2", "", ""));
+  EXPECT_THAT(rows[1], ElementsAre("", "", "", "", "50", ""));
+  EXPECT_THAT(rows.back(), ElementsAre("", "", "", "", "", "0.0.8.1"));
 }
 
 }  // namespace

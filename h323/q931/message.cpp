@@ -76,7 +76,7 @@ Bytes Q931Message::Encode() const {
   Bytes octets{discriminator_, referenceLength};
   for (size_t left = referenceLength; left > 0; --left) {
     const bool inValue = left <= sizeof(callReference_);
-    octets.push_back(inValue ? static_cast<uint8_t>(callReference_ >> 8 * (left - 1)) : 0);
+    octets.push_back(static_cast<uint8_t>(inValue ? callReference_ >> 8 * (left - 1) : 0));
   }
   octets.push_back(GetMessageType());
   for (const Q931InformationElement& element : elements_) {

@@ -34,6 +34,7 @@ class ListenerList {
   void Clear() { listeners_->clear(); }
   bool Contains(const Listener* listener) const { return Contains(*listeners_, listener); }
   size_t GetCount() const { return listeners_->size(); }
+  std::vector<Listener*> GetAll() const { return *listeners_; }
 
   /// `Notify(&Listener::OnEvent, code, source)`, or any function of a `Listener&`.
   template <typename Function, typename... Arguments>

@@ -49,16 +49,6 @@ ASN1ValuePtr MakeAssertion(std::string_view alternative, ByteView attribute, Byt
 LDAPFilterReader::LDAPFilterReader(std::string_view text)
     : LastError(kErrorNames, kUnknownErrorInParentheses), text_(ToLatin1(text)) {}
 
-template <typename Reader>
-ASN1ValuePtr LDAPFilterReader::Try(std::string_view token, Reader read) {
-  const size_t start = position_;
-  ASN1ValuePtr filter = !tooDeep_ && Expect(token) ? read() : nullptr;
-  if (!filter) {
-    position_ = start;
-  }
-  return filter;
-}
-
 ASN1ValuePtr LDAPFilterReader::ReadFilter() {
   if (!NewFilter().View()) {
     return Refuse(kNoFilterType, "operation CreateFilter, maybe ASN.1 module not loaded?");
@@ -67,7 +57,6 @@ ASN1ValuePtr LDAPFilterReader::ReadFilter() {
     return Refuse(kOpenExpected, "operation ReadFilter");
   }
   if (depth_ == kMaxDepth) {
-    tooDeep_ = true;
     return Refuse(kInternalError, "operation ReadFilter, filter is nested too deeply");
   }
   ++depth_;
@@ -80,17 +69,17 @@ ASN1ValuePtr LDAPFilterReader::ReadFilter() {
 }
 
 ASN1ValuePtr LDAPFilterReader::ReadFilterComp() {
-  ASN1ValuePtr filter = Try("&", [this] { return ReadFilterList("and"); });
-  if (!filter) {
-    filter = Try("|", [this] { return ReadFilterList("or"); });
+  if (Expect("&")) {
+    return ReadFilterList("and");
   }
-  if (!filter) {
-    filter = Try("!", [this] { return ReadNot(); });
+  if (Expect("|")) {
+    return ReadFilterList("or");
   }
-  if (!filter) {
-    filter = ReadExtensibleMatch(std::nullopt);
+  if (Expect("!")) {
+    return ReadNot();
   }
-  return filter ? std::move(filter) : Try("", [this] { return ReadItem(); });
+  ASN1ValuePtr filter = ReadExtensibleMatch(std::nullopt);
+  return filter ? std::move(filter) : ReadItem();
 }
 
 ASN1ValuePtr LDAPFilterReader::ReadFilterList(std::string_view alternative) {
@@ -148,13 +137,13 @@ ASN1ValuePtr LDAPFilterReader::ReadExtensibleMatch(const std::optional<Bytes>& a
   };
   static constexpr Form kForms[] = {
       {"", false, false}, {":dn", true, false}, {":dn:", true, true}, {":", false, true}};
+  const size_t start = position_;
   for (const Form& form : kForms) {
-    if (!attribute && !form.withRule) {
-      continue;
-    }
-    if (ASN1ValuePtr filter =
-            Try(form.start, [&] { return ReadRuleAndValue(attribute, form.dn, form.withRule); })) {
-      return filter;
+    if ((attribute || form.withRule) && Expect(form.start)) {
+      if (ASN1ValuePtr filter = ReadRuleAndValue(attribute, form.dn, form.withRule)) {
+        return filter;
+      }
+      position_ = start;
     }
   }
   return nullptr;

@@ -11,8 +11,7 @@
 
 namespace velafon {
 
-/// Reads the text of a search filter (RFC 2254) into a Filter of the LDAP module. Alternatives are
-/// tried in turn, so after a failure the last error is that of the last one tried.
+/// Reads the text of a search filter (RFC 2254) into a Filter of the LDAP module.
 class LDAPFilterReader : public LastError {
  public:
   enum Error : uint32_t {
@@ -63,9 +62,6 @@ class LDAPFilterReader : public LastError {
   std::optional<Bytes> ReadPart(Error error, std::string_view operation);
   std::optional<Bytes> ReadOctets();
   bool Expect(std::string_view token);
-  /// After `token`, what `read` gives; if either fails the position stays where it was.
-  template <typename Reader>
-  ASN1ValuePtr Try(std::string_view token, Reader read);
   std::nullptr_t Refuse(Error error, std::string detail);
 
   std::string text_;  // Latin-1.
@@ -73,7 +69,6 @@ class LDAPFilterReader : public LastError {
   size_t errorPosition_ = 0;
   std::string octetsProblem_;
   int depth_ = 0;
-  bool tooDeep_ = false;
 };
 
 /// Null if the text does not begin with a filter.

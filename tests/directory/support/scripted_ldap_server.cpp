@@ -1,0 +1,75 @@
+#include "tests/directory/support/scripted_ldap_server.h"
+
+#include <memory>
+#include <utility>
+
+#include "asn1/coding.h"
+#include "core/bin_data_event.h"
+#include "core/format.h"
+#include "core/protocol_tcp_connection_server.h"
+#include "directory/ils/ils_attribute.h"
+#include "directory/ldap/ldap_message_codec.h"
+#include "directory/ldap/ldap_request.h"
+
+namespace velafon::test {
+
+ScriptedLDAPServer::ScriptedLDAPServer(ProtocolDriver& driver, uint16_t port, Script script)
+    : Protocol("Scripted LDAP server"),
+      driver_(driver),
+      script_(std::move(script)),
+      listener_(driver.Attach(std::make_unique<ProtocolTCPConnectionServer>(port, "Listener"))),
+      codec_(std::make_unique<LDAPMessageCodec>(0)) {
+  listener_->SetUpper(*this);
+  codec_->SetUpper(*this);
+}
+
+ScriptedLDAPServer::~ScriptedLDAPServer() {
+  Drop();
+  driver_.Detach(*listener_);
+}
+
+void ScriptedLDAPServer::Send(ByteView octets) {
+  SendDown(std::make_unique<BinDataEvent>(ToBytes(octets)));
+  if (connection_) {
+    ProtocolDriver::RunUntilIdle(*connection_);
+  }
+}
+
+void ScriptedLDAPServer::OnFromBelowQueueChanged() {
+  const EventPtr event = PopFromBelow();
+  if (event->GetType() == EVENT_LDAP_MESSAGE) {
+    const ASN1View message = event->As<LDAPMessageEvent>().View();
+    script_(message["protocolOp"].GetSelectedName(), *message["messageID"].GetInteger());
+  } else if (event->GetCode() == TCP_EVENT_NEW_CONNECTION) {
+    Drop();
+    connection_ = driver_.Attach(std::move(event->As<TCPNewConnectionEvent>().connection));
+    connection_->SetUpper(*codec_);
+    SetLower(*connection_);
+    script_("connect", 0);
+  }
+}
+
+Bytes ScriptedLDAPServer::Result(uint32_t messageId, std::string_view response,
+                                 uint32_t resultCode) {
+  const ASN1Builder message = NewLDAPMessage(messageId);
+  const ASN1Slot result = message["protocolOp"][response];
+  result["resultCode"] = resultCode;
+  result["matchedDN"] = "";
+  result["errorMessage"] = "";
+  return *EncodeBer(message.View());
+}
+
+Bytes ScriptedLDAPServer::Entry(uint32_t messageId, std::string_view email) {
+  const ASN1Builder message = NewLDAPMessage(messageId);
+  const ASN1Slot entry = message["protocolOp"]["searchResEntry"];
+  entry["objectName"] = Format("c=-,o=Microsoft,cn=%s,objectClass=RTPerson", email);
+  // Some servers send the text's terminator too.
+  ILSAttribute("cn", {std::string(email) + '\0'}).WriteToLDAP(entry["attributes"].Append());
+  for (const char* name : {"sFlags", "givenname", "surName", "location", "ilsA26214430",
+                           "ilsA32833566", "ilsA32964638"}) {
+    ILSAttribute(name, {"some value"}).WriteToLDAP(entry["attributes"].Append());
+  }
+  return *EncodeBer(message.View());
+}
+
+}  // namespace velafon::test

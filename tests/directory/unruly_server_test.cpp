@@ -1,0 +1,127 @@
+#include <gmock/gmock.h>
+
+#include "tests/directory/support/directory_services.h"
+#include "tests/directory/support/scripted_ldap_server.h"
+#include "tests/support/ports.h"
+
+namespace velafon {
+namespace {
+
+using Server = test::ScriptedLDAPServer;
+using testing::ElementsAre;
+
+struct UnrulyServerTest : testing::Test, test::DirectoryServices {
+  /// Lists the people of a server that answers the bind until `operation`, and then `misbehaves`.
+  std::vector<std::string> ListWith(std::string_view operation,
+                                    const std::function<void(Server&, uint32_t)>& misbehave) {
+    const size_t descriptors = test::CountOpenDescriptors();
+    {
+      Server server(driver, 389, [&](std::string_view received, uint32_t id) {
+        if (received == operation) {
+          misbehave(server, id);
+        } else if (received == "bindRequest") {
+          server.Send(Server::Result(id, "bindResponse"));
+        }
+      });
+      const Ref<ILSObject> object = ObjectOn(389);
+      Perform(object->ListPersons());
+      EXPECT_EQ(object->GetOperationCount(), 0);
+      object->Close();
+    }
+    EXPECT_TRUE(loop.RunUntil([&] {
+      return Protocol::GetLiveCount() == 0 && test::CountOpenDescriptors() == descriptors;
+    }));
+    return heard;
+  }
+};
+
+TEST_F(UnrulyServerTest, RepliesMayBeSplitOrJoinedAnywhere) {
+  const auto reply = [](uint32_t id) {
+    Bytes octets = Server::Entry(id, "ann");
+    AppendBytes(octets, Server::Entry(id + 7, "stranger"));
+    AppendBytes(octets, Server::Entry(id, "bob"));
+    AppendBytes(octets, Server::Result(id, "searchResDone"));
+    return octets;
+  };
+  const auto expected = ElementsAre("ann", "bob", "2 in all", "Succeeded", "Closed");
+  EXPECT_THAT(ListWith("searchRequest",
+                       [&](Server& server, uint32_t id) {
+                         server.Send(reply(id));
+                         server.Drop();
+                       }),
+              expected);
+
+  Bytes rest;
+  std::function<void(Server&)> trickle = [&](Server& server) {
+    // Each octet is read before the next is sent.
+    server.Send(ByteView(rest).first(1));
+    rest.erase(rest.begin());
+    loop.RunOne(100);
+    if (!rest.empty()) {
+      loop.Post([&] { trickle(server); });
+    }
+  };
+  EXPECT_THAT(ListWith("searchRequest",
+                       [&](Server& server, uint32_t id) {
+                         rest = reply(id);
+                         loop.Post([&] { trickle(server); });
+                       }),
+              expected);
+}
+
+TEST_F(UnrulyServerTest, NonsenseOrAHangUpInAnyStateFailsTheOperationOnce) {
+  const char* const replies[] = {
+      "",                          // Hangs up.
+      "485454502f312e3120343030",  // "HTTP/1.1 400": the start of an element that is no message.
+      "3084 7fffffff",             // A huge length.
+      "3080",                      // An indefinite one.
+      "3003 020103",               // A message without an operation.
+      "3005 020103 7e00",          // An unknown operation.
+  };
+  for (const char* operation : {"connect", "bindRequest", "searchRequest"}) {
+    for (const std::string_view reply : replies) {
+      SCOPED_TRACE(Format("%s, %s", operation, reply));
+      EXPECT_THAT(ListWith(operation,
+                           [&](Server& server, uint32_t /*id*/) {
+                             Bytes octets = *FromHex(reply);
+                             octets.resize(reply.empty() ? 0 : 100);
+                             reply.empty() ? server.Drop() : server.Send(octets);
+                           }),
+                  ElementsAre("Failed", "Closed"));
+    }
+  }
+}
+
+TEST_F(UnrulyServerTest, EndlessMessagesEndTheSession) {
+  const auto flood = [](Server& server, uint32_t /*id*/) {
+    const Bytes unsolicited = Server::Result(0, "extendedResp");
+    Bytes octets;
+    for (size_t i = 0; i <= LDAPSession::kMaxKeptMessages; ++i) {
+      AppendBytes(octets, unsolicited);
+    }
+    server.Send(octets);
+  };
+  EXPECT_THAT(ListWith("searchRequest", flood), ElementsAre("Failed", "Closed"));
+}
+
+TEST_F(UnrulyServerTest, LostConnectionAtAnyStepFailsARegistration) {
+  for (const char* last : {"addRequest", "modifyRequest", "searchRequest"}) {
+    Server server(driver, 389, [&](std::string_view operation, uint32_t id) {
+      if (operation == last) {
+        server.Drop();
+      } else if (operation.ends_with("Request")) {
+        operation.remove_suffix(std::string_view("Request").size());
+        server.Send(Server::Result(id, std::string(operation) + "Response"));
+      }
+    });
+    const Ref<ILSObject> object = ObjectOn(389);
+    object->Attributes().SetValue("cn", "ann");
+    object->Attributes().SetValue("sport", "1720");
+    ASSERT_TRUE(object->Register());
+    ASSERT_TRUE(loop.RunUntil([&] { return object->GetOperationCount() == 0; }));
+    EXPECT_EQ(object->GetState(), ILSObjectState::kNotRegistered) << last;
+  }
+}
+
+}  // namespace
+}  // namespace velafon

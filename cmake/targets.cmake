@@ -51,21 +51,26 @@ function(velafon_embed target function file)
   target_sources(${target} PRIVATE ${source})
 endfunction()
 
-# velafon_test_library(NAME [SOURCES file...] [DEPENDS target...])
+# velafon_test_library(NAME [WIDGETS] [SOURCES file...] [DEPENDS target...])
 #
 # Fixtures and scripted peers that several test programs share.
 function(velafon_test_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;DEPENDS" ${ARGN})
+  set(headers test_headers)
+  if(ARG_WIDGETS)
+    set(headers qt_test_headers)
+  endif()
   velafon_library(${name}
-    SOURCES ${ARG_SOURCES} DEPENDS GTest::gmock ${ARG_DEPENDS} HEADERS test_headers)
+    SOURCES ${ARG_SOURCES} DEPENDS GTest::gmock ${ARG_DEPENDS} HEADERS ${headers})
 endfunction()
 
-# velafon_tests(LABEL [THREADED] [SOURCES file...] [DEPENDS target...])
+# velafon_tests(LABEL [THREADED] [WIDGETS] [SOURCES file...] [DEPENDS target...])
 #
 # The test program LABEL_tests; by default of every *_test.cpp below the current folder. Each test
-# runs in a process of its own. THREADED ones are also run under ThreadSanitizer.
+# runs in a process of its own. THREADED ones are also run under ThreadSanitizer. WIDGETS ones get
+# Qt and tests/app/support.
 function(velafon_tests label)
-  cmake_parse_arguments(ARG "THREADED" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED;WIDGETS" "" "SOURCES;DEPENDS" ${ARGN})
   if(VELAFON_SANITIZERS STREQUAL "thread" AND NOT ARG_THREADED)
     set(not_built EXCLUDE_FROM_ALL)
   endif()
@@ -75,6 +80,11 @@ function(velafon_tests label)
   string(REPLACE "-" "_" target ${label}_tests)
   _velafon_test_program(${target} ${not_built} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE test_main ${ARG_DEPENDS})
+  if(ARG_WIDGETS)
+    target_link_libraries(${target} PRIVATE widget_support)
+    set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM qt_test_headers)
+    add_dependencies(${target} qt_test_headers)
+  endif()
   if(NOT not_built)
     gtest_discover_tests(${target} TEST_PREFIX ${label}. DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS ${label} TIMEOUT 180)

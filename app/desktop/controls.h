@@ -1,0 +1,51 @@
+#pragma once
+
+// Making and finding the controls of a window.
+
+#include <memory>
+#include <utility>
+
+#include <QWidget>
+
+class QLabel;
+
+namespace velafon {
+
+/// Makes an object that Qt will own: one that is given a parent, or is added to a layout or a view.
+template <typename T, typename... Arguments>
+T* MakeChild(Arguments&&... arguments) {
+  return std::make_unique<T>(std::forward<Arguments>(arguments)...).release();
+}
+
+/// A control's id is its object name.
+void SetControlId(QWidget& control, int id);
+
+/// Null if `window` has no such control.
+template <typename T = QWidget>
+T* FindControl(const QWidget& window, int id) {
+  return window.findChild<T*>(QString::number(id));
+}
+
+template <typename T, typename... Arguments>
+T* MakeControl(int id, Arguments&&... arguments) {
+  T* control = MakeChild<T>(std::forward<Arguments>(arguments)...);
+  SetControlId(*control, id);
+  return control;
+}
+
+/// A label that never takes its text for HTML, as QLabel otherwise would.
+QLabel* MakePlainLabel(QWidget* parent, const QString& text = {});
+
+/// Shows a window, also a minimised one, and puts it in front.
+void ActivateWindow(QWidget& window);
+
+/// Shows the wait cursor while it lives.
+class WaitCursor {
+ public:
+  WaitCursor();
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+  ~WaitCursor();
+};
+
+}  // namespace velafon

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,7 +77,7 @@ class CProtocolSIPCore final : public Protocol, private ISIPRegistrationListener
 
   static bool IsProxyRegistered();
 
-  /// Puts this phone on top of the request's Via, with a new branch.
+  /// Gives the request this phone's Via, with a new branch.
   static void AddVia(CPacketOutSIP2& request);
 
   static std::unique_ptr<CHeader> MakeAllowHeader();
@@ -99,6 +100,8 @@ class CProtocolSIPCore final : public Protocol, private ISIPRegistrationListener
   ProtocolHandle<CProtocolSIPRegistration> registration_;
   std::vector<ProtocolHandle<CProtocolSIPSession>> sessions_;
   std::vector<ProtocolHandle<CProtocolSIPCanceller>> cancellers_;
+  /// The local tags of the latest calls, by which a re-INVITE that crossed the BYE is recognised.
+  std::deque<std::string> endedTags_;
   bool proxyRegistered_ = false;
 };
 

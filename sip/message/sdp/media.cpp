@@ -157,9 +157,10 @@ std::vector<const CodecInfo*> CSDP_Media::GetLocalCodecList() {
   return codecs;
 }
 
-std::optional<SDPCodecMatch> CSDP_Media::MatchCodec() const {
+std::optional<SDPCodecMatch> CSDP_Media::MatchCodec(
+    const std::vector<const CodecInfo*>& codecs) const {
   const DynamicRtpmaps rtpmaps = FindDynamicRtpmaps(m_attributes);
-  for (const CodecInfo* codec : GetLocalCodecList()) {
+  for (const CodecInfo* codec : codecs) {
     for (const uint8_t payloadType : m_payloadTypes) {
       const CSDP_Attribute* rtpmap = payloadType < rtpmaps.size() ? rtpmaps[payloadType] : nullptr;
       if (payloadType == codec->payloadType ||

@@ -1,0 +1,83 @@
+#include "sip/stack/packet/packet_out.h"
+
+#include <algorithm>
+
+#include "core/host_name.h"
+#include "core/options.h"
+#include "sip/message/tokens.h"
+#include "sip/stack/sip_log.h"
+
+namespace velafon {
+
+CPacketOutSIP2::~CPacketOutSIP2() {
+  LogSIP() << "CPacketOutSIP2::Release: deleting this.";
+  LogSIP() << "CPacketOutSIP2::~CPacketOutSIP2()";
+}
+
+void CPacketOutSIP2::SetHeader(std::unique_ptr<CHeader> header) {
+  const ESIPHeaderType type = header->GetType();
+  std::erase_if(headers_, [type](const auto& held) { return held->GetType() == type; });
+  // Proxies look for the Via first (RFC 3261, 7.3.1).
+  headers_.insert(type == HDR_VIA ? headers_.begin() : headers_.end(), std::move(header));
+}
+
+IPAddressPort CPacketOutSIP2::GetDestination() {
+  if (destination_.address != 0) {
+    return destination_;
+  }
+  const Options& options = GetOptions();
+  if (options.UseOutboundProxy && options.ProxyAddress.address != 0) {
+    destination_ = {options.ProxyAddress.address, kDefaultSIPPort};
+  } else if (requestLine_) {
+    const CHostPort& target = requestLine_->m_url.m_hostPort;
+    destination_ = {ResolveAddress(target.m_host.GetText()), target.GetPort()};
+  }
+  return destination_;
+}
+
+std::unique_ptr<BinDataEvent> CPacketOutSIP2::CreateBinData() {
+  LogDestination("CPacketOutSIP2::CreateBinData(): to ");
+  Trace();
+  auto event =
+      std::make_unique<BinDataEvent>(ToBytes(AsBytes(Write(Form::kWire))), GetDestination());
+  event->cookie = m_nTransactionId;
+  LogDestination("CPacketOutSIP2::CreateBinData() confirmed: to ");
+  return event;
+}
+
+void CPacketOutSIP2::Trace() const {
+  if (LogStream log = LogSIP()) {
+    log << "Tracing packet:" << PeerLines(MaskSIPSecrets(Write(Form::kCompact)));
+  }
+}
+
+std::string CPacketOutSIP2::Write(Form form) const {
+  const bool wire = form == Form::kWire;
+  std::string text = GetStartLineText().append(TOK_CRLF);
+  const auto writeHeader = [&text, wire](ESIPHeaderType type, std::string_view value) {
+    text += wire ? GetHeaderName(type) + ' ' : GetCompactHeaderName(type);
+    text.append(value).append(wire ? TOK_CRLF : "\n");
+  };
+  for (const auto& header : headers_) {
+    writeHeader(header->GetType(), header->ToString());
+  }
+  const std::string body = sdp_ ? sdp_->ToString() : std::string();
+  if (!body.empty()) {
+    writeHeader(HDR_CONTENT_TYPE, "application/sdp");
+  }
+  writeHeader(HDR_CONTENT_LENGTH, std::to_string(body.size()));
+  if (!m_strExtraHeaders.empty()) {
+    text.append(m_strExtraHeaders).append(TOK_CRLF);
+  }
+  text.append(TOK_CRLF).append(body);
+  return text;
+}
+
+void CPacketOutSIP2::LogDestination(std::string_view introduction) {
+  if (LogStream log = LogSIP()) {
+    log << introduction << GetTransportName(m_eTransport) << ':'
+        << GetDestination().ToTextWithPort();
+  }
+}
+
+}  // namespace velafon

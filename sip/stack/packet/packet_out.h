@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/bin_data_event.h"
+#include "core/ip_address_port.h"
+#include "platform/ref.h"
+#include "sip/stack/packet/sip_message.h"
+#include "sip/stack/transport/call_connections.h"
+
+namespace velafon {
+
+/// A request or response that the phone sends. Whoever may send it again holds a reference, and it
+/// is written anew each time.
+class CPacketOutSIP2 final : public SIPMessage, public RefCounted {
+ public:
+  ~CPacketOutSIP2() override;
+
+  void SetRequestLine(CRequestLine line) { requestLine_ = std::move(line); }
+  void SetStatusLine(CStatusLine line) { statusLine_ = std::move(line); }
+  void SetBody(const CSDP_Session& sdp) { sdp_ = std::make_unique<CSDP_Session>(sdp); }
+
+  /// Replaces the header of that type. Content-Length and Content-Type are never set: they are
+  /// written from the body.
+  void SetHeader(std::unique_ptr<CHeader> header);
+
+  bool IsINVITE() const { return GetMethod() == SIP_INVITE; }
+
+  void SetDestination(IPAddressPort destination) { destination_ = destination; }
+
+  /// Where none was set, it becomes the outbound proxy or the host of the Request-URI, whose name
+  /// is looked up. A response may be left without one.
+  IPAddressPort GetDestination();
+
+  /// The wire text, addressed to the destination and with the transaction as its cookie.
+  std::unique_ptr<BinDataEvent> CreateBinData();
+
+  /// Logs the message in compact form.
+  void Trace() const;
+
+  /// The protocol that hears of a failure to deliver the message.
+  uint32_t m_nOriginatorId = 0;
+  /// Whole header lines, without the last line end, that follow the others.
+  std::string m_strExtraHeaders;
+  /// Keeps the connections of the message's call open for as long as it may be sent.
+  Ref<SIPCallConnections> m_pCallConnections;
+
+ private:
+  enum class Form { kWire, kCompact };
+
+  std::string Write(Form form) const;
+  void LogDestination(std::string_view introduction);
+
+  IPAddressPort destination_;
+};
+
+}  // namespace velafon

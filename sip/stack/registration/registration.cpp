@@ -1,0 +1,264 @@
+#include "sip/stack/registration/registration.h"
+
+#include "sip/message/headers/addresses.h"
+#include "sip/message/headers/numbers.h"
+#include "sip/message/local_ip.h"
+#include "sip/stack/packet/builders.h"
+#include "sip/stack/registration/registration_entity.h"
+#include "sip/stack/sip_core.h"
+#include "sip/stack/sip_log.h"
+#include "sip/stack/transaction/transaction_manager.h"
+
+namespace velafon {
+namespace {
+
+constexpr uint32_t kDefaultExpirySeconds = 3600;
+
+ProtocolHandle<CProtocolSIPRegistration> instance;
+
+void TellHostOfCompletion() {
+  if (ISIPHost* host = CProtocolSIPCore::GetHost()) {
+    host->CheckExitReady();
+  }
+}
+
+}  // namespace
+
+ISIPRegistration* GetSIPRegistration() {
+  return instance.Get();
+}
+
+CProtocolSIPRegistration::CProtocolSIPRegistration(ISIPRegistrationListener& listener,
+                                                   std::string name)
+    : Protocol(std::move(name)),
+      listener_(&listener),
+      entity_(AddEntity<CEntitySIPRegistration>(*this)),
+      callId_(CProtocolSIPCore::GetLocalURI()) {
+  instance = this;
+  NotifyListener(SIPRegistrationEvent::kReset);
+}
+
+void CProtocolSIPRegistration::Initialize() {
+  Protocol::Initialize();
+  subsystem_.emplace(kSIPRegistrationName, this);
+  Kick();
+}
+
+void CProtocolSIPRegistration::Kick() {
+  LogSIP() << "CProtocolSIPRegistration::Kick()";
+  switch (state_) {
+    case State::kRegistering:
+    case State::kUnregistering:
+      LogSIP() << "SIP Registration in intermittent state, queueing request.";
+      break;
+    case State::kRegistered:
+      if (active_ != SIPRegistrationSettings::Load()) {
+        digest_ = {};
+        localTag_ = CProtocolSIPCore::MakeTag();
+        StartAttempt(State::kUnregistering);
+      }
+      break;
+    case State::kFailed:
+    case State::kNotRegistered:
+      StartAfresh();
+      break;
+    case State::kStarting:
+      state_ = State::kNotRegistered;
+      // An earlier run may have left bindings behind.
+      if (active_.WantsRegistration() && !exiting_) {
+        localTag_ = CProtocolSIPCore::MakeTag();
+        StartAttempt(State::kUnregistering);
+      }
+      break;
+  }
+}
+
+void CProtocolSIPRegistration::OnExit() {
+  LogSIP() << "CProtocolSIPRegistration::OnExit()";
+  exiting_ = true;
+  if (IsRegistered()) {
+    StartAttempt(State::kUnregistering);
+  }
+}
+
+void CProtocolSIPRegistration::Disconnect() {
+  LogSIP() << "CProtocolSIPRegistration::Disconnect()";
+  listener_ = nullptr;
+}
+
+void CProtocolSIPRegistration::Refresh() {
+  if (!exiting_ && (IsRegistered() || IsFailed())) {
+    refreshing_ = true;
+    StartAttempt(State::kRegistering);
+  }
+}
+
+void CProtocolSIPRegistration::StartAfresh() {
+  state_ = State::kNotRegistered;
+  refreshing_ = false;
+  entity_.StopTimer();
+  if (exiting_) {
+    return;
+  }
+  if (SIPRegistrationSettings pending = SIPRegistrationSettings::Load(); pending != active_) {
+    active_ = std::move(pending);
+    digest_ = {};
+  }
+  if (active_.WantsRegistration()) {
+    localTag_ = CProtocolSIPCore::MakeTag();
+    StartAttempt(State::kRegistering);
+  }
+}
+
+void CProtocolSIPRegistration::StartAttempt(State state) {
+  state_ = state;
+  challengeAnswered_ = false;
+  entity_.StopTimer();
+  SendRegister();
+}
+
+void CProtocolSIPRegistration::SendRegister() {
+  Ref<CPacketOutSIP2> request = MakeREGISTER();
+  if (!request) {
+    OnTransactionFailure();
+    return;
+  }
+  CProtocolSIPTransactionManager::SendPacket(std::move(request));
+  NotifyListener(SIPRegistrationEvent::kRequestSent);
+}
+
+Ref<CPacketOutSIP2> CProtocolSIPRegistration::MakeREGISTER() {
+  CTaggedNameAddr to;
+  std::string_view record = active_.AddressOfRecord;
+  if (to.ParseWithParams(record, /*extractTag=*/true) != kParseOk) {
+    return nullptr;
+  }
+  to.m_strTag.clear();
+  CTaggedNameAddr from = to;
+  from.m_strTag = localTag_;
+  Ref<CPacketOutSIP2> request = MakeSIPRequest({.method = SIP_REGISTER,
+                                                .uri = "sip:" + active_.ProxyDomain,
+                                                .from = from,
+                                                .to = to,
+                                                .callId = callId_,
+                                                .cseq = ++cseq_,
+                                                .transport = GetTransport()});
+  if (IsUnregistering()) {
+    request->SetHeader(MakeRawHeader<CHeaderContact>("*"));
+    request->SetHeader(MakeRawHeader<CHeaderExpires>("0"));
+  } else {
+    request->SetHeader(MakeRawHeader<CHeaderContact>('<' + GetContactURI() + '>'));
+  }
+  request->SetDestination({active_.ProxyAddress.address, active_.ProxyPort});
+  request->m_nOriginatorId = GetId();
+  digest_.Sign(*request);
+  return request;
+}
+
+std::string CProtocolSIPRegistration::GetContactURI() const {
+  return "sip:" + GetLocalIPString() + (active_.PreferredRegistrationTCP ? ";transport=tcp" : "");
+}
+
+SIPTransport CProtocolSIPRegistration::GetTransport() const {
+  return active_.PreferredRegistrationTCP ? SIPTransport::kTCP : SIPTransport::kUDP;
+}
+
+void CProtocolSIPRegistration::Deliver(EventPtr event) {
+  LogSIP() << "CProtocolSIPRegistration::Deliver()";
+  if (IsAwaitedResponse(ReceivedPacket(event))) {
+    OnDataFromNetwork(ReceivedPacket(event));
+  } else {
+    LogSIP() << "CProtocolSIPRegistration::Deliver() - discarding data from network";
+  }
+}
+
+bool CProtocolSIPRegistration::IsAwaitedResponse(const CPacketSIP2& response) const {
+  return (IsRegistering() || IsUnregistering()) && response.IsResponseToREGISTER() &&
+         !response.IsProvisional() && response.GetCallID() == callId_ &&
+         response.GetCSeqNumber() == cseq_;
+}
+
+void CProtocolSIPRegistration::OnDataFromNetwork(const CPacketSIP2& response) {
+  LogSIP() << "CEntitySIPRegistration::OnDataFromNetwork";
+  if (!challengeAnswered_ && response.HasUsableChallenge()) {
+    AnswerChallenge(response);
+  } else if (IsUnregistering()) {
+    if (response.IsSuccess()) {
+      LogSIP() << "SIP Proxy Unregistration succeeded.";
+    }
+    OnUnregistered();
+  } else if (response.IsSuccess()) {
+    LogSIP() << "SIP Proxy Registration succeeded.";
+    OnRegistered(GetGrantedSeconds(response));
+  } else {
+    LogSIP() << "SIP Proxy Registration failed: " << PeerText(response.GetStatusLine().m_strReason);
+    OnFailed();
+  }
+}
+
+void CProtocolSIPRegistration::AnswerChallenge(const CPacketSIP2& response) {
+  challengeAnswered_ = true;
+  // The options may already hold the next account, whose password is not for this proxy.
+  digest_.Authenticate(response.HasSingleProxyChallenge(), *response.GetChallenge(), "REGISTER",
+                       "sip:" + active_.ProxyDomain,
+                       {active_.ProxyUserName, active_.ProxyUserPassword});
+  SendRegister();
+}
+
+// RFC 3261, 10.2.4. The response lists the bindings of the user's other phones too.
+uint32_t CProtocolSIPRegistration::GetGrantedSeconds(const CPacketSIP2& response) const {
+  const auto own = ParseAs<CSIPURL>(GetContactURI());
+  if (const auto* contact = response.Find<CHeaderContact>(); contact && own) {
+    for (const CContactItem& item : contact->m_value.m_items) {
+      if (item.m_eExpiresKind == CContactItem::ExpiresKind::kSeconds &&
+          item.m_nameAddr.m_url.IsEqual(*own)) {
+        return item.m_nExpiresSeconds;
+      }
+    }
+  }
+  const auto* expires = response.Find<CHeaderExpires>();
+  return expires ? expires->m_nSeconds : kDefaultExpirySeconds;
+}
+
+void CProtocolSIPRegistration::OnTransactionFailure() {
+  if (IsUnregistering()) {
+    LogSIP() << BoldOn << "SIP:" << BoldOff << " Proxy unregistration transaction failed.";
+    OnUnregistered();
+  } else if (IsRegistering()) {
+    LogSIP() << BoldOn << "SIP:" << BoldOff << " Proxy registration transaction failed.";
+    if (refreshing_) {
+      entity_.ScheduleRetry();
+    }
+    OnFailed();
+  }
+}
+
+void CProtocolSIPRegistration::OnRegistered(uint32_t expirySeconds) {
+  state_ = State::kRegistered;
+  entity_.ScheduleRefresh(expirySeconds);
+  NotifyListener(SIPRegistrationEvent::kRegistered);
+  if (exiting_) {
+    OnExit();
+  }
+  TellHostOfCompletion();
+}
+
+void CProtocolSIPRegistration::OnFailed() {
+  state_ = State::kFailed;
+  NotifyListener(SIPRegistrationEvent::kFailed);
+  TellHostOfCompletion();
+}
+
+void CProtocolSIPRegistration::OnUnregistered() {
+  NotifyListener(SIPRegistrationEvent::kReset);
+  StartAfresh();
+  TellHostOfCompletion();
+}
+
+void CProtocolSIPRegistration::NotifyListener(SIPRegistrationEvent event) {
+  if (listener_) {
+    listener_->OnRegistrationEvent(event, *this);
+  }
+}
+
+}  // namespace velafon

@@ -1,0 +1,47 @@
+#include "sip/stack/registration/registration_entity.h"
+
+#include <algorithm>
+
+#include "core/options.h"
+#include "core/timer_manager.h"
+#include "sip/stack/registration/registration.h"
+
+namespace velafon {
+namespace {
+
+constexpr uint32_t kMsPerSecond = 1000;
+/// A registrar that grants less is not asked more often for it.
+constexpr uint32_t kShortestExpirySeconds = 2;
+constexpr uint32_t kLongestExpirySeconds = TimerManager::kMaximumTimeout / kMsPerSecond;
+constexpr uint32_t kShortestRetryMs = 600 * kMsPerSecond;
+
+}  // namespace
+
+CEntitySIPRegistration::CEntitySIPRegistration(CProtocolSIPRegistration& registration)
+    : Entity(registration, kNull), registration_(registration) {}
+
+const StateTableEntry* CEntitySIPRegistration::GetStateTable() const {
+  static constexpr StateTableEntry kTable[] = {
+      Row<&CEntitySIPRegistration::OnTimer>(kAny, EVENT_TIMER, kRefreshTimer),
+      MakeStateTableEnd(),
+  };
+  return kTable;
+}
+
+void CEntitySIPRegistration::ScheduleRefresh(uint32_t expirySeconds) {
+  expiryMs_ =
+      std::clamp(expirySeconds, kShortestExpirySeconds, kLongestExpirySeconds) * kMsPerSecond;
+  const uint32_t twoTransactions = 2 * GetOptions().SIPTransactionTimeout;
+  timer_.Start(expiryMs_ - std::min(expiryMs_ / 2, twoTransactions));
+}
+
+void CEntitySIPRegistration::ScheduleRetry() {
+  timer_.Start(std::max(expiryMs_, kShortestRetryMs));
+}
+
+bool CEntitySIPRegistration::OnTimer(EventPtr& /*event*/) {
+  registration_.Refresh();
+  return true;
+}
+
+}  // namespace velafon

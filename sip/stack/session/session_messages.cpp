@@ -1,0 +1,73 @@
+#include "core/options.h"
+#include "sip/message/headers/products.h"
+#include "sip/stack/session/session.h"
+#include "sip/stack/sip_core.h"
+#include "sip/stack/sip_log.h"
+#include "sip/stack/transaction/transaction_manager.h"
+
+namespace velafon {
+namespace {
+
+/// The outbound proxy, else the maddr or the host of the URI; no address if that host is a name.
+IPAddressPort GetFirstHop(const CSIPURL& uri) {
+  if (const Options& options = GetOptions(); options.IsOutboundProxyUsable()) {
+    return {options.ProxyAddress.address, static_cast<uint32_t>(options.ProxyPort)};
+  }
+  const CHost& host =
+      uri.m_pMaddr && uri.m_pMaddr->IsIPv4() ? *uri.m_pMaddr : uri.m_hostPort.m_host;
+  return {host.GetIPAddress(), uri.m_hostPort.GetPort()};
+}
+
+}  // namespace
+
+Ref<CPacketOutSIP2> CProtocolSIPSession::MakeINVITE() {
+  Ref<CPacketOutSIP2> invite = MakeSIPRequest({.method = SIP_INVITE,
+                                               .uri = requestURI_.ToString(),
+                                               .from = from_,
+                                               .to = to_,
+                                               .callId = callId_,
+                                               .cseq = ++localCSeq_,
+                                               .transport = transport_});
+  invite->SetHeader(MakeSIPContact(transport_));
+  invite->SetHeader(CProtocolSIPCore::MakeUserAgentHeader());
+  invite->SetBody(media_.GetLocalSDP());
+  invite->SetDestination(GetFirstHop(requestURI_));
+  return invite;
+}
+
+Ref<CPacketOutSIP2> CProtocolSIPSession::MakeResponse(const CPacketSIP2& request,
+                                                      SIPStatus status) const {
+  Ref<CPacketOutSIP2> response = MakeSIPResponse(request, status, localTag_);
+  response->SetHeader(MakeSIPContact());
+  response->SetHeader(MakeRawHeader<CHeaderServer>(GetOptions().SIPUserAgent));
+  return response;
+}
+
+bool CProtocolSIPSession::ResolveResponseDestination(const CPacketSIP2& request,
+                                                     CPacketOutSIP2& response) {
+  const IPAddressPort destination = request.IsINVITE() && request.IsContactNumeric()
+                                        ? request.GetContactAddress()
+                                        : request.GetViaAddress();
+  response.SetDestination(destination);
+  if (destination.address == 0) {
+    LogSIP(LogLevel::kError) << "Cannot resolve.";
+  }
+  return destination.address != 0;
+}
+
+bool CProtocolSIPSession::Respond(const CPacketSIP2& request, SIPStatus status) {
+  const Ref<CPacketOutSIP2> response = MakeResponse(request, status);
+  if (!ResolveResponseDestination(request, *response)) {
+    return false;
+  }
+  Send(response);
+  return true;
+}
+
+void CProtocolSIPSession::Send(const Ref<CPacketOutSIP2>& packet, SIPPacketOutCode code) {
+  packet->m_nOriginatorId = GetId();
+  packet->m_pCallConnections = connections_;
+  CProtocolSIPTransactionManager::SendPacket(packet, code);
+}
+
+}  // namespace velafon

@@ -1,0 +1,127 @@
+#include "sip/stack/transaction/transaction.h"
+
+#include "platform/text.h"
+#include "sip/stack/packet/builders.h"
+#include "sip/stack/sip_core.h"
+#include "sip/stack/transaction/client_invite.h"
+#include "sip/stack/transaction/client_non_invite.h"
+#include "sip/stack/transaction/server_invite.h"
+#include "sip/stack/transaction/server_non_invite.h"
+
+namespace velafon {
+
+CProtocolSIPTransaction::CProtocolSIPTransaction(SIPTransactionKind kind, const SIPMessage& request,
+                                                 std::string name)
+    : Protocol(std::move(name)),
+      kind_(kind),
+      reliable_(request.IsTCP()),
+      requestURI_(request.GetRequestLine().m_url),
+      fromURL_(request.GetFromURL()),
+      toURL_(request.GetToURL()),
+      fromTag_(request.GetFromTag()),
+      toTag_(request.GetToTag()),
+      callId_(request.GetCallID()),
+      cseqMethod_(request.GetCSeqMethod()),
+      cseqNumber_(request.GetCSeqNumber()),
+      topVia_(*request.GetTopVia()) {
+  switch (kind) {
+    case SIPTransactionKind::kClientINVITE:
+      AddEntity<CEntityTransactionClientINVITE>(*this);
+      break;
+    case SIPTransactionKind::kClientNonINVITE:
+      AddEntity<CEntityTransactionClientNonINVITE>(*this);
+      break;
+    case SIPTransactionKind::kServerINVITE:
+      AddEntity<CEntityTransactionServerINVITE>(*this);
+      break;
+    case SIPTransactionKind::kServerNonINVITE:
+      AddEntity<CEntityTransactionServerNonINVITE>(*this);
+      break;
+  }
+}
+
+CProtocolSIPTransaction* CProtocolSIPTransaction::Find(ProtocolId transactionId) {
+  auto* transaction = dynamic_cast<CProtocolSIPTransaction*>(FindById(transactionId));
+  return transaction && !transaction->IsDead() ? transaction : nullptr;
+}
+
+bool CProtocolSIPTransaction::IsClient() const {
+  return kind_ == SIPTransactionKind::kClientINVITE ||
+         kind_ == SIPTransactionKind::kClientNonINVITE;
+}
+
+bool CProtocolSIPTransaction::Matches(const CPacketSIP2& packet) const {
+  if (packet.IsResponse() != IsClient() || packet.GetCallID() != callId_ ||
+      packet.GetCSeqNumber() != cseqNumber_ || !MatchesTopVia(*packet.GetTopVia()) ||
+      packet.GetFromTag() != fromTag_ || !packet.GetFromURL().IsEqual(fromURL_) ||
+      !packet.GetToURL().IsEqual(toURL_)) {
+    return false;
+  }
+  const ESIPMethod method = packet.GetCSeqMethod();
+  if (IsClient()) {
+    return method == cseqMethod_ && (toTag_.empty() || packet.GetToTag() == toTag_);
+  }
+  if (!packet.GetRequestLine().m_url.IsEqual(requestURI_)) {
+    return false;
+  }
+  if (packet.IsACK()) {
+    return (method == cseqMethod_ || (method == SIP_ACK && cseqMethod_ == SIP_INVITE)) &&
+           packet.GetToTag() == toTag_;
+  }
+  return method == cseqMethod_;
+}
+
+bool CProtocolSIPTransaction::MatchesTopVia(const CViaParm& via) const {
+  return EqualsNoCase(via.m_sentBy.m_host.GetText(), topVia_.m_sentBy.m_host.GetText()) &&
+         via.m_sentBy.GetPort() == topVia_.m_sentBy.GetPort() &&
+         via.m_strProtocolVersion == topVia_.m_strProtocolVersion;
+}
+
+bool CProtocolSIPTransaction::MatchesResponse(const CPacketOutSIP2& packet) const {
+  return packet.IsResponse() && !IsClient() && packet.m_nTransactionId == GetId();
+}
+
+void CProtocolSIPTransaction::Send(Ref<CPacketOutSIP2> packet) {
+  held_ = std::move(packet);
+  held_->m_nTransactionId = GetId();
+  Resend();
+}
+
+void CProtocolSIPTransaction::Resend() {
+  if (held_) {
+    SendDown(std::make_unique<CSIPPacketOutEvent>(held_));
+  }
+}
+
+void CProtocolSIPTransaction::SendACK(const CPacketSIP2& response) {
+  Send(MakeSIPRequestLike(*held_, SIP_ACK, response.GetTo()));
+}
+
+void CProtocolSIPTransaction::SendFinalResponse(Ref<CPacketOutSIP2> response) {
+  toTag_ = response->GetToTag();
+  Send(std::move(response));
+}
+
+void CProtocolSIPTransaction::Send405(const CPacketSIP2& request) {
+  Ref<CPacketOutSIP2> response = MakeSIPResponse(request, kSIPMethodNotAllowed);
+  response->SetHeader(CProtocolSIPCore::MakeAllowHeader());
+  Send(std::move(response));
+}
+
+void CProtocolSIPTransaction::ReportFailure() const {
+  if (IsClient() && held_) {
+    CProtocolSIPCore::NotifyTransactionFailureFrom(held_->m_nOriginatorId);
+  }
+}
+
+void CProtocolSIPTransaction::OnTransportError() {
+  Stop();
+  ReportFailure();
+}
+
+void CProtocolSIPTransaction::Stop() {
+  Unlink();
+  MarkDead();
+}
+
+}  // namespace velafon

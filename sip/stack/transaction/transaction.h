@@ -1,0 +1,74 @@
+#pragma once
+
+#include <string>
+
+#include "core/protocol.h"
+#include "sip/stack/packet/packet_events.h"
+
+namespace velafon {
+
+enum class SIPTransactionKind {
+  kClientINVITE = 1,
+  kClientNonINVITE,
+  kServerINVITE,
+  kServerNonINVITE,
+};
+
+/// One transaction: what its messages are recognised by, the message that it may have to send
+/// again, and one of the four machines. Messages are matched as RFC 2543 has it and the branch is
+/// not compared, so peers that send none work too (RFC 3261, 17.2.3).
+class CProtocolSIPTransaction final : public Protocol {
+ public:
+  CProtocolSIPTransaction(SIPTransactionKind kind, const SIPMessage& request, std::string name);
+
+  /// Null if there is no such transaction, or if it has ended.
+  static CProtocolSIPTransaction* Find(ProtocolId transactionId);
+
+  /// Over TCP nothing is sent again.
+  bool IsReliable() const { return reliable_; }
+
+  bool Matches(const CPacketSIP2& packet) const;
+  bool MatchesResponse(const CPacketOutSIP2& packet) const;
+
+  /// Sends the message, and holds it in place of the one before.
+  void Send(Ref<CPacketOutSIP2> packet);
+
+  /// Sends the held message again, if there is one.
+  void Resend();
+
+  /// Acknowledges a failure response to the held INVITE.
+  void SendACK(const CPacketSIP2& response);
+
+  /// The ACK is then recognised by the response's To tag.
+  void SendFinalResponse(Ref<CPacketOutSIP2> response);
+
+  void Send405(const CPacketSIP2& request);
+
+  /// Tells the sender of the held request that it will get no answer.
+  void ReportFailure() const;
+
+  /// One of its messages could not be sent.
+  void OnTransportError();
+
+  /// Ends the transaction without another word.
+  void Stop();
+
+ private:
+  bool IsClient() const;
+  bool MatchesTopVia(const CViaParm& via) const;
+
+  SIPTransactionKind kind_;
+  bool reliable_;
+  CSIPURL requestURI_;
+  CSIPURL fromURL_;
+  CSIPURL toURL_;
+  std::string fromTag_;
+  std::string toTag_;
+  std::string callId_;
+  ESIPMethod cseqMethod_;
+  uint32_t cseqNumber_;
+  CViaParm topVia_;
+  Ref<CPacketOutSIP2> held_;
+};
+
+}  // namespace velafon

@@ -1,0 +1,134 @@
+#include "sip/stack/transaction/transaction_manager.h"
+
+#include "core/entity.h"
+#include "core/protocol_driver.h"
+#include "sip/stack/sip_log.h"
+#include "sip/stack/transaction/transaction.h"
+#include "sip/stack/transport/connection_manager.h"
+
+namespace velafon {
+namespace {
+
+ProtocolHandle<CProtocolSIPTransactionManager> instance;
+
+class CEntityTransactionManager final : public Entity {
+ public:
+  explicit CEntityTransactionManager(Protocol& manager)
+      : Entity(manager, kNull, {EVENT_SIP_PACKET_IN}) {}
+
+ private:
+  enum State : uint32_t { kNull = kFirstState };
+
+  const StateTableEntry* GetStateTable() const override {
+    static constexpr StateTableEntry kTable[] = {
+        Row<&CEntityTransactionManager::OnNull_Response>(kNull, EVENT_SIP_PACKET_IN, kSIPResponse),
+        MakeStateTableEnd(),
+    };
+    return kTable;
+  }
+
+  bool OnNull_Response(EventPtr& event) {
+    GetProtocol().SendUp(std::move(event));
+    return true;
+  }
+};
+
+}  // namespace
+
+CProtocolSIPTransactionManager::CProtocolSIPTransactionManager(std::string name)
+    : Protocol(std::move(name)) {
+  instance = this;
+  AddEntity<CEntityTransactionManager>(*this);
+}
+
+CProtocolSIPTransactionManager* CProtocolSIPTransactionManager::GetInstance() {
+  return instance && instance->transport_ ? instance.Get() : nullptr;
+}
+
+void CProtocolSIPTransactionManager::Initialize() {
+  Protocol::Initialize();
+  transport_ = GetDriver()->Attach(
+      std::make_unique<CProtocolSIPConnectionManager>("SIP Connection Mgmt Layer"));
+  transport_->SetUpper(*this);
+}
+
+void CProtocolSIPTransactionManager::OnDetach() {
+  constexpr uint32_t kMaxSteps = 100;
+  for (const auto& transaction : std::exchange(transactions_, {})) {
+    if (transaction) {
+      ProtocolDriver::RunUntilIdle(*transaction, 0, kMaxSteps);
+      transaction->Stop();
+    }
+  }
+  if (transport_) {
+    ProtocolDriver::RunUntilIdle(*transport_, 0, kMaxSteps);
+    transport_.MarkDeadAndForget();
+  }
+}
+
+void CProtocolSIPTransactionManager::OnPacketFromTransport(
+    std::unique_ptr<CSIPPacketInEvent> event) {
+  if (CProtocolSIPTransactionManager* manager = GetInstance()) {
+    manager->RouteIncoming(std::move(event));
+  }
+}
+
+void CProtocolSIPTransactionManager::SendPacket(Ref<CPacketOutSIP2> packet, SIPPacketOutCode code) {
+  if (CProtocolSIPTransactionManager* manager = GetInstance()) {
+    manager->RouteOutgoing(std::make_unique<CSIPPacketOutEvent>(std::move(packet), code));
+  }
+}
+
+void CProtocolSIPTransactionManager::RouteIncoming(std::unique_ptr<CSIPPacketInEvent> event) {
+  const CPacketSIP2& packet = *event->packet;
+  std::erase_if(transactions_, [](const auto& entry) { return !entry || entry->IsDead(); });
+  for (const auto& transaction : transactions_) {
+    if (transaction->Matches(packet)) {
+      transaction->PostFromBelow(std::move(event));
+      return;
+    }
+  }
+  if (packet.IsResponse()) {
+    LogSIP() << "Forwarding outside any transaction";
+    SendUp(std::move(event));
+  } else if (packet.IsACK()) {
+    SendUp(std::move(event));
+  } else {
+    AddTransaction(packet, /*isClient=*/false).PostFromBelow(std::move(event));
+  }
+}
+
+void CProtocolSIPTransactionManager::RouteOutgoing(std::unique_ptr<CSIPPacketOutEvent> event) {
+  CPacketOutSIP2& packet = *event->packet;
+  if (event->GetCode() == kSIPPacketDirect) {
+    transport_->PostFromAbove(std::move(event));
+  } else if (!packet.IsResponse()) {
+    CProtocolSIPTransaction& transaction = AddTransaction(packet, /*isClient=*/true);
+    packet.m_nTransactionId = transaction.GetId();
+    transaction.PostFromAbove(std::move(event));
+  } else if (auto* transaction = CProtocolSIPTransaction::Find(packet.m_nTransactionId);
+             transaction && transaction->MatchesResponse(packet)) {
+    transaction->PostFromAbove(std::move(event));
+  } else {
+    LogSIP() << "No transaction found for outgoing response. Passing down.";
+    packet.Trace();
+    transport_->PostFromAbove(std::move(event));
+  }
+}
+
+CProtocolSIPTransaction& CProtocolSIPTransactionManager::AddTransaction(const SIPMessage& request,
+                                                                        bool isClient) {
+  using enum SIPTransactionKind;
+  const bool isInvite = request.GetMethod() == SIP_INVITE;
+  const SIPTransactionKind clientKind = isInvite ? kClientINVITE : kClientNonINVITE;
+  const SIPTransactionKind serverKind = isInvite ? kServerINVITE : kServerNonINVITE;
+  CProtocolSIPTransaction* transaction =
+      GetDriver()->Attach(std::make_unique<CProtocolSIPTransaction>(
+          isClient ? clientKind : serverKind, request, "ProtocolTransactionPlaceholder"));
+  transaction->SetUpper(*this);
+  transaction->SetLower(*transport_);
+  transactions_.emplace_back(transaction);
+  return *transaction;
+}
+
+}  // namespace velafon

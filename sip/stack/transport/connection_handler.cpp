@@ -1,0 +1,141 @@
+#include "sip/stack/transport/connection_handler.h"
+
+#include "core/entity.h"
+#include "core/entity_timer.h"
+#include "core/options.h"
+#include "core/tcp_event.h"
+#include "sip/stack/sip_log.h"
+#include "sip/stack/transaction/transaction_manager.h"
+#include "sip/stack/transport/connection_manager.h"
+
+namespace velafon {
+namespace {
+
+class CEntityConnectionHandler final : public Entity {
+ public:
+  explicit CEntityConnectionHandler(CProtocolConnectionHandler& handler)
+      : Entity(handler, kNull, {EVENT_SIP_PACKET_OUT, EVENT_TCP, EVENT_BIN_DATA}),
+        handler_(handler) {
+    RestartIdleTimer();
+  }
+
+ private:
+  enum State : uint32_t { kNull = kFirstState };
+  enum TimerCode : uint32_t { kIdleTimer = 1 };
+
+  const StateTableEntry* GetStateTable() const override {
+    using Self = CEntityConnectionHandler;
+    static constexpr StateTableEntry kTable[] = {
+        Row<&Self::OnNull_IdleTimeout>(kNull, EVENT_TIMER, kIdleTimer),
+        Row<&Self::OnNull_Dropped>(kNull, EVENT_TCP, TCP_EVENT_ERROR),
+        Row<&Self::OnNull_Data>(kNull, EVENT_BIN_DATA),
+        Row<&Self::OnNull_DataFromUpper>(kNull, EVENT_SIP_PACKET_OUT),
+        IgnoreRow(kNull, EVENT_TCP, TCP_EVENT_CONNECT_RESULT),
+        MakeStateTableEnd(),
+    };
+    return kTable;
+  }
+
+  bool OnNull_Data(EventPtr& event) {
+    RestartIdleTimer();
+    handler_.OnData(event->As<BinDataEvent>());
+    return true;
+  }
+
+  bool OnNull_DataFromUpper(EventPtr& event) {
+    RestartIdleTimer();
+    if (const Ref<CPacketOutSIP2>& packet = OutgoingPacket(event)) {
+      handler_.SendDown(packet->CreateBinData());
+    } else {
+      LogSIP(LogLevel::kError) << "No packet payload for corresponding message type.";
+    }
+    return true;
+  }
+
+  bool OnNull_Dropped(EventPtr& /*event*/) {
+    handler_.OnDropped();
+    return true;
+  }
+
+  bool OnNull_IdleTimeout(EventPtr& /*event*/) {
+    handler_.Close();
+    return true;
+  }
+
+  void RestartIdleTimer() { idleTimer_.Start(GetOptions().SIPConnectionIdleTimeout); }
+
+  CProtocolConnectionHandler& handler_;
+  EntityTimer idleTimer_{*this, kIdleTimer};
+};
+
+}  // namespace
+
+CProtocolConnectionHandler::CProtocolConnectionHandler(std::unique_ptr<ProtocolTCP> tcp,
+                                                       std::string name)
+    : SIPSocketOwner(std::move(tcp), std::move(name)),
+      addresses_{GetSocketProtocol().GetLocalIPAddress(), GetSocketProtocol().GetPeerIPAddress()} {
+  parser_.SetSink(*this);
+  GetSocketProtocol().SetAcceptEnabled(false);
+  LogSIP() << "CProtocolConnectionHandler::CProtocolConnectionHandler: \n\tGetClientAddress: "
+           << addresses_.local.ToShortTextWithPort()
+           << "\n\tGetClientRemoteAddress: " << addresses_.remote.ToShortTextWithPort()
+           << "\n\tGetAddress: "
+           << GetSocketProtocol().GetListeningIPAddress().ToShortTextWithPort();
+  AddEntity<CEntityConnectionHandler>(*this);
+}
+
+CProtocolConnectionHandler* CProtocolConnectionHandler::Find(ProtocolId connectionId) {
+  auto* connection = dynamic_cast<CProtocolConnectionHandler*>(FindById(connectionId));
+  return connection && !connection->IsDead() ? connection : nullptr;
+}
+
+void CProtocolConnectionHandler::OnDropped() {
+  LogSIP() << "Connection dropped: \t(saved) " << addresses_.ToText() << "\n\t(actual) "
+           << GetSocketProtocol().GetLocalIPAddress().ToText() << " and "
+           << GetSocketProtocol().GetPeerIPAddress().ToText();
+  Close();
+}
+
+bool CProtocolConnectionHandler::OnEventInParser(bool error) {
+  if (error) {
+    LogSIP() << "Error in stream parser for TCP connection. Dropping connection: "
+             << addresses_.ToText();
+    Close();
+    return false;
+  }
+  std::unique_ptr<CPacketSIP2> packet = parser_.MakePacket();
+  parser_.Reset(/*clearStreamBuffer=*/false);
+  if (!CheckVia(*packet)) {
+    LogSIP(LogLevel::kNotice) << "Erroneous packet via normal connection: " << addresses_.ToText();
+    return false;
+  }
+  packet->m_nConnectionId = GetId();
+  CProtocolSIPTransactionManager::OnPacketFromTransport(
+      std::make_unique<CSIPPacketInEvent>(std::move(packet), addresses_));
+  return true;
+}
+
+bool CProtocolConnectionHandler::CheckVia(CPacketSIP2& packet) {
+  const CViaParm* via = packet.GetTopVia();
+  if (via && !packet.IsResponse() &&
+      via->m_sentBy.m_host.GetIPAddress() != packet.GetSource().address) {
+    packet.AddReceivedParameter();
+  }
+  return via != nullptr;
+}
+
+bool CProtocolConnectionHandler::MatchesDestination(CPacketOutSIP2& packet) const {
+  const IPAddressPort destination = packet.GetDestination();
+  return packet.m_nConnectionId == GetId() ||
+         (destination.address != 0 && destination == addresses_.remote);
+}
+
+void CProtocolConnectionHandler::Close() {
+  if (CProtocolSIPConnectionManager* transport = CProtocolSIPConnectionManager::GetInstance()) {
+    transport->RemoveConnection(GetId());
+  }
+  Unlink(/*up=*/true, /*down=*/false);
+  MarkDead();
+}
+
+}  // namespace velafon

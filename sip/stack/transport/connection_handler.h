@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/protocol_tcp.h"
+#include "sip/stack/packet/packet_events.h"
+#include "sip/stack/packet/stream_parser.h"
+#include "sip/stack/transport/socket_owner.h"
+
+namespace velafon {
+
+/// One SIP connection over TCP, whichever side opened it. It ends when the peer drops it, when its
+/// stream cannot be parsed, and when it has been idle for long.
+class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
+                                         private IStreamParserSIPSink {
+ public:
+  CProtocolConnectionHandler(std::unique_ptr<ProtocolTCP> tcp, std::string name);
+
+  /// Null if there is no such connection, or if it is closed.
+  static CProtocolConnectionHandler* Find(ProtocolId connectionId);
+
+  void OnData(BinDataEvent& piece) { parser_.ProcessBinData(piece); }
+  void OnDropped();
+
+  /// Notes the source in a request.
+  static bool CheckVia(CPacketSIP2& packet);
+
+  bool MatchesDestination(CPacketOutSIP2& packet) const;
+
+  /// These count the calls that use the connection. The second gives how many are left.
+  void AddCall() { ++callCount_; }
+  size_t RemoveCall() { return --callCount_; }
+
+  /// What has been written still reaches the peer.
+  void Close();
+
+ private:
+  bool OnEventInParser(bool error) override;
+  std::optional<IPAddressPort> GetPeerAddress() const override { return addresses_.remote; }
+
+  SIPAddressPair addresses_;
+  CStreamParserSIP parser_;
+  size_t callCount_ = 0;
+};
+
+}  // namespace velafon

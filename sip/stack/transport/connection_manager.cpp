@@ -1,0 +1,92 @@
+#include "sip/stack/transport/connection_manager.h"
+
+#include "core/options.h"
+#include "core/protocol_driver.h"
+#include "core/protocol_tcp.h"
+#include "core/protocol_tcp_connection_server.h"
+#include "sip/stack/transport/connection_acceptor.h"
+#include "sip/stack/transport/connection_handler.h"
+#include "sip/stack/transport/udp_handler.h"
+
+namespace velafon {
+namespace {
+
+ProtocolHandle<CProtocolSIPConnectionManager> instance;
+
+}  // namespace
+
+CProtocolSIPConnectionManager::CProtocolSIPConnectionManager(std::string name)
+    : Protocol(std::move(name)) {
+  instance = this;
+  AddEntity<CEntityConnectionAcceptor>(*this);
+}
+
+CProtocolSIPConnectionManager::~CProtocolSIPConnectionManager() = default;
+
+CProtocolSIPConnectionManager* CProtocolSIPConnectionManager::GetInstance() {
+  return instance.Get();
+}
+
+void CProtocolSIPConnectionManager::Initialize() {
+  Protocol::Initialize();
+  tcpServer_ = GetDriver()->Attach(
+      std::make_unique<ProtocolTCPConnectionServer>(kDefaultSIPPort, "SIP Server TCP"));
+  Stack(*this, *tcpServer_);
+  udpHandler_ = GetDriver()->Attach(std::make_unique<CProtocolUDPHandler>("SIP Client/Server UDP"));
+  udpHandler_->SetUpper(*this);
+}
+
+void CProtocolSIPConnectionManager::OnDetach() {
+  Unlink();
+  tcpServer_.MarkDeadAndForget();
+  udpHandler_.MarkDeadAndForget();
+  for (auto& connection : connections_) {
+    connection.MarkDeadAndForget();
+  }
+}
+
+CProtocolConnectionHandler& CProtocolSIPConnectionManager::AddConnection(
+    std::unique_ptr<ProtocolTCP> connection) {
+  CProtocolConnectionHandler* handler =
+      GetDriver()->Attach(std::make_unique<CProtocolConnectionHandler>(
+          std::move(connection), "ProtocolConnectionHandler"));
+  handler->SetUpper(*this);
+  connections_.emplace_back(handler);
+  return *handler;
+}
+
+void CProtocolSIPConnectionManager::RemoveConnection(ProtocolId connectionId) {
+  std::erase_if(connections_, [connectionId](const auto& connection) {
+    return !connection || connection->GetId() == connectionId;
+  });
+}
+
+void CProtocolSIPConnectionManager::ReleaseConnections(std::span<const ProtocolId> connectionIds) {
+  for (const ProtocolId id : connectionIds) {
+    CProtocolConnectionHandler* connection = CProtocolConnectionHandler::Find(id);
+    if (connection && connection->RemoveCall() == 0 && !GetOptions().UseOutboundProxy) {
+      connection->Close();
+    }
+  }
+}
+
+CProtocolConnectionHandler* CProtocolSIPConnectionManager::FindConnection(CPacketOutSIP2& packet) {
+  if (CProtocolConnectionHandler* named =
+          CProtocolConnectionHandler::Find(packet.m_nConnectionId)) {
+    return named;
+  }
+  for (const auto& connection : connections_) {
+    if (connection && connection->MatchesDestination(packet)) {
+      return connection.Get();
+    }
+  }
+  return nullptr;
+}
+
+void CProtocolSIPConnectionManager::SendDatagram(CPacketOutSIP2& packet) {
+  if (udpHandler_) {
+    udpHandler_->SendDown(packet.CreateBinData());
+  }
+}
+
+}  // namespace velafon

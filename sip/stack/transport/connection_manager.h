@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/protocol.h"
+
+namespace velafon {
+
+class CPacketOutSIP2;
+class CProtocolConnectionHandler;
+class CProtocolUDPHandler;
+class ProtocolTCP;
+class ProtocolTCPConnectionServer;
+
+/// The transport layer (RFC 3261, 18). It owns the UDP port, the TCP listener and the connections,
+/// and takes each outgoing message to one of them. Received messages do not pass through it.
+class CProtocolSIPConnectionManager final : public Protocol {
+ public:
+  explicit CProtocolSIPConnectionManager(std::string name);
+  ~CProtocolSIPConnectionManager() override;
+
+  static CProtocolSIPConnectionManager* GetInstance();
+
+  void Initialize() override;
+  void OnDetach() override;
+
+  /// Gives a connection, accepted or still connecting, its handler.
+  CProtocolConnectionHandler& AddConnection(std::unique_ptr<ProtocolTCP> connection);
+  void RemoveConnection(ProtocolId connectionId);
+
+  /// A call is done with these connections. Those that no other call uses are closed, unless they
+  /// lead to the outbound proxy.
+  static void ReleaseConnections(std::span<const ProtocolId> connectionIds);
+
+  /// The connection that the message names, else one to its destination, else null.
+  CProtocolConnectionHandler* FindConnection(CPacketOutSIP2& packet);
+
+  void SendDatagram(CPacketOutSIP2& packet);
+
+ private:
+  std::vector<ProtocolHandle<CProtocolConnectionHandler>> connections_;
+  ProtocolHandle<ProtocolTCPConnectionServer> tcpServer_;
+  ProtocolHandle<CProtocolUDPHandler> udpHandler_;
+};
+
+}  // namespace velafon

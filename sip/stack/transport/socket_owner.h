@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+
+#include "core/protocol.h"
+#include "core/protocol_driver.h"
+
+namespace velafon {
+
+/// A handler that stands on a socket protocol of its own. It gives that to the driver when it
+/// starts, and ends it, once all is sent, when it goes.
+template <typename SocketProtocol>
+class SIPSocketOwner : public Protocol {
+ public:
+  void Initialize() override {
+    Protocol::Initialize();
+    GetDriver()->Attach(std::move(unattached_));
+  }
+
+  void OnDetach() override {
+    constexpr uint32_t kMaxSteps = 100;
+    Unlink();
+    if (socket_) {
+      socket_->Unlink();
+      ProtocolDriver::RunUntilIdle(*socket_, 0, kMaxSteps);
+      socket_.MarkDeadAndForget();
+    }
+  }
+
+ protected:
+  SIPSocketOwner(std::unique_ptr<SocketProtocol> socket, std::string name)
+      : Protocol(std::move(name)), socket_(socket.get()), unattached_(std::move(socket)) {
+    Stack(*this, *socket_);
+  }
+
+  SocketProtocol& GetSocketProtocol() const { return *socket_; }
+
+ private:
+  ProtocolHandle<SocketProtocol> socket_;
+  std::unique_ptr<SocketProtocol> unattached_;
+};
+
+}  // namespace velafon

@@ -1,0 +1,101 @@
+#include "sip/stack/transport/udp_handler.h"
+
+#include "core/entity.h"
+#include "core/local_address.h"
+#include "core/options.h"
+#include "core/socket_error_event.h"
+#include "sip/stack/sip_log.h"
+#include "sip/stack/transaction/transaction.h"
+#include "sip/stack/transaction/transaction_manager.h"
+
+namespace velafon {
+namespace {
+
+class CEntityUDPHandler final : public Entity {
+ public:
+  explicit CEntityUDPHandler(CProtocolUDPHandler& handler)
+      : Entity(handler, kNull, {EVENT_BIN_DATA, EVENT_SOCKET_ERROR}), handler_(handler) {}
+
+ private:
+  enum State : uint32_t { kNull = kFirstState };
+
+  const StateTableEntry* GetStateTable() const override {
+    static constexpr StateTableEntry kTable[] = {
+        Row<&CEntityUDPHandler::OnNull_Data>(kNull, EVENT_BIN_DATA),
+        Row<&CEntityUDPHandler::OnNull_SendFailed>(kNull, EVENT_SOCKET_ERROR, kSocketSendFailed),
+        IgnoreRow(kNull, EVENT_SOCKET_ERROR, kSocketReceiveFailed),
+        MakeStateTableEnd(),
+    };
+    return kTable;
+  }
+
+  bool OnNull_Data(EventPtr& event) {
+    handler_.OnData(event->As<BinDataEvent>());
+    return true;
+  }
+
+  bool OnNull_SendFailed(EventPtr& event) {
+    if (auto* transaction = CProtocolSIPTransaction::Find(event->As<SocketErrorEvent>().cookie)) {
+      transaction->OnTransportError();
+    }
+    return true;
+  }
+
+  CProtocolUDPHandler& handler_;
+};
+
+}  // namespace
+
+CProtocolUDPHandler::CProtocolUDPHandler(std::string name)
+    : SIPSocketOwner(
+          std::make_unique<ProtocolUDP>(GetOptions().SIPUDPPort, "SIP UDP Handler Protocol",
+                                        /*reportErrors=*/true),
+          std::move(name)) {
+  parser_.SetSink(*this);
+  AddEntity<CEntityUDPHandler>(*this);
+}
+
+bool CProtocolUDPHandler::OnEventInParser(bool error) {
+  if (error) {
+    LogSIP() << "CProtocolUDPHandler::OnEventInParser: Error " << parser_.GetErrorText();
+  }
+  const bool accepted = !error && PassUp(parser_.MakePacket());
+  parser_.Reset(/*clearStreamBuffer=*/true);
+  return accepted;
+}
+
+bool CProtocolUDPHandler::PassUp(std::unique_ptr<CPacketSIP2> packet) {
+  if (!CheckVia(*packet)) {
+    LogSIP(LogLevel::kNotice) << "Erroneous packet via UDP";
+    LogSIP(LogLevel::kNotice) << "Reason: " << parser_.GetErrorText();
+    return false;
+  }
+  CProtocolSIPTransactionManager::OnPacketFromTransport(
+      std::make_unique<CSIPPacketInEvent>(std::move(packet)));
+  return true;
+}
+
+bool CProtocolUDPHandler::CheckVia(CPacketSIP2& packet) {
+  const CViaParm* via = packet.GetTopVia();
+  if (!via) {
+    LogSIP(LogLevel::kNotice) << "Via Header is missing";
+    return false;
+  }
+  const IPAddressPort sentBy{via->m_sentBy.m_host.GetIPAddress(), via->m_sentBy.GetPort()};
+  if (!packet.IsResponse()) {
+    if (sentBy != packet.GetSource()) {
+      packet.AddReceivedParameter();
+    }
+    return true;
+  }
+  // RFC 3261, 18.1.2.
+  const IPAddressPort expected{GetLocalTransportAddress().address, GetOptions().SIPLocalPort};
+  if (sentBy != expected) {
+    LogSIP(LogLevel::kNotice) << "This is a response to alien request:\n\texpected "
+                              << expected.ToShortTextWithPort() << " but got "
+                              << PeerText(via->m_sentBy.ToString());
+  }
+  return sentBy == expected;
+}
+
+}  // namespace velafon

@@ -1,0 +1,106 @@
+#include "tests/sip/support/kamailio.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/options.h"
+#include "tests/sip/support/bare_sip_phone.h"
+#include "tests/sip/support/sipp.h"
+
+namespace velafon::test {
+namespace {
+
+using testing::HasSubstr;
+
+constexpr int kExpirySeconds = 60;
+
+/// The parameters say whether the phone uses TCP, and whether the proxy asks for a qop.
+class ThroughKamailio : public testing::TestWithParam<std::tuple<bool, bool>>, public BareSIPPhone {
+ protected:
+  ThroughKamailio() { proxy_.ConfigurePhone(tcp_); }
+
+  bool AwaitRegistration() {
+    return loop.RunUntil([] {
+      return GetSIPRegistration()->IsRegistered() || GetSIPRegistration()->IsFailed();
+    }) && GetSIPRegistration()->IsRegistered();
+  }
+
+  SippSetup CallerSetup() const {
+    return {.tcp = tcp_, .user = "alice", .target = proxy_.GetAddress()};
+  }
+
+  const bool tcp_ = std::get<0>(GetParam());
+  const std::string transport_ = tcp_ ? ";transport=tcp" : "";
+  Kamailio proxy_{{.qop = std::get<1>(GetParam()),
+                   .expirySeconds = kExpirySeconds,
+                   .sippURL = "sip:sipp@127.0.0.1:5070" + transport_}};
+};
+
+INSTANTIATE_TEST_SUITE_P(, ThroughKamailio, testing::Combine(testing::Bool(), testing::Bool()),
+                         [](const auto& test) {
+                           return std::string(std::get<0>(test.param) ? "TCP" : "UDP") +
+                                  (std::get<1>(test.param) ? "WithQop" : "");
+                         });
+
+TEST_P(ThroughKamailio, RegistersRefreshesAndUnregisters) {
+  Start();
+  ASSERT_TRUE(AwaitRegistration());
+  EXPECT_EQ(proxy_.Count("unbound alice"), 1);
+  EXPECT_EQ(proxy_.Count("bound alice"), 1);
+
+  loop.Skip((kExpirySeconds - 1) * 1000);
+  ASSERT_TRUE(loop.RunUntil([this] { return proxy_.Count("bound alice") == 2; }));
+  ASSERT_TRUE(AwaitRegistration());
+
+  GetSIPRegistration()->OnExit();
+  ASSERT_TRUE(loop.RunUntil([] { return GetSIPRegistration()->IsFinished(); }));
+  EXPECT_FALSE(CProtocolSIPCore::IsProxyRegistered());
+  Sipp caller(SippScenario().Invite().Allow("100").Expect("404").AckFailure(), CallerSetup());
+  EXPECT_TRUE(caller.Succeeds());
+}
+
+TEST_P(ThroughKamailio, WrongPasswordIsReported) {
+  GetOptions().ProxyUserPassword = "wrong";
+  Start();
+  EXPECT_FALSE(AwaitRegistration());
+  EXPECT_THAT(alerts, testing::ElementsAre("Proxy registration failed. Disabling proxy"));
+  EXPECT_FALSE(GetOptions().UseOutboundProxy);
+  EXPECT_EQ(proxy_.Count("bound alice"), 0);
+}
+
+TEST_P(ThroughKamailio, CallsOutWithCredentials) {
+  Start();
+  ASSERT_TRUE(AwaitRegistration());
+  Sipp callee(SippScenario().Answer().ExpectBye(), {.tcp = tcp_});
+  const ProtocolId id = Dial("sip:sipp@example.org" + transport_);
+  ASSERT_TRUE(AwaitStatus(id, "Operational"));
+  EXPECT_TRUE(HearsEcho());
+  Call(id).Hangup();
+  EXPECT_TRUE(callee.Succeeds());
+  EXPECT_THAT(callee.GetMessages(), HasSubstr("Record-Route: <sip:127.0.0.1:5080"));
+  EXPECT_EQ(proxy_.Count("signed INVITE"), 1);
+  EXPECT_EQ(proxy_.Count("signed BYE"), 1);
+}
+
+TEST_P(ThroughKamailio, TakesCallsThatEitherSideEnds) {
+  Start();
+  ASSERT_TRUE(AwaitRegistration());
+  host->autoAccept = true;
+  {
+    Sipp caller(SippScenario().Call().ExpectBye(), CallerSetup());
+    const ProtocolId id = AwaitIncomingCall();
+    ASSERT_TRUE(AwaitStatus(id, "Operational"));
+    EXPECT_TRUE(HearsEcho());
+    Call(id).Hangup();
+    EXPECT_TRUE(caller.Succeeds());
+  }
+  SippSetup second = CallerSetup();
+  ++second.port;
+  Sipp caller(SippScenario().Call().Bye(), second);
+  EXPECT_EQ(AwaitEndText(AwaitIncomingCall()), "Peer hung up");
+  EXPECT_TRUE(caller.Succeeds());
+}
+
+}  // namespace
+
+}  // namespace velafon::test

@@ -1,0 +1,222 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/sip/support/bare_sip_phone.h"
+#include "tests/sip/support/sipp.h"
+#include "tests/support/ports.h"
+
+namespace velafon::test {
+namespace {
+
+using Scenario = SippScenario;
+
+/// The parameter says whether the calls go over TCP.
+class SippCall : public testing::TestWithParam<bool>, public BareSIPPhone {
+ protected:
+  SippCall() { Start(); }
+
+  SippSetup setup_{.tcp = GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(, SippCall, testing::Bool(),
+                         [](const auto& test) { return test.param ? "TCP" : "UDP"; });
+
+TEST_P(SippCall, OutgoingHasSoundBothWays) {
+  Sipp sipp(Scenario().Answer(Scenario::Audio("8")).ExpectBye(), setup_);
+  const ProtocolId id = Dial(sipp.GetURL());
+  ASSERT_TRUE(AwaitStatus(id, "Operational"));
+  EXPECT_TRUE(HearsEcho());
+  const SessionInfo& info = Call(id).GetSessionInfo();
+  EXPECT_EQ(info.callType, GetParam() ? "TCP" : "UDP");
+  EXPECT_EQ(info.GetProgramText(), "SIPp version 3");
+  EXPECT_EQ(info.remoteAddress.ToText(), "127.0.0.1");
+  Call(id).Hangup();
+  EXPECT_EQ(AwaitEndText(id), "Session terminated");
+  EXPECT_TRUE(sipp.Succeeds());
+}
+
+TEST_P(SippCall, IncomingHasSoundBothWays) {
+  Sipp sipp(Scenario().Call().ExpectBye(), setup_);
+  const ProtocolId id = AwaitIncomingCall();
+  EXPECT_EQ(Call(id).GetSessionInfo().remoteName, "Sipp");
+  EXPECT_EQ(Call(id).GetSessionInfo().program, "SIPp");
+  Call(id).Accept();
+  ASSERT_TRUE(AwaitStatus(id, "Operational"));
+  EXPECT_TRUE(HearsEcho());
+  Call(id).Hangup();
+  EXPECT_EQ(AwaitEndText(id), "Session terminated");
+  EXPECT_TRUE(sipp.Succeeds());
+}
+
+TEST_P(SippCall, ItsOwnCallerIsServed) {
+  host->autoAccept = true;
+  setup_.arguments = {"-nr"};
+  Sipp sipp("uac", setup_);
+  EXPECT_EQ(AwaitEndText(AwaitIncomingCall()), "Peer hung up");
+  EXPECT_TRUE(sipp.Succeeds());
+}
+
+TEST_P(SippCall, BusyCalleeIsAcknowledged) {
+  Sipp sipp(Scenario().ExpectInvite().RespondToInvite("486 Busy Here").Expect("ACK", "tag=sipp1"),
+            setup_);
+  EXPECT_EQ(AwaitEndText(Dial(sipp.GetURL())), "Session rejected: 486 Busy Here");
+  EXPECT_TRUE(sipp.Succeeds());
+}
+
+TEST_P(SippCall, UserRejects) {
+  Sipp sipp(Scenario().Invite().Expect("100").Expect("180").Expect("486").AckFailure(), setup_);
+  const ProtocolId id = AwaitIncomingCall();
+  loop.Advance(300);
+  Call(id).Reject();
+  EXPECT_EQ(AwaitEndText(id), "Incoming call rejected");
+  EXPECT_TRUE(sipp.Succeeds());
+}
+
+TEST_P(SippCall, CallerCancels) {
+  Sipp sipp(Scenario()
+                .Invite()
+                .Expect("100")
+                .Cancel()
+                .Expect("200", "CSeq: 1 CANCEL")
+                .Expect("487", "CSeq: 1 INVITE")
+                .AckFailure(),
+            setup_);
+  EXPECT_EQ(AwaitEndText(AwaitIncomingCall()), "Cancelled by peer");
+  EXPECT_TRUE(sipp.Succeeds());
+}
+
+TEST_P(SippCall, UserCancelsDuringEarlyMedia) {
+  Sipp sipp(Scenario()
+                .ExpectInvite()
+                .RespondToInvite("183 Session Progress", Scenario::Audio())
+                .Expect("CANCEL")
+                .Respond()
+                .RespondToInvite("487 Request Terminated")
+                .Expect("ACK"),
+            setup_);
+  const ProtocolId id = Dial(sipp.GetURL());
+  ASSERT_TRUE(AwaitStatus(id, "Session Progress"));
+  EXPECT_TRUE(HearsEcho());
+  Call(id).Hangup();
+  EXPECT_EQ(AwaitEndText(id), "Canceled");
+  EXPECT_EQ(host->calls[id].end->details, "Canceling");
+  EXPECT_TRUE(sipp.Succeeds());
+}
+
+TEST_P(SippCall, HangUpBeforeRingingStillCancels) {
+  Sipp sipp(Scenario()
+                .ExpectInvite()
+                .RespondToInvite("180 Ringing")
+                .Expect("CANCEL")
+                .Respond()
+                .RespondToInvite("487 Request Terminated")
+                .Expect("ACK"),
+            setup_);
+  const ProtocolId id = Dial(sipp.GetURL());
+  Call(id).Hangup();
+  EXPECT_EQ(AwaitEndText(id), "Canceled");
+  EXPECT_TRUE(sipp.Succeeds());
+}
+
+TEST_P(SippCall, AnswerThatCrossesTheCancelIsHungUp) {
+  Sipp sipp(Scenario()
+                .ExpectInvite()
+                .RespondToInvite("180 Ringing")
+                .Expect("CANCEL")
+                .Respond()
+                .RespondToInvite("200 OK", Scenario::Audio())
+                .Expect("ACK")
+                .ExpectBye(),
+            setup_);
+  const ProtocolId id = Dial(sipp.GetURL());
+  ASSERT_TRUE(AwaitStatus(id, "Ringing"));
+  Call(id).Hangup();
+  EXPECT_EQ(AwaitEndText(id), "Canceled");
+  EXPECT_TRUE(sipp.Succeeds());
+}
+
+TEST_P(SippCall, CalleeHoldsResumesAndHangsUp) {
+  Sipp sipp(Scenario()
+                .Answer()
+                .Reinvite(Scenario::Audio("0", "0.0.0.0"), "c=IN IP4 0.0.0.0")
+                .Reinvite(Scenario::Audio(), "c=IN IP4 127.0.0.1")
+                .Bye(),
+            setup_);
+  const ProtocolId id = Dial(sipp.GetURL());
+  EXPECT_EQ(AwaitEndText(id), "Peer hung up");
+  EXPECT_THAT(host->calls[id].statuses, testing::IsSupersetOf({"On Hold", "Operational"}));
+  EXPECT_EQ(host->calls[id].statuses.back(), "Operational");
+  EXPECT_TRUE(sipp.Succeeds());
+}
+
+TEST_P(SippCall, UnusableReinvitesAreRefusedAndTheCallGoesOn) {
+  host->autoAccept = true;
+  Sipp sipp(
+      Scenario()
+          .Call(Scenario::Audio("97\na=rtpmap:97 PCMA/8000"))
+          .Request("INVITE")
+          .Expect("488")
+          .AckFailure()
+          .Request("INVITE", Scenario::Audio("18"))
+          .Expect("488")
+          .AckFailure()
+          .Request("INFO")
+          .Expect("405", "Allow: INVITE,ACK,CANCEL,BYE")
+          .Reinvite(Scenario::Audio("97\na=rtpmap:97 PCMA/8000"), "RTP/AVP 97.*rtpmap:97 PCMA/8000")
+          .Bye(),
+      setup_);
+  EXPECT_EQ(AwaitEndText(AwaitIncomingCall()), "Peer hung up");
+  EXPECT_TRUE(sipp.Succeeds());
+}
+
+TEST_P(SippCall, WhatBelongsToNoCallIsRefused) {
+  Sipp sipp(Scenario().Invite("").Expect("488").AckFailure().Cancel().Expect("481"), setup_);
+  EXPECT_TRUE(sipp.Succeeds());
+  EXPECT_THAT(host->calls, testing::IsEmpty());
+}
+
+TEST_P(SippCall, RingingCallIsRejectedAtExit) {
+  Sipp sipp(Scenario().Invite().Expect("100").Expect("486").AckFailure(), setup_);
+  const ProtocolId id = AwaitIncomingCall();
+  Call(id).Hangup();
+  loop.RunPending();
+  EXPECT_FALSE(host->calls[id].end);
+  host->closing = true;
+  Call(id).Hangup();
+  EXPECT_EQ(AwaitEndText(id), "Incoming call rejected");
+  EXPECT_TRUE(sipp.Succeeds());
+}
+
+TEST_P(SippCall, AThousandCallsLeaveNothingBehind) {
+  constexpr int kCallsEachWay = 500;
+  const auto census = [this] {
+    return std::tuple(Protocol::GetLiveCount(), timers.GetTimerCount(), CountOpenDescriptors(),
+                      engine->GetSessionCount());
+  };
+  const auto before = census();
+  host->autoAccept = true;
+  setup_.calls = kCallsEachWay;
+  {
+    Sipp callee(Scenario().Answer().ExpectBye(), setup_);
+    for (int i = 0; i < kCallsEachWay; ++i) {
+      const ProtocolId id = Dial(callee.GetURL());
+      ASSERT_TRUE(AwaitStatus(id, "Operational"));
+      Call(id).Hangup();
+      ASSERT_EQ(AwaitEndText(id), "Session terminated");
+    }
+    EXPECT_TRUE(callee.Succeeds());
+  }
+  {
+    setup_.arguments = {"-l", "10", "-max_socket", "100", "-t", GetParam() ? "tn" : "u1"};
+    Sipp caller(Scenario().Call().Bye(), setup_);
+    EXPECT_TRUE(caller.Succeeds());
+  }
+  EXPECT_TRUE(loop.RunUntil([&] { return host->endedCount == 2 * kCallsEachWay; }));
+  loop.Advance(32000);
+  EXPECT_TRUE(loop.RunUntil([&] { return census() == before; }))
+      << testing::PrintToString(census()) << " after " << testing::PrintToString(before);
+}
+
+}  // namespace
+
+}  // namespace velafon::test

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tests/support/peer_program.h"
+
+namespace velafon::test {
+
+struct KamailioSetup {
+  std::string address = "127.0.0.1";
+  uint16_t port = 5080;
+  bool qop = true;
+  int expirySeconds = 3600;
+  /// Where calls for the user "sipp" go.
+  std::string sippURL = "sip:sipp@127.0.0.1:5070";
+  const TestHost* host = nullptr;
+};
+
+/// Kamailio as the registrar and the record-routing proxy of one domain, over UDP and TCP. It
+/// challenges every REGISTER and the INVITEs of the domain's users, and checks the credentials of
+/// a BYE that has some.
+class Kamailio {
+ public:
+  static constexpr std::string_view kDomain = "example.org";
+  static constexpr std::string_view kPassword = "geheim-\xC3\xA4";
+
+  explicit Kamailio(KamailioSetup setup = {});
+
+  /// Sets the options of this process so that it registers as `user`.
+  void ConfigurePhone(bool tcp, std::string_view user = "alice") const;
+
+  /// Its address with the port.
+  std::string GetAddress() const;
+
+  /// How often it has reported an event such as "bound alice", "unbound alice" or "signed BYE".
+  int Count(std::string_view event) const;
+
+ private:
+  KamailioSetup setup_;
+  PeerProgram program_;
+};
+
+}  // namespace velafon::test

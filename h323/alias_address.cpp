@@ -11,7 +11,6 @@
 namespace velafon {
 namespace {
 
-constexpr size_t kMaxE164Length = 128;
 constexpr size_t kMaxH323IDLength = 256;
 
 struct AliasKind {

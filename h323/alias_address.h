@@ -3,6 +3,7 @@
 // H.225.0's AliasAddress. An alias string is its text form: "E:" and an E.164 number, or "H:" and
 // an H.323 identifier in the form of h323/char_codes.h.
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@ namespace velafon {
 
 inline constexpr std::string_view kE164AliasPrefix = "E:";
 inline constexpr std::string_view kH323IDAliasPrefix = "H:";
+inline constexpr size_t kMaxE164Length = 128;
 
 /// 1 to 128 of the characters "#*,0123456789".
 bool IsValidE164Number(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,7 @@ enum class RASClientState {
   kUnregistering
 };
 
-/// Every change of the client's state is followed by one of these.
+/// Every change of the client's state comes with one of these.
 enum class RASClientEventType {
   kInitialized,
   kUninitializing,
@@ -72,7 +73,6 @@ class RASClient : public LastError {
     kCallSignallingAddressPresent = 150,
     kCallSignallingAddressAbsent = 151,
     kUnknownRequestName = 200,
-    kRequestNotCreated = 201,
     kNoRASAddress = 250,
     kNoCallSignallingAddress = 251,
     kNoEndpointType = 252,
@@ -158,7 +158,8 @@ class RASClient : public LastError {
 
   Error CheckRequest(const RASRequestKind& kind) const;
   void BeginProcedure(const RASRequestKind& kind, RASRequest& request);
-  void JudgeResponse(RASRequest& request);
+  std::optional<RASRequestEventType> FindOutcome(const RASRequestResultEvent& event);
+  std::optional<RASRequestEventType> JudgeResponse(RASRequest& request);
   void AddRegisteredAliases(ASN1View aliases);
   void EndRegistering(RASRequestEventType outcome);
   void EndUnregistering(RASRequestEventType outcome);

@@ -35,10 +35,12 @@ class RASEndpointParameters {
   /// The identifier as it must go back to the gatekeeper; its text may have lost characters.
   ASN1View GetEndpointIdentifier() const { return registration_.endpointIdentifier; }
   std::string GetEndpointIdentifierText() const { return GetEndpointIdentifier().GetText(); }
-  std::vector<IPAddressPort> GetGatekeeperCallSignallingAddresses() const;
+  const std::vector<IPAddressPort>& GetGatekeeperCallSignallingAddresses() const {
+    return registration_.callSignallingAddresses;
+  }
   /// The first of them, or all zero.
   IPAddressPort GetGatekeeperCallSignallingAddress() const;
-  std::vector<std::string> GetRegisteredAliases() const;
+  const std::vector<std::string>& GetRegisteredAliases() const { return registration_.aliases; }
 
  private:
   friend class RASClient;
@@ -55,7 +57,6 @@ class RASEndpointParameters {
   void Uninitialize();
   /// Everything of a RegistrationConfirm but its aliases.
   void StoreConfirm(ASN1View confirm);
-  bool HasRegistration() const;
 
   RASClient& client_;
   bool discoveryComplete_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "asn1/codec/message_event.h"
@@ -41,6 +42,7 @@ enum class RASMessageType : uint32_t {
 };
 
 RASMessageType GetRASMessageType(ASN1View message);
+std::optional<uint32_t> GetRASSeqNum(ASN1View message);
 
 /// Whether a message of type `response` confirms or rejects one of type `request`.
 bool IsRASResponseTo(RASMessageType request, RASMessageType response);

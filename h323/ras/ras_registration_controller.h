@@ -55,7 +55,7 @@ struct RASRegistrationParameters {
 /// comes while the client is busy is carried out as soon as it is free.
 class RASRegistrationController : private RASClientListener {
  public:
-  /// Listeners that are added to the client later find the controller up to date at each event.
+  /// It hears of the end of a procedure before the listeners that the client is given later.
   explicit RASRegistrationController(RASClient& client);
   ~RASRegistrationController() override;
 
@@ -95,7 +95,6 @@ class RASRegistrationController : private RASClientListener {
   RASRegistrationState state_ = RASRegistrationState::kNotRegistered;
   RASRegistrationParameters parameters_;
   ProtocolHandle<RASRequest> pendingRequest_;
-  bool rrqCancelled_ = false;
   ListenerList<RASRegistrationControllerListener> listeners_;
 };
 

@@ -37,6 +37,8 @@ struct SessionInfo {
   std::vector<std::string> e164Numbers;
   std::string program;
   std::string programVersion;
+  /// The version of H.225.0 that the peer speaks, as a dotted object identifier.
+  std::string protocolIdentifier;
   std::string status;
   std::string displayName;
   EndReason endReason;

@@ -23,7 +23,6 @@ namespace velafon {
 
 class CallSignallingStack;
 class ControlChannelStack;
-class EntityH225CallSignalling;
 class IH323Host;
 class ProtocolTCP;
 struct RASResultEvent;
@@ -76,6 +75,8 @@ class ProtocolH323Call final : public CProtocolCall,
   void OnDetach() override { Cleanup(); }
 
  private:
+  using State = ProtocolH323CallState;
+
   /// Where the name of the other party comes from; a better source replaces a worse one.
   enum class DisplayPriority { kNone, kDialledAddress, kE164Alias, kH323IDAlias, kDisplayElement };
 
@@ -111,10 +112,10 @@ class ProtocolH323Call final : public CProtocolCall,
   void TakeCalledPartyInfo(ASN1View body);
 
   // outgoing_setup.cpp
-  bool PlaceCall();
-  bool PlaceGatekeeperCall();
+  void PlaceCall();
+  void PlaceGatekeeperCall();
   bool ResolveHost(HostAddressPort& host, std::string_view role);
-  bool ConnectCallSignalling();
+  void ConnectCallSignalling(IPAddressPort destination);
   SetupDestination GetSetupDestination() const override;
   void OnCallDelivered(const Q931Message& alerting);
   void OnConnect(const Q931Message& connect);
@@ -126,6 +127,7 @@ class ProtocolH323Call final : public CProtocolCall,
   void AnswerCall();
 
   // admission.cpp
+  /// Each enters the state that awaits the answer if it succeeds.
   bool RequestAdmission();
   bool Disengage();
   void OnRASResult(const RASResultEvent& result);
@@ -163,6 +165,7 @@ class ProtocolH323Call final : public CProtocolCall,
   void EndCall(H323CallEndReason reason, std::string_view details);
   /// Ends a call whose signalling is over already.
   void Abandon(H323CallEndReason reason, std::string_view details);
+  bool IsEnding() const { return state_ >= State::kPerformingHangup; }
   void OnReleaseComplete(const Q931Message& message);
   void OnCallSignallingDisconnected(int error) override;
   void OnCallSignallingClosed();
@@ -173,7 +176,7 @@ class ProtocolH323Call final : public CProtocolCall,
   void ContinueHunting();
   void Cleanup();
 
-  ProtocolH323CallState state_ = ProtocolH323CallState::kNull;
+  ProtocolH323CallState state_ = State::kNull;
   CallAdmissionRecord record_;
   std::unique_ptr<ParsedAddressH323> parsedAddress_;
   bool useGatekeeper_ = false;

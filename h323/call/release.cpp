@@ -1,0 +1,136 @@
+// The end of a call (H.323 clause 8.5): its channels, H.245, RELEASE COMPLETE, then the gatekeeper.
+
+#include <utility>
+
+#include "call/user_interface.h"
+#include "core/format.h"
+#include "h323/call/call_signalling_stack.h"
+#include "h323/call/control_channel_stack.h"
+#include "h323/call/h323_host.h"
+#include "h323/call/protocol_h323_call.h"
+#include "h323/call/release_text.h"
+
+namespace velafon {
+namespace {
+
+/// The user is not to be shown the failure of one gateway among several.
+EndReason AsStepOfHunt(const EndReason& failure) {
+  return {EndReason::kNormal, "Gateway hunting procedure will try next gateway",
+          "Original call end reason: " + failure.text +
+              (failure.details.empty() ? "" : " (" + failure.details + ")")};
+}
+
+}  // namespace
+
+bool ProtocolH323Call::Hangup() {
+  gateways_ = nullptr;
+  EndCall(H323CallEndReason::kNormal, "You have requested call hang up.");
+  return true;
+}
+
+void ProtocolH323Call::EndCall(H323CallEndReason reason, std::string_view details) {
+  SetEndReasonCode(reason, details);
+  if (IsEnding()) {
+    return;
+  }
+  if (UsesControlChannel()) {
+    control_.Shutdown();
+  } else {
+    SendReleaseComplete();
+  }
+  StartHangup();
+}
+
+void ProtocolH323Call::Abandon(H323CallEndReason reason, std::string_view details) {
+  signallingOpen_ = false;
+  if (!IsEnding()) {
+    EndCall(reason, details);
+  }
+}
+
+void ProtocolH323Call::OnReleaseComplete(const Q931Message& message) {
+  const std::string text = DescribeRelease(message);
+  LogLine() << "RELEASE COMPLETE received. " << text;
+  if (state_ == State::kOperational) {
+    Abandon(H323CallEndReason::kNormal,
+            "Other party hangs up the call.\nRELEASE COMPLETE message received:\n" + text);
+  } else if (IsIncoming() && state_ != State::kStartingH245) {
+    Abandon(H323CallEndReason::kIncomingSetupAborted, text);
+  } else {
+    Abandon(H323CallEndReason::kAbortedByPeer, text);
+  }
+}
+
+void ProtocolH323Call::OnCallSignallingDisconnected(int error) {
+  LogLine() << "Call Signalling channel disconnected";
+  Abandon(H323CallEndReason::kUnexpected, GetTransportErrorText(error));
+  OnCallSignallingClosed();
+}
+
+void ProtocolH323Call::OnCallSignallingClosed() {
+  LogLine() << "Call Signalling channel closed";
+  Abandon(H323CallEndReason::kUnexpected, {});
+}
+
+void ProtocolH323Call::SendReleaseComplete() {
+  if (std::exchange(signallingOpen_, false)) {
+    Post(Q931_RELEASE_REQUEST);
+  }
+}
+
+void ProtocolH323Call::StartHangup() {
+  SetState(State::kPerformingHangup);
+  Post(H323_EVENT_CONTINUE_HANGUP);
+}
+
+void ProtocolH323Call::ContinueHangup() {
+  if (state_ != State::kPerformingHangup || h245Active_) {
+    return;
+  }
+  if (signallingOpen_) {
+    SendReleaseComplete();
+    Post(H323_EVENT_CONTINUE_HANGUP);
+  } else if (!useGatekeeper_ || !record_.IsAdmitted()) {
+    Close();
+  } else if (!Disengage()) {
+    record_.SetAdmitted(false);
+    LogLine(LogLevel::kWarning) << "Failed to perform disengage procedure with the Gatekeeper";
+    SetEndReasonCode(H323CallEndReason::kDisengageFailed, "Failed to contact Gatekeeper");
+    Close();
+  }
+}
+
+void ProtocolH323Call::Close() {
+  Cleanup();
+  SetState(State::kClosed);
+  Notify(kCallDestroyed);
+  if (gateways_) {
+    ContinueHunting();
+    if (Session().endReason.code > EndReason::kNormal) {
+      Session().endReason = AsStepOfHunt(Session().endReason);
+    }
+  }
+  NotifyEnded();
+}
+
+void ProtocolH323Call::ContinueHunting() {
+  IH323Host* host = GetHost();
+  // A gateway that cannot even be dialled does not end the hunt.
+  for (size_t left = gateways_->GetCount(); host && left > 0; --left) {
+    if (host->DialGatewayHunting(huntingNumber_, gateways_) != 0) {
+      return;
+    }
+  }
+  ReportToUser(Format(R"(Failed to place a call to "%s" using gateway profile "%s")",
+                      huntingNumber_, gateways_->GetName()),
+               MessageType::kError);
+}
+
+void ProtocolH323Call::Cleanup() {
+  CloseAudio();
+  controlChannel_ = nullptr;
+  signalling_ = nullptr;
+  remoteEndpoint_.Set(nullptr);
+}
+
+}  // namespace velafon

@@ -1,0 +1,18 @@
+#pragma once
+
+// Why the peer says that it released a call, in words for the user.
+
+#include <string>
+
+#include "h323/q931/message.h"
+
+namespace velafon {
+
+/// Each is empty if the RELEASE COMPLETE does not say.
+std::string GetReleaseCompleteReasonText(const Q931Message& message);
+std::string GetCauseText(const Q931Message& message);
+
+/// A line for each of the two that the message has.
+std::string DescribeRelease(const Q931Message& message);
+
+}  // namespace velafon

@@ -1,0 +1,168 @@
+#include "tests/h323/ras/support/scripted_gatekeeper.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "asn1/builder.h"
+#include "asn1/built_in_modules.h"
+#include "asn1/coding.h"
+#include "h323/alias_address.h"
+#include "h323/transport_address.h"
+#include "tests/asn1/support/recorded_messages.h"
+#include "tests/support/test_host.h"
+#include "tests/support/wait.h"
+
+namespace velafon::test {
+namespace {
+
+using enum RASMessageType;
+
+struct Recordings {
+  RASMessageType request;
+  std::string_view confirm;
+  std::string_view reject;
+};
+
+constexpr Recordings kAnswers[] = {
+    {kRegistrationRequest, "gk-direct.04.registrationConfirm", "gk-reject.01.registrationReject"},
+    {kUnregistrationRequest, "gk-direct.11.unregistrationConfirm",
+     "v1-gk-direct.02.unregistrationReject"},
+    {kAdmissionRequest, "gk-direct.06.admissionConfirm", "gk-reject.02.admissionReject"},
+    {kBandwidthRequest, "v1-gk-direct.01.bandwidthConfirm", "v1-gk-direct.04.bandwidthReject"},
+    {kDisengageRequest, "gk-direct.09.disengageConfirm", "v1-gk-direct.03.disengageReject"},
+};
+
+ASN1ValuePtr Decode(ByteView octets) {
+  return DecodePer(kH225Module, "RasMessage", octets);
+}
+
+// PER writes a number from 1 to 65535 as two aligned octets that count from 0.
+Bytes WithSeqNumAt(size_t offset, Bytes octets, uint32_t seqNum) {
+  octets.at(offset) = static_cast<uint8_t>((seqNum - 1) >> 8);
+  octets.at(offset + 1) = static_cast<uint8_t>(seqNum - 1);
+  return octets;
+}
+
+Bytes WithComponent(const Bytes& octets, std::string_view name, ASN1View value) {
+  const ASN1ValuePtr message = Decode(octets);
+  ASN1Slot(message.get())[ASN1View(message).GetSelectedName()][name] = value;
+  return EncodePer(message).value();
+}
+
+}  // namespace
+
+Bytes RecordedRASMessage(std::string_view name, uint32_t seqNum) {
+  // The bits before the number fill one octet or two.
+  constexpr uint32_t kProbe = 0x42;
+  const Bytes& octets = Recorded(name).octets;
+  const size_t offset = GetRASSeqNum(Decode(WithSeqNumAt(1, octets, kProbe))) == kProbe ? 1 : 2;
+  return WithSeqNumAt(offset, octets, seqNum);
+}
+
+ScriptedGatekeeper::ScriptedGatekeeper(const TestHost* host) : Protocol("Scripted gatekeeper") {
+  address_.Parse(host ? host->GetAddress() : "127.0.0.1", kGatekeeperRASPort);
+  std::optional<TestHost::Visit> visit;
+  if (host) {
+    visit.emplace(*host);
+  }
+  transport_ = std::make_unique<ProtocolUDP>(kGatekeeperRASPort, "Gatekeeper UDP", false);
+  EXPECT_TRUE(transport_->HasSocket()) << "the host has a gatekeeper already";
+  Stack(*this, *transport_);
+}
+
+size_t ScriptedGatekeeper::Count(RASMessageType type) const {
+  return std::ranges::count_if(
+      received_, [type](const Received& one) { return GetRASMessageType(one.message) == type; });
+}
+
+const ScriptedGatekeeper::Received& ScriptedGatekeeper::Last(RASMessageType type) const {
+  const auto found = std::find_if(received_.rbegin(), received_.rend(), [type](const auto& one) {
+    return GetRASMessageType(one.message) == type;
+  });
+  if (found == received_.rend()) {
+    std::cerr << "The gatekeeper has had no message of type " << Code(type).value << '\n';
+    std::abort();
+  }
+  return *found;
+}
+
+std::vector<Bytes> ScriptedGatekeeper::GetReceivedOctets() const {
+  std::vector<Bytes> all(received_.size());
+  std::ranges::transform(received_, all.begin(), &Received::octets);
+  return all;
+}
+
+bool ScriptedGatekeeper::WaitFor(RASMessageType type, size_t count) const {
+  return WaitUntil([&] { return Count(type) >= count; });
+}
+
+void ScriptedGatekeeper::OnQueueChanged(EventQueue& queue) {
+  const EventPtr event = queue.Pop();
+  const auto& datagram = event->As<BinDataEvent>();
+  received_.push_back({datagram.data, datagram.peer, Decode(datagram.data)});
+  Answer(received_.back(), reactions_[GetRASMessageType(received_.back().message)]);
+}
+
+void ScriptedGatekeeper::Answer(const Received& request, Reaction reaction) {
+  const RASMessageType type = GetRASMessageType(request.message);
+  const auto* answers = std::ranges::find(kAnswers, type, &Recordings::request);
+  if (reaction == Reaction::kSilence || answers == std::end(kAnswers)) {
+    return;
+  }
+  const ASN1View body = request.GetBody();
+  const uint32_t seqNum = GetRASSeqNum(request.message).value();
+  const bool placesCall = type == kAdmissionRequest && !body["answerCall"].IsTrue();
+  const std::optional<IPAddressPort> destination = FindDestination(body);
+  if (reaction == Reaction::kReject || (placesCall && !destination)) {
+    Send(RecordedRASMessage(answers->reject, seqNum), request.sender);
+    return;
+  }
+  Bytes confirm = RecordedRASMessage(answers->confirm, seqNum);
+  if (placesCall) {
+    confirm = WithComponent(confirm, "destCallSignalAddress", CreateTransportAddress(*destination));
+  } else if (type == kRegistrationRequest) {
+    confirm = ConfirmRegistration(body, std::move(confirm));
+  } else if (type == kUnregistrationRequest) {
+    for (const std::string& alias : GetAliasStrings(body["endpointAlias"]).strings) {
+      routes_.erase(alias);
+    }
+  }
+  Send(std::move(confirm), request.sender);
+}
+
+Bytes ScriptedGatekeeper::ConfirmRegistration(ASN1View request, Bytes confirm) {
+  const std::vector<std::string> aliases = GetAliasStrings(request["terminalAlias"]).strings;
+  if (const auto addresses = GetTransportAddressList(request["callSignalAddress"])) {
+    for (const std::string& alias : aliases) {
+      Route(alias, addresses->at(0));
+    }
+  }
+  const ASN1ValuePtr recorded = Decode(confirm);
+  if (aliases == GetAliasStrings(ASN1View(recorded).GetSelected()["terminalAlias"]).strings) {
+    return confirm;
+  }
+  return WithComponent(confirm, "terminalAlias", request["terminalAlias"]);
+}
+
+std::optional<IPAddressPort> ScriptedGatekeeper::FindDestination(ASN1View admissionRequest) const {
+  for (const std::string& alias : GetAliasStrings(admissionRequest["destinationInfo"]).strings) {
+    if (Knows(alias)) {
+      return routes_.at(alias);
+    }
+  }
+  return GetTransportAddress(admissionRequest["destCallSignalAddress"]);
+}
+
+void ScriptedGatekeeper::SendIRQ(uint32_t seqNum) {
+  Send(RecordedRASMessage("gk-poll.01.infoRequest", seqNum), Last(kRegistrationRequest).sender);
+}
+
+void ScriptedGatekeeper::Send(Bytes octets, IPAddressPort destination) {
+  SendDown(std::make_unique<BinDataEvent>(std::move(octets), destination));
+}
+
+}  // namespace velafon::test

@@ -1,0 +1,215 @@
+#include "asn1/built_in_modules.h"
+#include "h323/h245/audio_capability.h"
+#include "h323/h245/message.h"
+#include "media/codec_list.h"
+#include "tests/h323/call/call_fixture.h"
+
+namespace velafon::test {
+namespace {
+
+using testing::HasSubstr;
+using Reason = H323CallEndReason;
+
+constexpr char kALaw[] = "g711Alaw64k";
+constexpr char kULaw[] = "g711Ulaw64k";
+
+ASN1View AudioOf(const ASN1ValuePtr& open) {
+  return ASN1View(open)["forwardLogicalChannelParameters"]["dataType"]["audioData"];
+}
+
+uint32_t NumberOf(const ASN1ValuePtr& message) {
+  return ASN1View(message)["forwardLogicalChannelNumber"].GetInteger().value_or(0);
+}
+
+class H323AudioTest : public H323CallFixture {
+ protected:
+  void AnswerAs(MasterSlaveStatus status) {
+    Reach(CallState::kStartingH245);
+    peer->StartUp(status);
+    AwaitState(CallState::kOperational);
+  }
+
+  /// Session 0 leaves the H.225.0 parameters out.
+  void OpenChannel(uint32_t number, std::string_view format, uint32_t session = 1) {
+    ASN1Builder open(kH245Module, "OpenLogicalChannel");
+    open["forwardLogicalChannelNumber"] = number;
+    const ASN1Slot parameters = open["forwardLogicalChannelParameters"];
+    parameters["dataType"] = CreateAudioDataType(format, 200);
+    if (session != 0) {
+      parameters["multiplexParameters"]["h2250LogicalChannelParameters"]["sessionID"] = session;
+    } else {
+      const ASN1Slot other = parameters["multiplexParameters"]["h222LogicalChannelParameters"];
+      other["resourceID"] = 1;
+      other["subChannelID"] = 1;
+    }
+    peer->SendH245("request", "openLogicalChannel", open.Take());
+  }
+
+  bool HasOpenedChannel() { return engine->HasSender(Call().GetId()); }
+
+  EndReason FollowHangup() {
+    peer->FollowShutdown();
+    return AwaitEnd();
+  }
+};
+
+TEST_F(H323AudioTest, TheSlaveFollowsTheMastersFormat) {
+  AnswerAs(MasterSlaveStatus::kSlave);
+  EXPECT_FALSE(HasOpenedChannel());
+  OpenChannel(7, kULaw);
+  const ASN1ValuePtr open = peer->ExpectH245("openLogicalChannel");
+  EXPECT_EQ(AudioOf(open).GetSelectedName(), kULaw);
+  EXPECT_LT(GetFrameCount(AudioOf(open)), 200);
+}
+
+TEST_F(H323AudioTest, TheSlaveWaitsOnlySoLong) {
+  GetOptions().ForceOLCTimeout = 40;
+  AnswerAs(MasterSlaveStatus::kSlave);
+  loop.Advance(99);
+  EXPECT_FALSE(HasOpenedChannel());
+  loop.Advance(1);
+  EXPECT_TRUE(HasOpenedChannel());
+}
+
+TEST_F(H323AudioTest, EachFormatIsTriedInThePreferredOrderBeforeTheCallFails) {
+  std::vector<CodecInfo*> order = GetCodecList().GetPreferences();
+  std::ranges::sort(order, std::greater(), &CodecInfo::capability);
+  GetCodecList().SetPreferences(order);
+  for (const bool remote : {true, false}) {
+    GetOptions().UseRemotePreferences = remote;
+    AnswerAs(MasterSlaveStatus::kMaster);
+    EXPECT_EQ(AudioOf(peer->RejectChannel()).GetSelectedName(), remote ? kALaw : kULaw);
+    EXPECT_EQ(AudioOf(peer->RejectChannel()).GetSelectedName(), remote ? kULaw : kALaw);
+    EXPECT_THAT(FollowHangup(), EndedWith(Reason::kMediaFailed));
+  }
+}
+
+TEST_F(H323AudioTest, WithoutACommonFormatTheOptionsDecide) {
+  for (CodecInfo* codec : GetCodecList().GetPreferences()) {
+    codec->SetEnabled(false);
+  }
+  Reach(CallState::kStartingH245);
+  peer->StartUp(MasterSlaveStatus::kMaster);
+  EXPECT_THAT(FollowHangup(), EndedWith(Reason::kMediaFailed, HasSubstr("no common capabilities")));
+
+  GetOptions().OLCFlags = 0;
+  AnswerAs(MasterSlaveStatus::kMaster);
+  loop.Advance(60000);
+  EXPECT_EQ(Call().GetState(), CallState::kOperational);
+}
+
+TEST_F(H323AudioTest, AHangupDoesNotGoOnToTheNextFormat) {
+  AnswerAs(MasterSlaveStatus::kMaster);
+  Call().Hangup();
+  EXPECT_THAT(FollowHangup(), EndedWith(Reason::kNormal));
+  EXPECT_THAT(logText, testing::Not(HasSubstr("u-law")));
+}
+
+TEST_F(H323AudioTest, ARefusalLeavesOurChannelOfTheSameNumberAlone) {
+  AnswerAs(MasterSlaveStatus::kMaster);
+  peer->AcceptChannel();
+  const Ref<LogicalChannel> ours = Call().GetChannelManager().GetChannels(kOutgoingChannel).at(0);
+  const struct {
+    const char* format;
+    uint32_t session;
+    const char* cause;
+  } kCases[] = {
+      {kALaw, 2, "invalidSessionID"}, {kALaw, 0, "unspecified"}, {"g729", 1, "unspecified"}};
+  for (const auto& row : kCases) {
+    OpenChannel(ours->GetNumber(), row.format, row.session);
+    const ASN1ValuePtr reject = peer->ExpectH245("openLogicalChannelReject");
+    EXPECT_EQ(ASN1View(reject)["cause"].GetSelectedName(), row.cause);
+  }
+  loop.Settle();
+  EXPECT_FALSE(peer->control.HasFrame());
+  EXPECT_EQ(ours->GetState(), LogicalChannelState::kActive);
+  EXPECT_FALSE(engine->HasReceiver(Call().GetId()));
+}
+
+TEST_F(H323AudioTest, ThePeerMayReplaceItsChannelAndHaveOursClosed) {
+  Reach(CallState::kOperational);
+  OpenAudio();
+  peer->Say("v1-calls.03.closeLogicalChannel");
+  peer->ExpectH245("closeLogicalChannelAck");
+  OpenChannel(8, kULaw);
+  EXPECT_EQ(NumberOf(peer->ExpectH245("openLogicalChannelAck")), 8);
+  EXPECT_TRUE(HasAudioBothWays(phone.newest));
+
+  const uint32_t ours = Call().GetChannelManager().GetChannels(kOutgoingChannel).at(0)->GetNumber();
+  ASN1Builder request(kH245Module, "RequestChannelClose");
+  request["forwardLogicalChannelNumber"] = ours;
+  peer->SendH245("request", "requestChannelClose", request.Take());
+  peer->ExpectH245("requestChannelCloseAck");
+  EXPECT_EQ(NumberOf(peer->ExpectH245("closeLogicalChannel")), ours);
+  loop.Advance(3000);
+  EXPECT_FALSE(HasOpenedChannel());
+  EXPECT_FALSE(FindSubsystem(kLogicalChannelNumberDispenserName)->Release(ours));
+  EXPECT_EQ(Call().GetState(), CallState::kOperational);
+}
+
+TEST_F(H323AudioTest, AChannelBeforeTheStartupIsRejectedAndLateCapabilitiesAreTaken) {
+  Reach(CallState::kStartingH245);
+  peer->ExpectH245("masterSlaveDetermination");
+  peer->Say("slow.11.openLogicalChannel");
+  peer->ExpectH245("openLogicalChannelReject");
+  for (const char* name : {"slow.05.terminalCapabilitySet", "slow.08.terminalCapabilitySetAck",
+                           "slow.10.masterSlaveDeterminationAck"}) {
+    peer->Say(name);
+  }
+  peer->ExpectH245("masterSlaveDeterminationAck");
+
+  ASN1Builder empty(kH245Module, "TerminalCapabilitySet");
+  empty["sequenceNumber"] = 2;
+  empty["protocolIdentifier"] = "0.0.8.245.0.2";
+  peer->SendH245("request", "terminalCapabilitySet", empty.Take());
+  const ASN1ValuePtr answer = peer->ExpectH245("terminalCapabilitySetAck");
+  EXPECT_EQ(ASN1View(answer)["sequenceNumber"].GetInteger(), 2);
+  EXPECT_FALSE(Call().GetRemoteCapabilities()->GetCapabilityTable());
+}
+
+TEST_F(H323AudioTest, ThePeerMayEndTheSessionDuringTheStartup) {
+  Reach(CallState::kStartingH245);
+  peer->Say("slow.19.endSessionCommand");
+  peer->ExpectH245("endSessionCommand");
+  peer->ExpectQ931(kQ931ReleaseComplete);
+  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kStartupFailed));
+}
+
+TEST_F(H323AudioTest, AChannelOpenedDuringALongRingIsFoundAtConnect) {
+  GetOptions().ForceOLCTimeout = 0;
+  Reach(CallState::kAwaitingConnect);
+  loop.Advance(60000);
+  peer->Say("slow.11.openLogicalChannel");
+  peer->ExpectH245("openLogicalChannelAck");
+  EXPECT_FALSE(HasOpenedChannel());
+  peer->Say("fast.02.CONNECT");
+  peer->AcceptChannel();
+  Await([&] { return HasAudioBothWays(phone.newest); });
+  loop.Advance(60000);
+  EXPECT_TRUE(HasAudioBothWays(phone.newest));
+}
+
+TEST_F(H323AudioTest, TheWatchdogEndsACallThatOnlySends) {
+  AnswerAs(MasterSlaveStatus::kMaster);
+  peer->AcceptChannel();
+  Await([&] { return engine->IsSenderStarted(Call().GetId()); });
+  loop.Advance(9999);
+  EXPECT_EQ(Call().GetState(), CallState::kOperational);
+  loop.Advance(1);
+  EXPECT_THAT(FollowHangup(), EndedWith(Reason::kMediaFailed));
+}
+
+TEST_F(H323AudioTest, ACallSwitchedOffBeforeItsChannelsOpenStaysSilent) {
+  Reach(CallState::kOperational);
+  Call().SetActive(false);
+  peer->Say("slow.11.openLogicalChannel");
+  peer->AcceptChannel();
+  Await([&] { return logText.find("open procedure succeeded") != std::string::npos; });
+  EXPECT_FALSE(engine->IsSenderStarted(Call().GetId()));
+  EXPECT_FALSE(engine->IsReceiverStarted(Call().GetId()));
+  Call().SetActive(true);
+  EXPECT_TRUE(HasAudioBothWays(phone.newest));
+}
+
+}  // namespace
+}  // namespace velafon::test

@@ -1,0 +1,184 @@
+#include "asn1/codec/tpkt.h"
+#include "tests/asn1/support/recorded_messages.h"
+#include "tests/h323/call/call_fixture.h"
+
+namespace velafon::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+using Reason = H323CallEndReason;
+
+constexpr CallState kLiveStates[] = {
+    CallState::kNull,
+    CallState::kIncomingCall,
+    CallState::kAwaitingAdmission,
+    CallState::kAcceptingCall,
+    CallState::kOutgoingCall,
+    CallState::kStartingH245,
+    CallState::kAwaitingConnect,
+    CallState::kOperational,
+};
+
+bool HasH245(CallState state) {
+  return state >= CallState::kStartingH245;
+}
+
+using H323ReleaseTest = H323CallFixture;
+
+TEST_F(H323ReleaseTest, HangupInEveryStateSendsReleaseComplete) {
+  for (const CallState state : kLiveStates) {
+    SCOPED_TRACE(GetH323CallStateName(state));
+    Reach(state);
+    EXPECT_TRUE(Call().Hangup());
+    if (HasH245(state)) {
+      peer->FollowShutdown();
+    }
+    if (state != CallState::kNull) {
+      peer->ExpectQ931(kQ931ReleaseComplete);
+    }
+    EXPECT_EQ(peer->signalling.Receive(), std::nullopt);
+    EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal, "You have requested call hang up."));
+  }
+}
+
+TEST_F(H323ReleaseTest, HangupBeforeTheFirstStepPlacesNoCall) {
+  phone.Dial("H323:IP:127.0.0.1")->Hangup();
+  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal));
+  EXPECT_THAT(phone.notifications, testing::Not(testing::Contains(kIncomingCall)));
+}
+
+TEST_F(H323ReleaseTest, LostSignallingEndsTheCallInEveryState) {
+  for (const CallState state : kLiveStates) {
+    SCOPED_TRACE(GetH323CallStateName(state));
+    Reach(state);
+    peer->signalling.Drop();
+    if (HasH245(state)) {
+      peer->FollowShutdown();
+    }
+    EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kUnexpected));
+  }
+}
+
+TEST_F(H323ReleaseTest, LostControlChannelEndsTheCallInEveryState) {
+  for (const CallState state :
+       {CallState::kStartingH245, CallState::kAwaitingConnect, CallState::kOperational}) {
+    SCOPED_TRACE(GetH323CallStateName(state));
+    Reach(state);
+    if (state == CallState::kOperational) {
+      OpenAudio();
+    }
+    peer->control.Drop();
+    peer->ExpectQ931(kQ931ReleaseComplete);
+    EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kControlChannelLost));
+  }
+}
+
+TEST_F(H323ReleaseTest, ConnectionsLostDuringTheHangupKeepItsReason) {
+  Reach(CallState::kOperational);
+  OpenAudio();
+  Call().Hangup();
+  peer->ExpectH245("closeLogicalChannel");
+  peer.emplace();
+  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal));
+}
+
+TEST_F(H323ReleaseTest, ReleaseCompleteEndsTheCallInEveryState) {
+  const std::pair<CallState, Reason> kCases[] = {
+      {CallState::kIncomingCall, Reason::kIncomingSetupAborted},
+      {CallState::kAwaitingAdmission, Reason::kIncomingSetupAborted},
+      {CallState::kAcceptingCall, Reason::kIncomingSetupAborted},
+      {CallState::kStartingH245, Reason::kAbortedByPeer},
+      {CallState::kAwaitingConnect, Reason::kAbortedByPeer},
+      {CallState::kOperational, Reason::kNormal},
+  };
+  for (const auto& [state, reason] : kCases) {
+    SCOPED_TRACE(GetH323CallStateName(state));
+    Reach(state);
+    peer->Say("refused.01.RELEASE_COMPLETE");
+    if (HasH245(state)) {
+      peer->FollowShutdown();
+    }
+    EXPECT_THAT(AwaitEnd(), EndedWith(reason, HasSubstr("Cause: Call rejected")));
+  }
+}
+
+TEST_F(H323ReleaseTest, RefusedSetupIsARejectionAlsoAfterEarlyH245) {
+  for (const bool early : {false, true}) {
+    DialPeer();
+    if (early) {
+      OfferEarlyH245(kQ931CallProceeding);
+      AwaitState(CallState::kStartingH245);
+    }
+    peer->Say("busy.01.RELEASE_COMPLETE");
+    if (early) {
+      peer->FollowShutdown();
+    }
+    EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kRejectedByPeer));
+  }
+}
+
+TEST_F(H323ReleaseTest, TheEndOfTheConnectionDoesNotOvertakeJoinedMessages) {
+  Reach(CallState::kOutgoingCall);
+  peer->signalling.SendTogether({peer->InThisCall("slow.02.CALL_PROCEEDING"),
+                                 peer->InThisCall("slow.03.ALERTING"),
+                                 peer->InThisCall("busy.01.RELEASE_COMPLETE")});
+  peer->signalling.Drop();
+  EXPECT_THAT(AwaitEnd(),
+              EndedWith(Reason::kAbortedByPeer,
+                        StartsWith("Reason: no address in AlternativeAddress\nCause: User busy")));
+}
+
+TEST_F(H323ReleaseTest, SetupMayComeOctetByOctetButBadFramingEndsTheCall) {
+  Reach(CallState::kNull);
+  const Bytes frame = *MakeTpktFrame(Recorded("slow.01.SETUP").octets);
+  for (const uint8_t octet : frame) {
+    peer->signalling.SendRaw({&octet, 1});
+    loop.RunOne(1);
+  }
+  AwaitState(CallState::kIncomingCall);
+  peer->signalling.SendRaw(AsBytes("GET / HTTP/1.1\r\n"));
+  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kUnexpected, HasSubstr("Protocol error")));
+}
+
+TEST_F(H323ReleaseTest, ASilentPeerIsGivenThreeSecondsForChannelsAndThreeForTheSession) {
+  Reach(CallState::kOperational);
+  OpenAudio();
+  Call().Hangup();
+  loop.Advance(2999);
+  EXPECT_EQ(Call().GetChannelManager().GetChannelCount(kAnyChannel), 2);
+  loop.Advance(1);
+  peer->ExpectH245("endSessionCommand");
+  loop.Advance(2999);
+  ASSERT_TRUE(phone.newest);
+  loop.Advance(1);
+  peer->ExpectQ931(kQ931ReleaseComplete);
+  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal));
+}
+
+TEST_F(H323ReleaseTest, Timeouts) {
+  const struct {
+    CallState state;
+    int32_t autoHangupSeconds;
+    uint32_t afterMs;
+    Reason reason;
+  } kCases[] = {
+      {CallState::kNull, 0, 30000, Reason::kIncomingSetupFailed},
+      {CallState::kOutgoingCall, 0, 4000, Reason::kNoResponse},
+      {CallState::kStartingH245, 0, 33000, Reason::kCapabilitiesRejected},
+      {CallState::kIncomingCall, 45, 45000, Reason::kNormal},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(GetH323CallStateName(row.state));
+    GetOptions().Service2 = row.autoHangupSeconds;
+    Reach(row.state);
+    loop.Settle();
+    loop.Advance(row.afterMs - 1);
+    ASSERT_TRUE(phone.newest);
+    loop.Advance(1);
+    EXPECT_THAT(AwaitEnd(), EndedWith(row.reason));
+  }
+}
+
+}  // namespace
+}  // namespace velafon::test

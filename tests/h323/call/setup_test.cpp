@@ -1,0 +1,227 @@
+#include <deque>
+
+#include "call/user_interface.h"
+#include "h323/ras/ras_result_event.h"
+#include "tests/h323/call/call_fixture.h"
+
+namespace velafon::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::StartsWith;
+using Reason = H323CallEndReason;
+
+using H323SetupTest = H323CallFixture;
+
+TEST_F(H323SetupTest, SomeAddressesMakeNoCall) {
+  for (const char* address : {"sip:a@b", "H323:IP", "H323:GWHUNT:555", "H323:GK:E164:555"}) {
+    EXPECT_FALSE(phone.Dial(address)) << address;
+  }
+  GetOptions().UseGatekeeper = true;
+  EXPECT_FALSE(phone.Dial("H323:GK:E164:555"));
+  EXPECT_THAT(logText, HasSubstr("Failed to dial: gatekeeper usage disabled"));
+  EXPECT_THAT(logText, HasSubstr("Failed to dial: not currently registered with gatekeeper"));
+}
+
+TEST_F(H323SetupTest, AnUnreachablePartyIsReportedAsSuch) {
+  phone.Dial("H323:GW:nowhere.invalid:555");
+  EXPECT_THAT(AwaitEnd(),
+              EndedWith(Reason::kCallFailed,
+                        R"(Failed to resolve gateway host name "nowhere.invalid" to IP address)"));
+  phone.Dial("H323:IP:127.0.0.1:9");
+  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kUnexpected, HasSubstr("refused")));
+
+  DialPeer();
+  peer->Say("fast.02.CONNECT");
+  peer->ExpectQ931(kQ931ReleaseComplete);
+  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kStartupFailed, StartsWith("Failed to connect")));
+}
+
+TEST_F(H323SetupTest, AGatewayGetsTheNumberTwice) {
+  const Q931MessagePtr setup = DialPeer("H323:GW:127.0.0.1:+1 (555) 01:1721");
+  const ASN1ValuePtr information = GetUserInformation(*setup);
+  const auto aliases = GetMessageBody(information)["setup"]["destinationAddress"].GetElements();
+  EXPECT_EQ(aliases.at(0)["e164"].GetText(), "155501");
+  ASSERT_TRUE(setup->FindElement(kCalledPartyNumberElement));
+  EXPECT_EQ(AsText(setup->FindElement(kCalledPartyNumberElement)->GetContent().subspan(1)),
+            "155501");
+  EXPECT_EQ(Call().GetSessionInfo().displayName, "155501 on 127.0.0.1:1721");
+}
+
+TEST_F(H323SetupTest, ACallIsAnsweredOrRejectedOnlyOnce) {
+  Reach(CallState::kAcceptingCall);
+  EXPECT_TRUE(Call().Accept());
+  EXPECT_FALSE(Call().Reject());
+  EXPECT_FALSE(Call().SendUserInputIndication("1"));
+  ConnectControlChannel();
+  AwaitState(CallState::kStartingH245);
+  EXPECT_FALSE(Call().Accept());
+  EXPECT_EQ(std::ranges::count(phone.notifications, kCallAccepted), 1);
+}
+
+TEST_F(H323SetupTest, WithoutEarlyH245TheOfferedAddressWaitsForConnect) {
+  GetOptions().EarlyH245 = false;
+  DialPeer();
+  OfferEarlyH245();
+  Await([&] { return logText.find("Call delivered") != std::string::npos; });
+  EXPECT_EQ(Call().GetState(), CallState::kOutgoingCall);
+  peer->Say("fast.02.CONNECT");
+  peer->StartUp(MasterSlaveStatus::kMaster);
+  AwaitState(CallState::kOperational);
+}
+
+class H323AdmissionTest : public H323CallFixture {
+ protected:
+  using enum RASRequestEventType;
+
+  void Report(RASResultBase base, RASRequestEventType type) {
+    Call().PostFromAbove(std::make_unique<RASResultEvent>(RASResultCode(base, type)));
+  }
+
+  void DialAndAdmit() {
+    GetOptions().UseGatekeeper = phone.registered = true;
+    peer->signalling.Listen({INADDR_LOOPBACK, kPeerPort});
+    phone.Dial("H323:GK:H323ID:Bob");
+    AwaitState(CallState::kAwaitingAdmission);
+    CallAdmissionRecord& record = Call().GetAdmissionRecord();
+    record.SetAdmitted(true);
+    record.SetDestinationAddress(CreateTransportAddress({INADDR_LOOPBACK, kPeerPort}));
+    Report(kRASAdmission, kConfirmed);
+    const ASN1ValuePtr setup = GetUserInformation(*peer->ExpectQ931(kQ931Setup));
+    const auto aliases = GetMessageBody(setup)["setup"]["destinationAddress"].GetElements();
+    EXPECT_EQ(aliases.at(0)["h323-ID"].GetText(), "Bob");
+  }
+};
+
+TEST_F(H323AdmissionTest, AnAdmittedCallEndsWhenItsDisengageDoes) {
+  for (const RASRequestEventType outcome : {kConfirmed, kTimedOut}) {
+    DialAndAdmit();
+    Call().Hangup();
+    peer->ExpectQ931(kQ931ReleaseComplete);
+    AwaitState(CallState::kAwaitingDisengage);
+    peer->signalling.Drop();
+    Report(kRASAdmission, kClosed);
+    Report(kRASDisengage, kRetransmitted);
+    loop.Settle();
+    ASSERT_TRUE(phone.newest);
+    Report(kRASDisengage, outcome);
+    EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal));
+  }
+  EXPECT_EQ(phone.disengageRequests, 2);
+
+  DialAndAdmit();
+  phone.registered = false;
+  Call().Hangup();
+  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal));
+}
+
+TEST_F(H323AdmissionTest, TheSoundStopsBeforeTheGatekeeperAnswers) {
+  Reach(CallState::kAwaitingAdmission);
+  Call().GetAdmissionRecord().SetAdmitted(true);
+  Report(kRASAdmission, kConfirmed);
+  ConnectControlChannel();
+  peer->StartUp(MasterSlaveStatus::kSlave);
+  OpenAudio();
+  peer->control.Drop();
+  AwaitState(CallState::kAwaitingDisengage);
+  EXPECT_FALSE(engine->HasSender(Call().GetId()));
+}
+
+TEST_F(H323AdmissionTest, AnIncomingCallWithoutAdmissionIsRefused) {
+  Reach(CallState::kAwaitingAdmission);
+  Report(kRASAdmission, kRejected);
+  peer->ExpectQ931(kQ931ReleaseComplete);
+  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kAdmissionFailed, HasSubstr("rejected")));
+
+  RingPhone();
+  phone.registered = false;
+  EXPECT_FALSE(Call().Accept());
+  peer->ExpectQ931(kQ931ReleaseComplete);
+  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kIncomingAdmissionFailed));
+  EXPECT_EQ(phone.disengageRequests, 0);
+}
+
+/// Gateways at the same port as the scripted peer.
+class GatewayList : public IGatewaySequence {
+ public:
+  explicit GatewayList(std::deque<std::string> hosts) : hosts_(std::move(hosts)) {}
+
+  const std::string& GetName() const override { return name_; }
+  size_t GetCount() const override { return hosts_.size(); }
+  Ref<IGatewayRecord> TakeNext() override {
+    if (hosts_.empty()) {
+      return nullptr;
+    }
+    const auto gateway = MakeRef<Gateway>();
+    gateway->SetAddress(hosts_.front());
+    hosts_.pop_front();
+    return gateway;
+  }
+
+ private:
+  struct Gateway : IGatewayRecord {
+    const std::string& GetAddress() const override { return host; }
+    uint32_t GetPort() const override { return 1721; }
+    bool IsEnabled() const override { return true; }
+    void SetAddress(std::string address) override { host = std::move(address); }
+    void SetPort(uint32_t /*port*/) override {}
+    void SetEnabled(bool /*enabled*/) override {}
+
+    std::string host;
+  };
+
+  std::string name_ = "Office";
+  std::deque<std::string> hosts_;
+};
+
+class H323HuntingTest : public H323CallFixture, private IUserInterface {
+ protected:
+  void Hunt(std::deque<std::string> hosts) {
+    peer->signalling.Listen({INADDR_LOOPBACK, kPeerPort});
+    phone.DialGatewayHunting("555", MakeRef<GatewayList>(std::move(hosts)));
+    peer->ExpectQ931(kQ931Setup);
+  }
+
+  std::vector<std::string> messages;
+
+ private:
+  void ShowMessage(std::string_view text, MessageType /*type*/) override {
+    messages.emplace_back(text);
+  }
+
+  SubsystemRegistration registration_{kUserInterfaceName, this};
+};
+
+TEST_F(H323HuntingTest, EveryFailureLeadsToTheNextGatewayAndTheLastToTheUser) {
+  EXPECT_EQ(phone.DialGatewayHunting("555", MakeRef<GatewayList>(std::deque<std::string>())), 0);
+  Hunt({"nowhere.invalid", "not a host", "127.0.0.1", "127.0.0.2"});
+  peer->Say("fast.02.CONNECT");
+  Await([&] { return phone.endings.size() == 3; });
+  const auto failedWith = [](const std::string& text) {
+    return EndedWith(Reason::kNormal, StartsWith("Original call end reason: " + text));
+  };
+  EXPECT_THAT(phone.endings,
+              ElementsAre(failedWith("Call failed (Failed to resolve"),
+                          failedWith("Startup procedures failed"), failedWith("Call terminated")));
+  EXPECT_THAT(messages,
+              ElementsAre(R"(Failed to place a call to "555" using gateway profile "Office")"));
+}
+
+TEST_F(H323HuntingTest, TheUserOrOpenedAudioEndsTheHunt) {
+  Hunt({"127.0.0.1", "127.0.0.2"});
+  Call().Hangup();
+  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal, "You have requested call hang up."));
+
+  Hunt({"127.0.0.1", "127.0.0.2"});
+  OfferEarlyH245();
+  peer->StartUp(MasterSlaveStatus::kSlave);
+  peer->Say("fast.02.CONNECT");
+  OpenAudio();
+  peer->control.Drop();
+  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kControlChannelLost));
+  EXPECT_THAT(messages, testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace velafon::test

@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "core/options.h"
 #include "tests/h323/call/stand_in_phone.h"
 #include "tests/sound/hand_clocked_sound.h"
 
@@ -13,6 +14,8 @@ namespace {
 void H323DialToAudio(benchmark::State& state) {
   const HandClockedSound sound;
   H323Services services;
+  // Otherwise only one of the two ends could have the devices.
+  GetOptions().EnableConferenceMode = true;
   StandInPhone& phone = services.phone;
   phone.answersAtOnce = true;
   phone.Listen();

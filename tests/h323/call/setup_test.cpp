@@ -1,8 +1,11 @@
 #include <deque>
 
 #include "call/user_interface.h"
+#include "h323/ras/ras_registration_controller.h"
 #include "h323/ras/ras_result_event.h"
+#include "h323/ras/ras_result_handler.h"
 #include "tests/h323/call/call_fixture.h"
+#include "tests/h323/ras/support/scripted_gatekeeper.h"
 
 namespace velafon::test {
 namespace {
@@ -140,6 +143,35 @@ TEST_F(H323AdmissionTest, AnIncomingCallWithoutAdmissionIsRefused) {
   peer->ExpectQ931(kQ931ReleaseComplete);
   EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kIncomingAdmissionFailed));
   EXPECT_EQ(phone.disengageRequests, 0);
+}
+
+TEST_F(H323AdmissionTest, TheCallJudgesTheGatekeepersAnswer) {
+  ScriptedGatekeeper gatekeeper;
+  gatekeeper.Route("E:555", {INADDR_LOOPBACK, kPeerPort});
+  RASClient client;
+  client.Initialize();
+  RASRegistrationController controller(client);
+  controller.Register({gatekeeper.GetAddress(), "alice", "", INADDR_LOOPBACK});
+  Await([&] { return client.IsRegistered(); });
+  GetOptions().UseGatekeeper = phone.registered = true;
+  const auto dial = [&](const std::string& number) {
+    phone.Dial("H323:GK:E164:" + number);
+    AwaitState(CallState::kAwaitingAdmission);
+    RASRequest& request = *client.CreateRASRequest("ARQ");
+    request.GetBody()["conferenceID"] = Call().GetAdmissionRecord().GetConferenceIdentifier();
+    request.GetBody()["callReferenceValue"] = Call().GetAdmissionRecord().GetCallReference();
+    Call().GetParsedAddress()->FillDestination(request.GetBody());
+    ASSERT_TRUE(request.Send());
+    RASResultHandler::Attach(request, Call().GetId(), kRASAdmission);
+  };
+
+  dial("556");
+  Await([&] { return !phone.newest; });
+  EXPECT_THAT(phone.endings, ElementsAre(EndedWith(Reason::kAdmissionFailed, HasSubstr("reject"))));
+
+  peer->signalling.Listen({INADDR_LOOPBACK, kPeerPort});
+  dial("555");
+  EXPECT_TRUE(peer->ExpectQ931(kQ931Setup)->FindElement(kCalledPartyNumberElement));
 }
 
 /// Gateways at the same port as the scripted peer.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace velafon {
 
@@ -14,6 +15,19 @@ QLabel* MakePlainLabel(QWidget* parent, const QString& text) {
   label->setTextFormat(Qt::PlainText);
   label->setText(text);
   return label;
+}
+
+void MakeReadOnly(QLineEdit& edit) {
+  QPalette palette = edit.palette();
+  palette.setBrush(QPalette::Base, palette.window());
+  edit.setPalette(palette);
+  edit.setReadOnly(true);
+  edit.setFocusPolicy(Qt::ClickFocus);
+}
+
+QWidget* GetActiveWindow() {
+  QWidget* modal = QApplication::activeModalWidget();
+  return modal ? modal : QApplication::activeWindow();
 }
 
 void ActivateWindow(QWidget& window) {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QLabel;
+class QLineEdit;
 
 namespace velafon {
 
@@ -35,6 +36,12 @@ T* MakeControl(int id, Arguments&&... arguments) {
 
 /// A label that never takes its text for HTML, as QLabel otherwise would.
 QLabel* MakePlainLabel(QWidget* parent, const QString& text = {});
+
+/// Its text can still be copied, but it looks like a label in a frame and is no tab stop.
+void MakeReadOnly(QLineEdit& edit);
+
+/// The window that the user is working in, as a parent for what has none; null if there is none.
+QWidget* GetActiveWindow();
 
 /// Shows a window, also a minimised one, and puts it in front.
 void ActivateWindow(QWidget& window);

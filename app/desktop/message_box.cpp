@@ -52,11 +52,6 @@ Answer ToAnswer(int button) {
   }
 }
 
-QWidget* GetDefaultParent() {
-  QWidget* modal = QApplication::activeModalWidget();
-  return modal ? modal : QApplication::activeWindow();
-}
-
 }  // namespace
 
 MessageIcon ToMessageIcon(MessageType type) {
@@ -77,7 +72,7 @@ Answer ShowMessageBox(std::string_view text, const MessageStyle& style) {
   // Not on the stack, because the parent may be destroyed while the box is open.
   auto* box = MakeChild<QMessageBox>(ToQtIcon(style.icon), ToQt(style.caption), QString(),
                                      ToQtButtons(style.buttons),
-                                     style.parent ? style.parent : GetDefaultParent());
+                                     style.parent ? style.parent : GetActiveWindow());
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(Qt::WindowModal);
   box->setTextFormat(Qt::PlainText);

@@ -6,7 +6,7 @@
 #include "core/format.h"
 #include "h323/call/call_signalling_stack.h"
 #include "h323/call/control_channel_stack.h"
-#include "h323/call/h323_host.h"
+#include "h323/call/gateway_hunting.h"
 #include "h323/call/protocol_h323_call.h"
 #include "h323/call/release_text.h"
 
@@ -114,16 +114,9 @@ void ProtocolH323Call::Close() {
 }
 
 void ProtocolH323Call::ContinueHunting() {
-  IH323Host* host = GetHost();
-  // A gateway that cannot even be dialled does not end the hunt.
-  for (size_t left = gateways_->GetCount(); host && left > 0; --left) {
-    if (host->DialGatewayHunting(huntingNumber_, gateways_) != 0) {
-      return;
-    }
+  if (IH323Host* host = GetHost()) {
+    DialNextGateway(*host, huntingNumber_, gateways_);
   }
-  ReportToUser(Format(R"(Failed to place a call to "%s" using gateway profile "%s")",
-                      huntingNumber_, gateways_->GetName()),
-               MessageType::kError);
 }
 
 void ProtocolH323Call::Cleanup() {

@@ -59,7 +59,8 @@ Bytes ScriptedLDAPServer::Result(uint32_t messageId, std::string_view response,
   return *EncodeBer(message.View());
 }
 
-Bytes ScriptedLDAPServer::Entry(uint32_t messageId, std::string_view email) {
+Bytes ScriptedLDAPServer::Entry(uint32_t messageId, std::string_view email,
+                                const std::string& address) {
   const ASN1Builder message = NewLDAPMessage(messageId);
   const ASN1Slot entry = message["protocolOp"]["searchResEntry"];
   entry["objectName"] = Format("c=-,o=Microsoft,cn=%s,objectClass=RTPerson", email);
@@ -68,6 +69,9 @@ Bytes ScriptedLDAPServer::Entry(uint32_t messageId, std::string_view email) {
   for (const char* name : {"sFlags", "givenname", "surName", "location", "ilsA26214430",
                            "ilsA32833566", "ilsA32964638"}) {
     ILSAttribute(name, {"some value"}).WriteToLDAP(entry["attributes"].Append());
+  }
+  if (!address.empty()) {
+    ILSAttribute("sipaddress", {address}).WriteToLDAP(entry["attributes"].Append());
   }
   return *EncodeBer(message.View());
 }

@@ -25,8 +25,8 @@ class ScriptedLDAPServer : public Protocol {
   void Drop() { connection_.MarkDeadAndForget(); }
 
   static Bytes Result(uint32_t messageId, std::string_view response, uint32_t resultCode = 0);
-  /// A person with the eight attributes of a listing.
-  static Bytes Entry(uint32_t messageId, std::string_view email);
+  /// A person with the eight attributes of a listing, and with a "sipaddress" if one is given.
+  static Bytes Entry(uint32_t messageId, std::string_view email, const std::string& address = {});
 
  private:
   void OnFromBelowQueueChanged() override;

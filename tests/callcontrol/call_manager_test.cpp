@@ -1,0 +1,179 @@
+#include "tests/asn1/support/h323_judge.h"
+#include "tests/callcontrol/support/phone_test.h"
+#include "tests/directory/support/scripted_ldap_server.h"
+#include "tests/h323/ras/support/scripted_gatekeeper.h"
+
+namespace velafon {
+namespace {
+
+using enum RASMessageType;
+using Reaction = test::ScriptedGatekeeper::Reaction;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+using CallManagerTest = test::PhoneTest;
+
+TEST_F(CallManagerTest, RefusedDialsSayWhyWithoutAPassword) {
+  Start();
+  ASSERT_NE(Phone()->Dial("sip:ann:secret@127.0.0.1:9"), 0);
+  const std::pair<const char*, const char*> cases[] = {
+      {"sip:ann:secret@127.0.0.1:9", "session with sip:ann:***@127.0.0.1:9 already exist"},
+      {"sips:ann:secret@host", "don't know how to call sips:ann:***@host"},
+      {"sip:ann:secret@host", "@host : error at 5: unacceptable SIP address string"},
+      {"H323:GWHUNT:5", "Dial failed: gareway profile is not specified in dialstring"},
+      {"H323:GWHUNT:5:/dev/zero", "profile \"/dev/zero\" (failed to create gateway sequence ("},
+      {"ILS:ann", "Failed to call to ILS:ann: ILS server address unknown."},
+      {"ILS:ann:no.invalid", "can't resolve ILS server name no.invalid"},
+  };
+  for (const auto& [address, text] : cases) {
+    EXPECT_EQ(Phone()->Dial(address), 0) << address;
+    EXPECT_THAT(logText, HasSubstr(text));
+  }
+  EXPECT_THAT(logText, testing::Not(HasSubstr("secret")));
+  EXPECT_EQ(Phone().created.size(), 1);
+  EXPECT_EQ(Phone().messages.size(), 2);
+  EXPECT_EQ(GetMultimediaEngine().GetSessionCount(), 1);
+}
+
+TEST_F(CallManagerTest, OtherProtocolsAreNotCalls) {
+  Start();
+  const ProtocolId manager = Phone()->GetId();
+  EXPECT_FALSE(Phone()->Hangup(manager) || Phone()->Accept(manager) || Phone()->Reject(0) ||
+               Phone()->SetActive(manager, true) || Phone()->GetSessionInfo(manager));
+}
+
+struct DirectoryCallTest : CallManagerTest {
+  using Server = test::ScriptedLDAPServer;
+
+  /// Dials, and returns when the server has been asked.
+  ProtocolId LookUp() {
+    searchId = 0;
+    const ProtocolId call = Phone()->Dial("ILS:bob:localhost");
+    EXPECT_TRUE(loop.RunUntil([&] { return searchId != 0; }));
+    EXPECT_EQ(Phone().StatusOf(call), "Retrieving contact information...");
+    return call;
+  }
+
+  void AnswerWithTwoEntries() {
+    Bytes octets = Server::Entry(searchId, "bob", "33554559");
+    AppendBytes(octets, Server::Entry(searchId, "bob", "50331775"));
+    server.Send(octets);
+  }
+
+  uint32_t searchId = 0;
+  Server server{driver, 389, [this](std::string_view operation, uint32_t id) {
+                  if (operation == "bindRequest") {
+                    server.Send(Server::Result(id, "bindResponse"));
+                  } else if (operation == "searchRequest") {
+                    searchId = id;
+                  }
+                }};
+};
+
+TEST_F(DirectoryCallTest, DialsOnlyTheFirstEntryAndNoneAfterAHangUp) {
+  Start();
+  const ProtocolId abandoned = LookUp();
+  AnswerWithTwoEntries();
+  EXPECT_TRUE(Phone()->Hangup(abandoned) && Phone()->Hangup(abandoned));
+  AwaitEnd(abandoned);
+  loop.Settle();
+  EXPECT_EQ(Phone().created.size(), 1);
+
+  const ProtocolId call = LookUp();
+  AnswerWithTwoEntries();
+  AwaitEnd(call);
+  loop.Settle();
+  ASSERT_EQ(Phone().created.size(), 3);
+  EXPECT_EQ(Phone()->FindCallByAddress("H323:IP:127.0.0.2:1720"), Phone().created.back());
+}
+
+TEST_F(DirectoryCallTest, StaysListedWhenNobodyIsFound) {
+  constexpr uint32_t kNoSuchObject = 32;
+  Start();
+  const std::function<void()> outcomes[] = {
+      [&] { server.Send(Server::Result(searchId, "searchResDone")); },
+      [&] { server.Send(Server::Result(searchId, "searchResDone", kNoSuchObject)); },
+      [&] { server.Drop(); },
+  };
+  for (const auto& outcome : outcomes) {
+    const ProtocolId call = LookUp();
+    outcome();
+    EXPECT_TRUE(loop.RunUntil(
+        [&] { return Phone().StatusOf(call) == "Failed to determine user location"; }));
+    loop.Settle();
+    EXPECT_TRUE(Phone()->Hangup(call));
+    AwaitEnd(call);
+  }
+}
+
+struct GatekeeperServicesTest : CallManagerTest {
+  GatekeeperServicesTest() { UseGatekeeper(GetOptions(), "127.0.0.1", "ann", "1001"); }
+
+  std::vector<ProtocolId> DialTwoWhileRegistering() {
+    gatekeeper.SetReaction(kRegistrationRequest, Reaction::kSilence);
+    gatekeeper.SetReaction(kAdmissionRequest, Reaction::kSilence);
+    Start();
+    const std::vector calls = {Phone()->Dial("H323:GK:E164:1"), Phone()->Dial("H323:GK:E164:2")};
+    EXPECT_TRUE(gatekeeper.WaitFor(kRegistrationRequest));
+    loop.Settle();
+    EXPECT_EQ(gatekeeper.Count(kAdmissionRequest), 0);
+    return calls;
+  }
+
+  test::ScriptedGatekeeper gatekeeper;
+};
+
+TEST_F(GatekeeperServicesTest, QueuedAdmissionsLeaveInOrder) {
+  DialTwoWhileRegistering();
+  gatekeeper.Answer(gatekeeper.Last(kRegistrationRequest));
+  ASSERT_TRUE(gatekeeper.WaitFor(kAdmissionRequest, 2));
+  std::vector<std::string> requests;
+  for (const auto& received : gatekeeper.GetReceived()) {
+    for (const ASN1View alias : received.GetBody()["destinationInfo"].GetElements()) {
+      requests.push_back(Format("%s by %u", alias["e164"].GetText(),
+                                *received.GetBody()["callReferenceValue"].GetInteger()));
+    }
+  }
+  EXPECT_THAT(requests, ElementsAre("1 by 4096", "2 by 4097"));
+  EXPECT_THAT(logText,
+              HasSubstr("RAS: Registered on Gatekeeper at 127.0.0.1 as \"ann\" (H.323 ID), "
+                        "\"1001\" (E.164)"));
+}
+
+TEST_F(GatekeeperServicesTest, QueuedAdmissionsFailWithTheRegistration) {
+  const std::vector<ProtocolId> calls = DialTwoWhileRegistering();
+  gatekeeper.Answer(gatekeeper.Last(kRegistrationRequest), Reaction::kReject);
+  for (const ProtocolId call : calls) {
+    EXPECT_EQ(AwaitEnd(call).text, "Failed to get admission from the Gatekeeper");
+  }
+  EXPECT_THAT(Phone().messages,
+              ElementsAre("Registration procedure failed. Gatekeeper usage disabled."));
+  EXPECT_FALSE(GetOptions().UseGatekeeper);
+}
+
+TEST_F(GatekeeperServicesTest, InfoRequestIsAnswered) {
+  Start();
+  ASSERT_TRUE(loop.RunUntil([&] { return Phone()->IsRegistered(); }));
+  gatekeeper.SendIRQ(77);
+  ASSERT_TRUE(gatekeeper.WaitFor(kInfoRequestResponse));
+  const test::CaptureFile judged =
+      test::JudgeWithTshark(test::H323Layer::kRAS, {gatekeeper.Last(kInfoRequestResponse).octets});
+  EXPECT_THAT(judged.Fields("h225.infoRequestResponse_element && !_ws.malformed",
+                            {"h225.requestSeqNum", "h225.h323_ID", "h225.dialledDigits"}),
+              ElementsAre(ElementsAre("77", "ann", "1001")));
+}
+
+TEST_F(GatekeeperServicesTest, ReregistrationOptionsHoldFromTheStart) {
+  GetOptions().UseRegTTL = true;
+  GetOptions().RegTTL = 60;
+  Start();
+  ASSERT_TRUE(loop.RunUntil([&] { return Phone()->IsRegistered(); }));
+  gatekeeper.SetReaction(kRegistrationRequest, Reaction::kSilence);
+  loop.Advance(119000);
+  EXPECT_THAT(Phone().messages,
+              ElementsAre("Reregistration procedure failed. Gatekeeper usage disabled."));
+  EXPECT_FALSE(Phone()->IsRegistered());
+}
+
+}  // namespace
+}  // namespace velafon

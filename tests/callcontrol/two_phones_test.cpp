@@ -1,0 +1,256 @@
+#include "app/gateways/gateway_profile.h"
+#include "core/local_address.h"
+#include "sip/stack/sip_registration.h"
+#include "tests/callcontrol/support/far_phone.h"
+#include "tests/callcontrol/support/phone_test.h"
+#include "tests/directory/support/slapd.h"
+#include "tests/h323/ras/support/scripted_gatekeeper.h"
+#include "tests/sip/support/kamailio.h"
+#include "tests/support/ports.h"
+#include "tests/support/scratch_files.h"
+
+namespace velafon {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr int kNearPitch = 440;
+constexpr int kFarPitch = 710;
+
+/// Ann's phone runs in this process at 192.0.2.1, and Bob's in another at 192.0.2.2.
+struct TwoPhonesTest : test::PhoneTest {
+  TwoPhonesTest() {
+    GetOptions().NameFirst = "Ann";
+    GetOptions().HostAddress = {GetFirstLocalAddress(), 0};
+    bobOptions.NameFirst = "Bob";
+    room.UseInThisProcess();
+  }
+  ~TwoPhonesTest() override { running.reset(); }
+
+  void StartBoth() {
+    room.Speak(kNearPitch);
+    bobRoom.Speak(kFarPitch);
+    bob.emplace(bobHost, bobOptions, &bobRoom);
+    Start();
+  }
+
+  /// The last call that was placed once Bob's phone rings, since some calls lead to others.
+  ProtocolId Ring(const std::string& address) {
+    EXPECT_NE(Phone()->Dial(address), 0);
+    EXPECT_TRUE(bob->Says("incoming"));
+    return Phone().created.back();
+  }
+
+  ProtocolId Connect(const std::string& address) {
+    const ProtocolId call = Ring(address);
+    bob->Tell("accept");
+    EXPECT_TRUE(AwaitTalking(call));
+    return call;
+  }
+
+  void ExpectSoundBothWays() {
+    EXPECT_TRUE(room.Hears(kFarPitch));
+    EXPECT_TRUE(bobRoom.Hears(kNearPitch));
+  }
+
+  /// Bob takes one call to `address`, which Ann ends, and rejects the next.
+  void CallTwice(const std::string& address) {
+    SCOPED_TRACE(address);
+    const ProtocolId accepted = Connect(address);
+    ExpectSoundBothWays();
+    EXPECT_TRUE(Phone()->Hangup(accepted));
+    EXPECT_EQ(AwaitEnd(accepted).code, EndReason::kNormal);
+    EXPECT_TRUE(bob->Says("ended 1"));
+
+    const ProtocolId rejected = Ring(address);
+    bob->Tell("reject");
+    EXPECT_NE(AwaitEnd(rejected).code, EndReason::kNone);
+    EXPECT_TRUE(bob->Says("ended"));
+  }
+
+  /// Bob calls `address` twice. Ann takes the first call, which Bob ends, and rejects the second.
+  void BeCalledTwice(const std::string& address) {
+    SCOPED_TRACE(address);
+    for (const bool accept : {true, false}) {
+      Phone().incoming.clear();
+      bob->Tell("dial " + address);
+      ASSERT_TRUE(loop.RunUntil([&] { return !Phone().incoming.empty(); }));
+      const ProtocolId call = Phone().incoming.back();
+      EXPECT_THAT(Phone()->GetSessionInfo(call)->GetDisplayName(),
+                  testing::ContainsRegex("[Bb]ob"));
+      if (accept) {
+        ASSERT_TRUE(Phone()->Accept(call) && AwaitTalking(call));
+        ExpectSoundBothWays();
+        bob->Tell("hangup");
+      } else {
+        EXPECT_TRUE(Phone()->Reject(call));
+      }
+      AwaitEnd(call);
+      EXPECT_TRUE(bob->Says("ended"));
+    }
+  }
+
+  /// Once all timeouts have run out, the phone is as it was before its calls.
+  void ExpectNothingLeft(size_t protocols, size_t descriptors) {
+    loop.Advance(GetOptions().SIPConnectionIdleTimeout);
+    EXPECT_TRUE(loop.RunUntil([&] {
+      return Protocol::GetLiveCount() <= protocols && test::CountOpenDescriptors() <= descriptors;
+    })) << Protocol::DumpAll();
+    EXPECT_THAT(Phone()->GetCallIds(), ElementsAre());
+    EXPECT_EQ(GetMultimediaEngine().GetSessionCount(), 0);
+  }
+
+  static std::string SaveProfile(std::vector<CGatewayRecord> gateways) {
+    const std::string path = test::NewScratchPath("gateways.gwp");
+    CGatewayProfile profile;
+    profile.Records() = std::move(gateways);
+    EXPECT_TRUE(profile.Save(path));
+    return path;
+  }
+
+  test::TestHost bobHost;
+  test::SoundRoom room;
+  test::SoundRoom bobRoom;
+  Options bobOptions;
+  std::optional<test::FarPhone> bob;
+};
+
+TEST_F(TwoPhonesTest, DirectSIP) {
+  StartBoth();
+  CallTwice("sip:bob@192.0.2.2");
+  ExpectNothingLeft(SIZE_MAX, SIZE_MAX);
+  const size_t protocols = Protocol::GetLiveCount();
+  const size_t descriptors = test::CountOpenDescriptors();
+  CallTwice("SIP:192.0.2.2;transport=tcp");
+  BeCalledTwice("sip:ann@192.0.2.1");
+  ExpectNothingLeft(protocols, descriptors);
+}
+
+TEST_F(TwoPhonesTest, SIPThroughAProxy) {
+  const test::Kamailio proxy({.address = "192.0.2.1"});
+  proxy.ConfigurePhone(/*tcp=*/false, "bob");
+  bobOptions = GetOptions();
+  bobOptions.NameFirst = "Bob";
+  proxy.ConfigurePhone(/*tcp=*/false, "ann");
+  StartBoth();
+  EXPECT_EQ(Phone()->Dial("sip:bob@example.org"), 0) << "not while registering";
+  ASSERT_TRUE(loop.RunUntil([] { return GetSIPRegistration()->IsRegistered(); }));
+  CallTwice("sip:bob@example.org");
+  BeCalledTwice("sip:ann@example.org");
+}
+
+TEST_F(TwoPhonesTest, DirectH323AndGateway) {
+  StartBoth();
+  const size_t protocols = Protocol::GetLiveCount();
+  CallTwice("H323:IP:192.0.2.2");
+  ExpectNothingLeft(protocols, SIZE_MAX);
+  const size_t descriptors = test::CountOpenDescriptors();
+  CallTwice("H323:GW:192.0.2.2:(555) 01-00:1720");
+  BeCalledTwice("h323:ip:192.0.2.1");
+  ExpectNothingLeft(protocols, descriptors);
+}
+
+TEST_F(TwoPhonesTest, H323ThroughAGatekeeper) {
+  test::ScriptedGatekeeper gatekeeper;
+  UseGatekeeper(GetOptions(), "192.0.2.1", "ann", "1001");
+  UseGatekeeper(bobOptions, "192.0.2.1", "bob", "1002");
+  StartBoth();
+  for (const char* address : {"H323:GK:IP:192.0.2.2", "H323:GK:E164:1002", "H323:GK:H323ID:bob"}) {
+    CallTwice(address);
+  }
+  BeCalledTwice("H323:GK:E164:1001");
+  // Both ends of four answered calls, and the caller of four rejected ones.
+  EXPECT_EQ(gatekeeper.Count(RASMessageType::kAdmissionRequest), 12);
+  EXPECT_TRUE(gatekeeper.WaitFor(RASMessageType::kDisengageRequest, 12));
+}
+
+TEST_F(TwoPhonesTest, ThroughTheDirectory) {
+  test::ILSServer directory;
+  UseDirectory(bobOptions, "192.0.2.1", "bob@example.org");
+  GetOptions().ServerAddress = "localhost";
+  StartBoth();
+  const size_t protocols = Protocol::GetLiveCount();
+  CallTwice("ILS:bob@example.org");
+  ASSERT_EQ(Phone().created.size(), 4);
+  EXPECT_EQ(AwaitEnd(Phone().created[0]).code, EndReason::kNone);
+  ExpectNothingLeft(protocols, SIZE_MAX);
+}
+
+TEST_F(TwoPhonesTest, HuntingPassesBadGatewaysUntilOneAnswers) {
+  const std::string profile = SaveProfile({
+      CGatewayRecord("nowhere.invalid"),
+      CGatewayRecord("192.0.2.2", 9),
+      CGatewayRecord("192.0.2.2"),
+      CGatewayRecord("192.0.2.2", 1720, /*enabled=*/false),
+      CGatewayRecord("192.0.2.2"),
+      CGatewayRecord("192.0.2.2"),
+  });
+  StartBoth();
+  Ring("H323:GWHUNT:555:" + profile);
+  bob->Tell("reject");
+  ASSERT_TRUE(bob->Says("incoming"));
+  bob->Tell("accept");
+  const ProtocolId call = Phone().created.back();
+  ASSERT_TRUE(AwaitTalking(call));
+  ExpectSoundBothWays();
+  bob->Tell("hangup");
+  AwaitEnd(call);
+  EXPECT_EQ(Phone().created.size(), 4);
+  EXPECT_EQ(Phone().ended.size(), 4);
+  EXPECT_THAT(Phone().messages, ElementsAre());
+
+  GetOptions().UseGatewayProfile = true;
+  GetOptions().GatewayProfileName = profile;
+  const ProtocolId givenUp = Ring("H323:GWHUNT:555");
+  Phone()->Hangup(givenUp);
+  AwaitEnd(givenUp);
+  EXPECT_EQ(Phone().created.back(), givenUp);
+  EXPECT_THAT(Phone().messages, ElementsAre());
+}
+
+TEST_F(TwoPhonesTest, ExhaustedHuntIsReportedOnce) {
+  Start();
+  for (const CGatewayRecord& first : {CGatewayRecord("192.0.2.2"), CGatewayRecord("no.invalid")}) {
+    const std::string profile = SaveProfile({first, CGatewayRecord("nowhere.invalid")});
+    Phone()->Dial("H323:GWHUNT:555:" + profile);
+    ASSERT_TRUE(loop.RunUntil([&] { return Phone()->GetCallIds().empty(); }));
+    EXPECT_THAT(
+        std::exchange(Phone().messages, {}),
+        ElementsAre("Failed to place a call to \"555\" using gateway profile \"" + profile + "\""));
+  }
+}
+
+struct TwoCallsTest : TwoPhonesTest, testing::WithParamInterface<bool> {};
+
+TEST_P(TwoCallsTest, SIPAndH323RunAtOnce) {
+  constexpr int kThirdPitch = 1130;
+  const bool conference = GetParam();
+  const test::TestHost eveHost("198.51.100.1", "198.51.100.2");
+  test::SoundRoom eveRoom;
+  eveRoom.Speak(kThirdPitch);
+  test::FarPhone eve(eveHost, Options(), &eveRoom);
+  GetOptions().EnableConferenceMode = conference;
+  StartBoth();
+
+  const ProtocolId first = Connect("H323:IP:192.0.2.2");
+  const ProtocolId second = Phone()->Dial("sip:eve@198.51.100.2");
+  ASSERT_TRUE(eve.Says("incoming"));
+  eve.Tell("accept");
+  ASSERT_TRUE(AwaitTalking(second));
+  EXPECT_TRUE(eveRoom.Hears(kNearPitch));
+  EXPECT_TRUE(
+      room.Hears(conference ? std::vector{kFarPitch, kThirdPitch} : std::vector{kThirdPitch}));
+  EXPECT_EQ(test::HeadlessPhone::IsTalking(first), conference);
+
+  Phone()->Hangup(second);
+  AwaitEnd(second);
+  EXPECT_TRUE(Phone()->SetActive(first, true));
+  ExpectSoundBothWays();
+}
+
+INSTANTIATE_TEST_SUITE_P(, TwoCallsTest, testing::Bool(), [](const auto& entry) {
+  return entry.param ? "InConference" : "OneAtATime";
+});
+
+}  // namespace
+}  // namespace velafon

@@ -2,7 +2,6 @@
 #include <cstdlib>
 
 #include "asn1/built_in_modules.h"
-#include "core/options.h"
 #include "h323/call_admission_record.h"
 #include "h323/radius/protocol_radius_message_codec.h"
 #include "h323/radius/radius_message.h"
@@ -47,7 +46,7 @@ class Endpoint : private RASRequestListener {
     } else if (action == kUnregister) {
       controller_.Unregister();
     } else if (action == kWait) {
-      loop_.Advance(static_cast<uint32_t>(data.size()) * 1000);
+      loop_.Advance(static_cast<uint32_t>(data.size() % 32) * 1000);
     } else if (RASRequest* request = client_.CreateRASRequest(data.empty() ? "ARQ" : "DRQ")) {
       request->AddListener(this);
       if (!request->Send()) {
@@ -108,7 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool loaded = LoadBuiltInASN1Modules();
   Require(loaded);
   CoreServices& services = RestartFuzzLog();
-  GetOptions().Service1 |= kLogRasMessages;
   Endpoint endpoint(services);
   for (ByteView input(data, size); input.size() >= 3;) {
     const uint8_t action = input[0];

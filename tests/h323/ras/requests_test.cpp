@@ -1,4 +1,4 @@
-#include <sys/resource.h>
+#include <fstream>
 
 #include "h323/alias_address.h"
 #include "h323/call_admission_record.h"
@@ -180,12 +180,13 @@ TEST_F(RASRequests, RefusalsSayWhy) {
 }
 
 TEST_F(RASRequests, WithoutASocketTheyTimeOut) {
-  rlimit usual{};
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &usual), 0);
-  const rlimit none{0, usual.rlim_max};
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+  // The only port that the test's network namespace may hand out is the gatekeeper's.
+  const std::string setting = "/proc/sys/net/ipv4/ip_local_port_range";
+  std::string usual;
+  std::getline(std::ifstream(setting), usual);
+  ASSERT_TRUE(std::ofstream(setting) << "1719 1719" << std::flush);
   Start();
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &usual), 0);
+  std::ofstream(setting) << usual;
   EXPECT_EQ(client.GetRASPort(), 0);
   EXPECT_FALSE(FindSubsystem(kRASUDPName));
 

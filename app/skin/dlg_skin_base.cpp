@@ -22,6 +22,7 @@ constexpr size_t kMaxDescriptionSize = size_t{256} << 10;
 
 CDlgSkinBase::CDlgSkinBase(int templateId, QWidget* parent)
     : QWidget(parent, Qt::Window), templateId_(templateId) {
+  SetControlId(*this, templateId);
   setFont(GetSkinFont());
 }
 

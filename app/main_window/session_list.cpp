@@ -1,0 +1,227 @@
+#include "app/main_window/session_list.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
+
+#include "app/desktop/controls.h"
+#include "app/desktop/qt_text.h"
+#include "app/main_window/call_menu.h"
+#include "app/main_window/call_texts.h"
+#include "call/protocol_call.h"
+#include "platform/message_loop.h"
+
+namespace velafon {
+namespace {
+
+constexpr int kImageSize = 16;
+constexpr int kRowHeight = 20;
+/// For the two marks and the frame.
+constexpr int kReservedWidth = 38;
+constexpr int kEmptyTextTop = 10;
+constexpr int kHoldMs = 1200;
+constexpr int kHoldDrift = 5;
+
+/// Draws an image in a column that is too narrow for the margins of an ordinary cell.
+class MarkDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    option.widget->style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter,
+                                          option.widget);
+    index.data(Qt::DecorationRole).value<QIcon>().paint(painter, option.rect);
+  }
+};
+
+void SetCell(QTreeWidgetItem& row, int column, const std::string& text) {
+  row.setText(column, ToQt(text).simplified());
+  // The columns are narrow. A tip is HTML, so the peer's words are escaped.
+  row.setToolTip(column, Qt::convertFromPlainText(ToQt(text)));
+}
+
+}  // namespace
+
+CSessionList::CSessionList(CommandHandler onCommand, QWidget* parent)
+    : QTreeWidget(parent), onCommand_(std::move(onCommand)) {
+  setHeaderLabels({"Respondent", "Status", "O", "I"});
+  setHeaderHidden(true);
+  header()->setStretchLastSection(false);
+  header()->setMinimumSectionSize(0);
+  header()->moveSection(kIncomingMark, 0);
+  header()->moveSection(kOutgoingMark, 1);
+  for (const Column column : {kIncomingMark, kOutgoingMark}) {
+    setColumnWidth(column, kImageSize);
+    setItemDelegateForColumn(column, MakeChild<MarkDelegate>(this));
+  }
+  setRootIsDecorated(false);
+  setAllColumnsShowFocus(true);
+  setIconSize({kImageSize, kImageSize});
+  setSelectionMode(ExtendedSelection);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+  // A pale selection, on which the coloured images can still be told.
+  QColor selection = palette().highlight().color();
+  selection.setAlphaF(0.25F);
+  QPalette colors;
+  colors.setColor(QPalette::Highlight, selection);
+  colors.setColor(QPalette::HighlightedText, palette().text().color());
+  setPalette(colors);
+}
+
+bool CSessionList::AddCall(ProtocolId callId) {
+  if (!CProtocolCall::FindCall(callId)) {
+    return false;
+  }
+  auto* row = MakeChild<QTreeWidgetItem>();
+  row->setText(kRespondent, QString("...new session %1").arg(callId));
+  row->setData(kRespondent, Qt::UserRole, callId);
+  row->setSizeHint(kRespondent, {0, kRowHeight});
+  insertTopLevelItem(0, row);
+  return UpdateCall(callId);
+}
+
+bool CSessionList::UpdateCall(ProtocolId callId) {
+  QTreeWidgetItem* row = topLevelItem(FindCall(callId));
+  if (!row) {
+    return false;
+  }
+  const CProtocolCall* call = CProtocolCall::FindCall(callId);
+  const SessionInfo session = call ? call->GetSessionInfo() : SessionInfo();
+  if (call) {
+    SetCell(*row, kRespondent, session.GetDisplayName());
+    SetCell(*row, kStatus, session.status);
+  }
+  row->setIcon(kRespondent, GetCallIcon(GetProgramIcon(session)));
+  return true;
+}
+
+bool CSessionList::RemoveCall(ProtocolId callId) {
+  return std::unique_ptr<QTreeWidgetItem>(takeTopLevelItem(FindCall(callId))) != nullptr;
+}
+
+int CSessionList::FindCall(ProtocolId callId) const {
+  for (int row = 0; row < topLevelItemCount(); ++row) {
+    if (GetCallId(row) == callId) {
+      return row;
+    }
+  }
+  return kNoRow;
+}
+
+ProtocolId CSessionList::GetCallId(int row) const {
+  const QTreeWidgetItem* item = topLevelItem(row);
+  return item ? item->data(kRespondent, Qt::UserRole).toUInt() : 0;
+}
+
+std::vector<ProtocolId> CSessionList::GetCallIds() const {
+  std::vector<ProtocolId> ids;
+  for (int row = 0; row < topLevelItemCount(); ++row) {
+    ids.push_back(GetCallId(row));
+  }
+  return ids;
+}
+
+std::vector<ProtocolId> CSessionList::GetSelectedCallIds() const {
+  std::vector<ProtocolId> ids = GetCallIds();
+  std::erase_if(ids, [this](ProtocolId id) { return !topLevelItem(FindCall(id))->isSelected(); });
+  return ids;
+}
+
+int CSessionList::SelectCall(ProtocolId callId) {
+  const int row = FindCall(callId);
+  setCurrentItem(topLevelItem(row), kRespondent,
+                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  return row;
+}
+
+void CSessionList::SetIncomingMark(int row, bool on) {
+  SetMark(row, kIncomingMark, on ? std::optional(CallImage::kIncomingAudio) : std::nullopt);
+}
+
+void CSessionList::SetOutgoingMark(int row, bool on) {
+  SetMark(row, kOutgoingMark, on ? std::optional(CallImage::kOutgoingAudio) : std::nullopt);
+}
+
+void CSessionList::SetMark(int row, Column column, std::optional<CallImage> image) {
+  if (QTreeWidgetItem* item = topLevelItem(row)) {
+    item->setIcon(column, image ? GetCallIcon(*image) : QIcon());
+  }
+}
+
+void CSessionList::ShowContextMenu(QPoint point) {
+  if (topLevelItemCount() == 0) {
+    return;
+  }
+  auto* menu = MakeChild<QMenu>(window());
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  FillMenu(*menu, GetCallMenu(GetSelectedCallIds()), onCommand_);
+  menu->popup(viewport()->mapToGlobal(point));
+}
+
+CallImage CSessionList::GetProgramIcon(const SessionInfo& session) {
+  if (IsSameProductPeer(session)) {
+    return CallImage::kSameProduct;
+  }
+  if (session.program.find("NetMeeting") != std::string::npos) {
+    return CallImage::kNetMeeting;
+  }
+  return IsGatewayPeer(session) ? CallImage::kGateway : CallImage::kOtherProgram;
+}
+
+void CSessionList::resizeEvent(QResizeEvent* event) {
+  const int textWidth = width() - kReservedWidth;
+  setColumnWidth(kStatus, textWidth / 2);
+  setColumnWidth(kRespondent, textWidth - textWidth / 2);
+  QTreeWidget::resizeEvent(event);
+}
+
+void CSessionList::paintEvent(QPaintEvent* event) {
+  QTreeWidget::paintEvent(event);
+  if (topLevelItemCount() == 0) {
+    QPainter painter(viewport());
+    painter.drawText(viewport()->rect().adjusted(0, kEmptyTextTop, 0, 0),
+                     Qt::AlignHCenter | Qt::TextWordWrap, "no active calls");
+  }
+}
+
+void CSessionList::mousePressEvent(QMouseEvent* event) {
+  QTreeWidget::mousePressEvent(event);
+  if (event->button() == Qt::LeftButton) {
+    press_ = Press{event->pos(), GetTickCount()};
+  }
+}
+
+void CSessionList::mouseMoveEvent(QMouseEvent* event) {
+  if (press_) {
+    const QPoint drift = event->pos() - press_->point;
+    if (std::abs(drift.x()) <= kHoldDrift && std::abs(drift.y()) <= kHoldDrift) {
+      return;
+    }
+    press_.reset();
+  }
+  QTreeWidget::mouseMoveEvent(event);
+}
+
+void CSessionList::mouseReleaseEvent(QMouseEvent* event) {
+  const std::optional<Press> press = std::exchange(press_, std::nullopt);
+  if (press && TicksAfter(GetTickCount(), press->tick) > kHoldMs) {
+    // An ordinary release would narrow the selection to the pressed row.
+    ShowContextMenu(press->point);
+  } else {
+    QTreeWidget::mouseReleaseEvent(event);
+  }
+}
+
+void CSessionList::contextMenuEvent(QContextMenuEvent* event) {
+  ShowContextMenu(event->pos());
+}
+
+}  // namespace velafon

@@ -1,0 +1,170 @@
+#include "app/phone_app.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "app/desktop/exit_signals.h"
+#include "app/main_window/dlg_phone.h"
+#include "app/main_window/hand_off.h"
+#include "asn1/built_in_modules.h"
+#include "core/format.h"
+#include "core/log_markup.h"
+#include "core/profile.h"
+#include "core/registry_key.h"
+#include "core/system_utilities.h"
+#include "platform/socket.h"
+#include "platform/text.h"
+
+namespace velafon {
+namespace {
+
+constexpr int kExitNoDataTypes = -1;
+/// Lets the running phone end its calls before it dials.
+constexpr std::chrono::milliseconds kHandOffPause(3000);
+
+/// Tells why the program cannot start: on standard error, and in a box if anyone can see one.
+Answer Complain(std::string_view text, const MessageStyle& style = {}) {
+  for (const std::string_view line : Split(TrimRight(text), '\n')) {
+    std::cerr << PeerText(line).ToString() << '\n';
+  }
+  return QGuiApplication::platformName() == "offscreen" ? Answer::kCancel
+                                                        : ShowMessageBox(text, style);
+}
+
+int Fail(std::string_view text) {
+  Complain(text);
+  return EXIT_FAILURE;
+}
+
+int FailAndOfferHelp(std::string_view question, MessageButtons buttons, HelpTopic topic) {
+  if (Complain(question, {.icon = MessageIcon::kQuestion, .buttons = buttons}) == Answer::kYes &&
+      ShowHelpTopic(topic)) {
+    // The help viewer is a window of this program.
+    QApplication::setQuitOnLastWindowClosed(true);
+    QApplication::exec();
+  }
+  return EXIT_FAILURE;
+}
+
+/// Every call takes several descriptors, and the usual soft limit is only 1024.
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+/// What the host lacks; empty if nothing.
+std::string_view CheckHost() {
+  if (Socket().Open(SocketType::kStream) != 0) {
+    return "Windows sockets initialization failed.";
+  }
+  if (CMultimediaEngine::GetDeviceNames(AudioDeviceType::kWaveCapture).empty()) {
+    return "No Input sound device!";
+  }
+  if (CMultimediaEngine::GetDeviceNames(AudioDeviceType::kWavePlayback).empty()) {
+    return "No Output sound device!";
+  }
+  return {};
+}
+
+void LoadOptions() {
+  Options& options = GetOptions();
+  options.Load();
+  RegistryKey machine(Hive::kLocalMachine, kApplicationKey);
+  options.H323 = machine.GetDWORD("H323", 1) != 0;
+  options.SIP2 = machine.GetDWORD("SIP2", 1) != 0;
+}
+
+bool IsPort1720InUse() {
+  Socket probe;
+  const IPAddressPort port{.port = CProtocolPhone::kDefaultSignallingPort};
+  return probe.Open(SocketType::kStream) != 0 || probe.Bind(IPAddressPortToSockaddr(port)) != 0 ||
+         probe.Listen(1) != 0;
+}
+
+}  // namespace
+
+CPhoneApp::CPhoneApp(int argc, char** argv)
+    : commandLine_(argc, argv), application_(qtArgumentCount_, argv) {
+  QApplication::setApplicationName(ToQt(kProgramName));
+  QApplication::setWindowIcon(GetProgramIcon());
+  // The phone lives on in the tray.
+  QApplication::setQuitOnLastWindowClosed(false);
+  SetUserHooks({
+      .showError =
+          [](std::string_view text) { ShowMessageBox(text, {.icon = MessageIcon::kError}); },
+  });
+}
+
+int CPhoneApp::InitInstance() {
+  RaiseDescriptorLimit();
+  if (const std::string_view lack = CheckHost(); !lack.empty()) {
+    return Fail(lack);
+  }
+  LoadOptions();
+  const auto result = ReadStartArguments(commandLine_, GetOptions());
+  if (const auto* error = std::get_if<CommandLineError>(&result)) {
+    return error->offersHelp
+               ? FailAndOfferHelp(error->message, MessageButtons::kYesNo, HelpTopic::kMain)
+               : Fail(error->message);
+  }
+  const auto& arguments = std::get<StartArguments>(result);
+  return arguments.endAtOnce ? EXIT_SUCCESS : Start(arguments);
+}
+
+int CPhoneApp::Start(const StartArguments& arguments) {
+  subsystems_.emplace(arguments.logFile);
+  if (arguments.addressIsFreeWord && !ParseAddressAs<ParsedAddress>(arguments.address)) {
+    return FailAndOfferHelp(Format("Address \"%s\" supplied in the command line is invalid.\n"
+                                   "Do you want to open Velafon address string syntax reference?",
+                                   arguments.address),
+                            MessageButtons::kYesNoCancel, HelpTopic::kAddressSyntax);
+  }
+  if (arguments.port == CProtocolPhone::kDefaultSignallingPort && IsPort1720InUse()) {
+    return HandOver(arguments);
+  }
+  if (!LoadBuiltInASN1Modules()) {
+    Complain("Can not load ASN1 Data Types.", {.icon = MessageIcon::kError});
+    return kExitNoDataTypes;
+  }
+  return RunMainWindow(arguments);
+}
+
+int CPhoneApp::HandOver(const StartArguments& arguments) {
+  if (CountCharacters(arguments.address) > kMaxHandOffAddress) {
+    return Fail(
+        Format("An address of more than %lu characters can not be handed to the running "
+               "Velafon.",
+               kMaxHandOffAddress));
+  }
+  return HandOffToRunningInstance(arguments.address, arguments.hangUpFirst)
+             ? EXIT_SUCCESS
+             : Fail("Another H.323 client is already running");
+}
+
+bool CPhoneApp::HandOffToRunningInstance(std::string_view address, bool hangUpFirst) {
+  if (!IsPhoneListening()) {
+    return false;
+  }
+  if (hangUpFirst) {
+    SendCopyData(0, GUID_HANGUP_ALL_REQUEST);
+  }
+  std::this_thread::sleep_for(kHandOffPause);
+  return SendCopyData(0, MakeDialRequest(address)) == kRequestAccepted;
+}
+
+int CPhoneApp::RunMainWindow(const StartArguments& arguments) {
+  // Unlike quit, exit also ends the dialogs and boxes that are open.
+  CDlgPhone window({arguments.port, arguments.address, [] { QApplication::exit(EXIT_SUCCESS); }});
+  const ExitSignals exitSignals([&window] { window.ExitUnasked(); });
+  window.OnInitDialog();
+  return QApplication::exec();
+}
+
+}  // namespace velafon

@@ -105,6 +105,13 @@ void ScriptedSIPPeer::Post(const SIPText& message) {
   EXPECT_EQ(socket_.SendTo(AsBytes(message.text), IPAddressPortToSockaddr(kPhone)).error, 0);
 }
 
+SIPText ScriptedSIPPeer::Await() {
+  EXPECT_TRUE(loop_.RunUntil([this] { return ReadWaiting() || !received_.empty(); }));
+  SIPText first = received_.at(0);
+  received_.erase(received_.begin());
+  return first;
+}
+
 // Datagrams stay in order on loopback. So when the phone has refused a request that was sent last,
 // it has read all the others, and when it is idle after that, it has said all it had to say.
 std::vector<SIPText> ScriptedSIPPeer::Take() {

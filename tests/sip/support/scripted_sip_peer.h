@@ -55,6 +55,9 @@ class ScriptedSIPPeer {
   /// Sends without letting the phone run.
   void Post(const SIPText& message);
 
+  /// Lets the phone run just until its next message has come.
+  SIPText Await();
+
   /// Lets the phone deal with all that it was sent, and gives what it has sent since the last time.
   std::vector<SIPText> Take();
 

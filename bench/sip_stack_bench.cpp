@@ -1,0 +1,88 @@
+#include <algorithm>
+#include <chrono>
+
+#include <benchmark/benchmark.h>
+
+#include "sip/stack/packet/stream_parser.h"
+#include "tests/sip/support/bare_sip_phone.h"
+#include "tests/sip/support/scripted_sip_peer.h"
+
+namespace velafon::test {
+namespace {
+
+/// Of about 700 bytes.
+SIPText TypicalInvite() {
+  return PeerRequest("INVITE")
+      .With("Call-ID", "3848276298220188511-a84b4c76e66710@127.0.0.1")
+      .With("Max-Forwards", "70")
+      .With("User-Agent", "Example-Softphone/4.2")
+      .With("Allow", "INVITE, ACK, CANCEL, BYE, OPTIONS")
+      .With("Supported", "replaces")
+      .WithBody(
+          AudioSDP("0 8 101") +
+          "a=rtpmap:0 PCMU/8000\r\na=rtpmap:8 PCMA/8000\r\n"
+          "a=rtpmap:101 telephone-event/8000\r\na=fmtp:101 0-15\r\na=ptime:20\r\na=sendrecv\r\n");
+}
+
+class CountingSink final : private IStreamParserSIPSink {
+ public:
+  CountingSink() { parser.SetSink(*this); }
+
+  CStreamParserSIP parser;
+  int64_t messages = 0;
+
+ private:
+  bool OnEventInParser(bool error) override {
+    messages += !error && parser.MakePacket()->GetSDP() ? 1 : 0;
+    parser.Reset(/*clearStreamBuffer=*/true);
+    return !error;
+  }
+
+  std::optional<IPAddressPort> GetPeerAddress() const override { return std::nullopt; }
+};
+
+/// With the copy of the datagram and the destruction of the message.
+void ParseInvite(benchmark::State& state) {
+  const SIPText invite = TypicalInvite();
+  CountingSink sink;
+  for ([[maybe_unused]] auto iteration : state) {
+    BinDataEvent datagram(ToBytes(AsBytes(invite.text)));
+    sink.parser.ProcessBinData(datagram);
+  }
+  if (sink.messages != state.iterations()) {
+    state.SkipWithError("The INVITE was refused");
+  }
+  state.counters["bytes"] = static_cast<double>(invite.text.size());
+}
+BENCHMARK(ParseInvite)->Unit(benchmark::kMicrosecond);
+
+/// From socket to socket, while the phone finds its own address as it does by default.
+void InviteToTrying(benchmark::State& state) {
+  BareSIPPhone phone;
+  phone.Start();
+  ScriptedSIPPeer peer(phone.loop);
+  std::vector<double> microseconds;
+  for ([[maybe_unused]] auto iteration : state) {
+    const std::string callId = std::to_string(microseconds.size());
+    const SIPText invite = TypicalInvite().With("Call-ID", callId);
+    const auto start = std::chrono::steady_clock::now();
+    peer.Post(invite);
+    const SIPText trying = peer.Await();
+    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(taken.count());
+    microseconds.push_back(taken.count() * 1e6);
+
+    BareSIPPhone::Call(phone.AwaitIncomingCall()).Reject();
+    peer.Tell(PeerRequest("ACK", 1, peer.TakeOne().Tag("To")).With("Call-ID", callId));
+    phone.loop.Advance(5000);
+    if (trying.Kind() != "100") {
+      state.SkipWithError("No 100 came");
+    }
+  }
+  std::ranges::sort(microseconds);
+  state.counters["median_us"] = microseconds[microseconds.size() / 2];
+}
+BENCHMARK(InviteToTrying)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace velafon::test

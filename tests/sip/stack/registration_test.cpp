@@ -1,0 +1,162 @@
+#include "sip/stack/digest/digest_hash.h"
+#include "tests/sip/stack/scripted_fixture.h"
+
+namespace velafon::test {
+namespace {
+
+using testing::HasSubstr;
+
+class SIPRegistration : public testing::Test, public BareSIPPhone {
+ protected:
+  SIPRegistration() {
+    options_.UseOutboundProxy = options_.RegisterOnProxy = true;
+    options_.PreferredRegistrationTCP = false;
+    options_.ProxyAddress.address = INADDR_LOOPBACK;
+    options_.ProxyPort = 5070;
+    options_.ProxyDomain = "example.org";
+    options_.AddressOfRecord = "sip:alice@example.org";
+    options_.ProxyUserName = "alice";
+    options_.ProxyUserPassword = "old";
+  }
+
+  static ISIPRegistration& Registration() { return *GetSIPRegistration(); }
+
+  static SIPText Challenge(const SIPText& request) {
+    return request.Response("401 Unauthorized")
+        .With("WWW-Authenticate", R"(Digest realm="r", nonce="n")");
+  }
+
+  /// Answers the un-REGISTER of the start, and gives the REGISTER that follows.
+  SIPText StartRegistering() {
+    Start();
+    return proxy_.Ask(proxy_.TakeOne().Response("200 OK"));
+  }
+
+  Options& options_ = GetOptions();
+  ScriptedSIPPeer proxy_{loop};
+};
+
+TEST_F(SIPRegistration, StartsByRemovingAllBindingsEvenIfThatTimesOut) {
+  Start();
+  const SIPText removal = proxy_.TakeOne();
+  EXPECT_EQ(removal.StartLine(), "REGISTER sip:example.org SIP/2.0");
+  EXPECT_EQ(removal.Header("Contact"), "*");
+  EXPECT_EQ(removal.Header("Expires"), "0");
+  loop.Advance(16000);
+  const SIPText request = proxy_.Take().back();
+  EXPECT_EQ(request.Header("Contact"), "<sip:127.0.0.1>");
+  EXPECT_EQ(request.Header("CSeq"), "2 REGISTER");
+  EXPECT_EQ(request.Header("Call-ID"), removal.Header("Call-ID"));
+  EXPECT_TRUE(Registration().IsRegistering());
+}
+
+TEST_F(SIPRegistration, RefreshesBeforeItsOwnBindingEnds) {
+  const struct {
+    std::string_view contact, expires;
+    uint32_t refreshSeconds;
+  } cases[] = {{"<sip:10.0.0.1>;expires=5, <sip:127.0.0.1:5060>;expires=40", "900", 20},
+               {"<sip:10.0.0.1>;expires=5", "300", 268},
+               {"<sip:127.0.0.1>", "", 3568},
+               {"", "0", 1},
+               {"", "4294967295", 2147451}};
+  SIPText request = StartRegistering();
+  for (const auto& [contact, expires, refreshSeconds] : cases) {
+    proxy_.Tell(request.Response("200 OK").With("Contact", contact).With("Expires", expires));
+    loop.Advance(refreshSeconds * 1000 - 1);
+    EXPECT_EQ(proxy_.TakeKinds(), "");
+    loop.Advance(1);
+    const SIPText refresh = proxy_.TakeOne();
+    EXPECT_EQ(refresh.Header("From"), request.Header("From"));
+    EXPECT_TRUE(CProtocolSIPCore::IsProxyRegistered());
+    request = refresh;
+  }
+}
+
+TEST_F(SIPRegistration, RepeatedResponsesDoNotCountForTheNextRequest) {
+  Start();
+  const SIPText removed = proxy_.TakeOne().Response("200 OK");
+  const SIPText challenge = Challenge(proxy_.Ask(removed));
+  EXPECT_EQ(proxy_.Tell(removed), "");
+  const SIPText granted = proxy_.Ask(challenge).Response("200 OK");
+  EXPECT_EQ(proxy_.Tell(challenge), "");
+  proxy_.Tell(granted.With("Call-ID", "other"));
+  EXPECT_TRUE(Registration().IsRegistering());
+  proxy_.Tell(granted);
+  EXPECT_TRUE(Registration().IsRegistered());
+}
+
+TEST_F(SIPRegistration, RedirectionFailsAndAKickTriesAgain) {
+  proxy_.Tell(StartRegistering().Response("302 Moved"));
+  EXPECT_TRUE(Registration().IsFailed());
+  EXPECT_EQ(host->exitChecks, 2);
+  Registration().Kick();
+  EXPECT_EQ(proxy_.TakeKinds(), "") << "the failure switched the proxy off";
+  options_.UseOutboundProxy = true;
+  Registration().Kick();
+  EXPECT_EQ(proxy_.TakeKinds(), "REGISTER");
+}
+
+TEST_F(SIPRegistration, SendFailureIsAFailure) {
+  options_.ProxyAddress.Parse("192.0.2.9", 0);
+  Start();
+  for (const bool tcp : {false, true}) {
+    options_.UseOutboundProxy = true;
+    options_.PreferredRegistrationTCP = tcp;
+    Registration().Kick();
+    ASSERT_TRUE(loop.RunUntil([] { return Registration().IsFailed(); }));
+  }
+  const size_t alertCount = alerts.size();
+  loop.Advance(20000);
+  EXPECT_EQ(alerts.size(), alertCount);
+}
+
+TEST_F(SIPRegistration, UnansweredRefreshIsTriedAgainLater) {
+  proxy_.Tell(StartRegistering().Response("200 OK").With("Expires", "60"));
+  loop.Advance(30000 + 16000);
+  EXPECT_TRUE(Registration().IsFailed());
+  proxy_.Take();
+  loop.Advance(600000);
+  EXPECT_EQ(proxy_.TakeKinds(), "REGISTER");
+}
+
+TEST_F(SIPRegistration, EachProxySeesOnlyItsOwnAccount) {
+  proxy_.Tell(proxy_.Ask(Challenge(StartRegistering())).Response("200 OK"));
+  ScriptedSIPPeer newProxy(loop, 5071);
+  options_.ProxyPort = 5071;
+  options_.ProxyUserName = "carol";
+  options_.ProxyUserPassword = "new";
+  Registration().Kick();
+
+  const SIPText removal = proxy_.Ask(Challenge(proxy_.TakeOne()));
+  const std::string ha1 = DigestCalcHA1("", "alice", "r", "old", "n", "");
+  EXPECT_THAT(removal.Header("Authorization"),
+              HasSubstr(DigestCalcResponse(ha1, "n", "", "", "", "REGISTER", "sip:example.org")));
+  EXPECT_EQ(proxy_.Tell(removal.Response("200 OK")), "");
+  EXPECT_FALSE(CProtocolSIPCore::IsProxyRegistered());
+  EXPECT_EQ(newProxy.TakeOne().Header("Authorization"), "");
+}
+
+TEST_F(SIPRegistration, ExitDuringTheStartMakesNoBinding) {
+  Start();
+  Registration().OnExit();
+  EXPECT_FALSE(Registration().IsFinished());
+  EXPECT_EQ(proxy_.Tell(proxy_.TakeOne().Response("200 OK")), "");
+  EXPECT_TRUE(Registration().IsFinished());
+  EXPECT_EQ(host->exitChecks, 1);
+}
+
+TEST_F(SIPRegistration, ExitWhileRegisteringRemovesTheBindingThatResults) {
+  const SIPText request = StartRegistering();
+  Registration().OnExit();
+  EXPECT_EQ(proxy_.Ask(request.Response("200 OK")).Header("Expires"), "0");
+  Registration().OnExit();
+  EXPECT_EQ(proxy_.TakeKinds(), "");
+  host->exitChecks = 0;
+  loop.Advance(16000);
+  EXPECT_TRUE(Registration().IsFinished());
+  EXPECT_EQ(host->exitChecks, 1);
+}
+
+}  // namespace
+
+}  // namespace velafon::test

@@ -1,0 +1,270 @@
+#include <sstream>
+
+#include "call/call_notification.h"
+#include "tests/sip/stack/scripted_fixture.h"
+#include "tests/sound/rtp_peer.h"
+
+namespace velafon::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+using SIPSession = ScriptedSIPTest;
+
+constexpr std::string_view kChallenge = R"(Digest realm="home", nonce="abc")";
+
+TEST_F(SIPSession, UnusableAddressesAreRefused) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"sip", "SIP URL too short"},
+      {"sips:127.0.0.1", "No SIP schema in URL"},
+      {"sip:bob@", "Invalid URL"},
+      {"SIP:bob@example.org", "DNS is not supported in this UA version"}};
+  for (const auto& [address, error] : cases) {
+    const NewSIPSession result = CProtocolSIPCore::GetInstance()->GetNewSIPSession(address);
+    EXPECT_FALSE(result.session);
+    EXPECT_EQ(result.error, error);
+  }
+  const auto odd =
+      CProtocolSIPCore::GetInstance()->GetNewSIPSession("sip:127.0.0.1:5070;transport=sctp");
+  EXPECT_TRUE(odd.session->IsCreated());
+  EXPECT_EQ(odd.error, "Given transport is not supported in this UA version");
+}
+
+TEST(SIPCore, CallCanBePlacedBeforeTheStackHasRun) {
+  BareSIPPhone phone;
+  ScriptedSIPPeer peer(phone.loop);
+  phone.host = phone.driver.Attach(std::make_unique<RecordingSIPHost>());
+  phone.driver.Attach(std::make_unique<CProtocolSIPCore>(phone.host->GetId(), "ProtocolSIPCore"));
+  phone.Dial(ScriptedSIPPeer::kURL);
+  EXPECT_EQ(peer.Await().Kind(), "INVITE");
+
+  CProtocolSIPCore::GetInstance()->MarkDead();
+  phone.loop.RunPending();
+  EXPECT_EQ(Protocol::GetLiveCount(), 1U) << Protocol::DumpAll();
+}
+
+TEST_F(SIPSession, OwnNameIsEscapedAndCannotAddAHeader) {
+  GetOptions().NameFirst = "Zo\xC3\xAB \"Z\"";
+  GetOptions().NameLast = "\\";
+  EXPECT_THAT(DialPeer().Header("From"),
+              testing::StartsWith("\"Zo\xC3\xAB \\\"Z\\\" \\\\\"<sip:127.0.0.1>;tag="));
+  GetOptions().NameLast = "\r\nEvil: 1";
+  EXPECT_EQ(Dial(ScriptedSIPPeer::kURL), 0U);
+}
+
+TEST_F(SIPSession, HostHearsOfAnIncomingCallInOrder) {
+  Ring();
+  EXPECT_EQ(peer_.Tell(PeerRequest("CANCEL")), "200 487");
+  EXPECT_THAT(host->calls[id_].notifications,
+              ElementsAre(kIncomingCall, kCallUpdated, kCallUpdated, kCallDestroyed, kCallEnded));
+}
+
+TEST_F(SIPSession, ResponsesRepeatTheRequestToTheLetter) {
+  const SIPText invite =
+      PeerRequest("INVITE")
+          .With("From", "\"B\" <sip:bob@127.0.0.1:5060;transport=UDP>;x=1;tag=peer;y")
+          .With("To", "sip:phone@127.0.0.1:5060;user=ip")
+          .With("Via", "SIP/2.0/UDP proxy.example.org:5070;i=7, SIP/2.0/TCP 10.0.0.1;rport=9");
+  const SIPText trying = Ring(invite);
+  EXPECT_EQ(trying.Header("From"), invite.Header("From"));
+  EXPECT_EQ(trying.Header("To"), invite.Header("To") + ";tag=" + tag_);
+  EXPECT_EQ(
+      trying.Header("Via"),
+      "SIP/2.0/UDP proxy.example.org:5070;i=7;received=127.0.0.1, SIP/2.0/TCP 10.0.0.1;rport=9");
+}
+
+TEST_F(SIPSession, CallerWhoCannotBeAnsweredNeverRings) {
+  EXPECT_EQ(peer_.Tell(PeerRequest("INVITE")
+                           .With("Contact", "<sip:bob@example.org>")
+                           .With("Via", "SIP/2.0/UDP example.org;maddr=example.org")),
+            "");
+  EXPECT_THAT(host->incoming, testing::IsEmpty());
+  EXPECT_EQ(AwaitEndText(host->calls.begin()->first), "Transport layer problem");
+  ExpectNothingLeft();
+}
+
+TEST_F(SIPSession, OnlyTheCallersCancelOrByeEndsTheRinging) {
+  Ring();
+  EXPECT_EQ(peer_.Tell(InDialog("ACK", 1)), "");
+  EXPECT_EQ(peer_.Tell(InDialog("INVITE", 2)), "500");
+  EXPECT_EQ(peer_.Tell(InDialog("CANCEL", 3)), "481");
+  EXPECT_EQ(peer_.Tell(PeerRequest("CANCEL").Replacing("tag=peer", "tag=other")), "481");
+  EXPECT_EQ(EndText(), "(the call goes on)");
+  EXPECT_THAT(peer_.Tell(InDialog("BYE", 4)), testing::AnyOf("200 487", "487 200"));
+  EXPECT_EQ(EndText(), "Cancelled by peer");
+}
+
+TEST_F(SIPSession, CancelAndByeAreAnsweredBeforeTheAck) {
+  Accept();
+  EXPECT_EQ(peer_.Tell(PeerRequest("INVITE")), "200");
+  EXPECT_EQ(peer_.Tell(PeerRequest("CANCEL")), "200 200");
+  EXPECT_EQ(peer_.Tell(InDialog("BYE", 2)), "200");
+  EXPECT_EQ(EndText(), "Peer hung up");
+  ExpectNothingLeft();
+}
+
+TEST_F(SIPSession, RequestWithOtherTagsDoesNotReachTheCall) {
+  Establish();
+  EXPECT_EQ(peer_.Tell(PeerRequest("BYE", 2, "guess")), "481");
+  EXPECT_EQ(peer_.Tell(PeerRequest("BYE", 3)), "481");
+  EXPECT_EQ(peer_.Tell(InDialog("INVITE", 4).Replacing("tag=peer", "tag=other")), "481");
+  EXPECT_EQ(Status(), "Operational");
+}
+
+TEST_F(SIPSession, ReinviteThatCrossesTheByeDoesNotRing) {
+  Establish();
+  Call(id_).Hangup();
+  EXPECT_EQ(peer_.Tell(InDialog("INVITE", 2)), "BYE 481");
+}
+
+TEST_F(SIPSession, OfferWithoutUsableMediaEndsTheCall) {
+  int number = 0;
+  for (const std::string& offer :
+       {AudioSDP("18"), AudioSDP("0", 0), AudioSDP("0", 40000, "::1"),
+        SIPText{AudioSDP()}.Replacing("c=IN IP4 127.0.0.1\r\n", "").text}) {
+    EXPECT_EQ(
+        Accept(PeerRequest("INVITE").With("Call-ID", std::to_string(++number)).WithBody(offer))
+            .StartLine(),
+        "SIP/2.0 500 Internal server error (cannot align media streams)");
+    EXPECT_EQ(EndText(), "Unable to agree on audio streams");
+  }
+}
+
+TEST_F(SIPSession, AnswerWithoutUsableMediaIsHungUp) {
+  EXPECT_EQ(peer_.Tell(DialPeer().Response("200 OK", AudioSDP("18"))), "ACK BYE");
+  EXPECT_EQ(peer_.Tell(DialPeer().Response("200 OK")), "ACK BYE");
+  EXPECT_EQ(peer_.Tell(DialPeer().Response("183 Progress", AudioSDP("18"))), "CANCEL");
+}
+
+TEST_F(SIPSession, DynamicPayloadTypeIsUsedBothWays) {
+  RtpPeer far;
+  const SIPText answer = Establish(PeerRequest("INVITE").WithBody(
+      AudioSDP("97", far.GetAddress().port) + "a=rtpmap:97 PCMU/8000\r\n"));
+  EXPECT_THAT(answer.Body(), HasSubstr("RTP/AVP 97\r\na=rtpmap:97 PCMU/8000"));
+  ASSERT_TRUE(SpeakUntil([&] { return !far.GetPackets().empty(); }));
+  EXPECT_EQ(far.GetPackets().front().header.payloadType, 97);
+
+  CodecInfo renumbered = ULaw();
+  renumbered.payloadType = 97;
+  far.Speak(600, engine->GetReceiverLocalAddress(id_), renumbered);
+  EXPECT_TRUE(Hears(600));
+  far.Hush();
+}
+
+TEST_F(SIPSession, ReinviteHoldsAndMovesTheSound) {
+  const auto origin = [](const SIPText& message) {
+    std::istringstream fields(message.Body().substr(message.Body().find("o=- ") + 4));
+    std::pair<uint64_t, uint64_t> idAndVersion;
+    fields >> idAndVersion.first >> idAndVersion.second;
+    return idAndVersion;
+  };
+  const auto [sessionId, version] = origin(Establish());
+
+  const SIPText held = peer_.Ask(InDialog("INVITE", 2).WithBody(AudioSDP("8 0", 40000, "0.0.0.0")));
+  EXPECT_THAT(held.Body(),
+              testing::AllOf(HasSubstr("c=IN IP4 0.0.0.0"), HasSubstr("RTP/AVP 0\r\n")));
+  EXPECT_EQ(origin(held), std::pair(sessionId, version + 1));
+  EXPECT_EQ(Status(), "On Hold");
+  Call(id_).SetActive(true);
+  EXPECT_FALSE(engine->IsSenderStarted(id_));
+  EXPECT_TRUE(engine->IsReceiverStarted(id_));
+  EXPECT_EQ(peer_.Tell(InDialog("INVITE", 3)), "500") << "it overlaps";
+  peer_.Tell(InDialog("ACK", 2));
+
+  RtpPeer far;
+  const SIPText resumed =
+      peer_.Ask(InDialog("INVITE", 5)
+                    .WithBody("v=0\r\no=- 1 3 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\nm=video 9 "
+                              "RTP/AVP 31\r\nc=IN IP4 0.0.0.0\r\n"
+                              "m=audio " +
+                              std::to_string(far.GetAddress().port) +
+                              " RTP/AVP 0\r\nc=IN IP4 127.0.0.1\r\n"));
+  EXPECT_EQ(origin(resumed), std::pair(sessionId, version + 2));
+  EXPECT_EQ(Status(), "Operational");
+  EXPECT_TRUE(SpeakUntil([&] { return !far.GetPackets().empty(); }));
+  peer_.Tell(InDialog("ACK", 5));
+  EXPECT_EQ(peer_.Tell(InDialog("INVITE", 4)), "500") << "it is older";
+}
+
+TEST_F(SIPSession, PeerCannotSwitchTheMicrophoneOfAnInactiveCallOn) {
+  Establish();
+  Call(id_).SetActive(false);
+  EXPECT_EQ(peer_.Tell(InDialog("INVITE", 2)), "200");
+  EXPECT_FALSE(engine->IsSenderStarted(id_));
+  loop.Advance(32000);
+  EXPECT_THAT(peer_.TakeKinds(), testing::EndsWith("200 BYE")) << "the ACK never came";
+  EXPECT_EQ(EndText(), "Session terminated");
+}
+
+TEST_F(SIPSession, RequestsFollowTheRouteSet) {
+  const struct {
+    std::string_view recordRoute, startLine, route;
+  } cases[] = {
+      {"<sip:10.0.0.1;lr>, <sip:127.0.0.1:5070;lr>", "ACK sip:bob@10.0.0.9 SIP/2.0",
+       "<sip:127.0.0.1:5070;lr>,<sip:10.0.0.1;lr>"},
+      {"<sip:10.0.0.1;lr>, <sip:127.0.0.1:5070;transport=tcp>", "ACK sip:127.0.0.1:5070 SIP/2.0",
+       "<sip:10.0.0.1;lr>,<sip:bob@10.0.0.9>"},
+  };
+  for (const auto& [recordRoute, startLine, route] : cases) {
+    const SIPText ok = DialPeer()
+                           .Response("200 OK", AudioSDP())
+                           .With("Record-Route", recordRoute)
+                           .With("Contact", "<sip:bob@10.0.0.9>");
+    const SIPText ack = peer_.Ask(ok);
+    EXPECT_EQ(ack.StartLine(), startLine);
+    EXPECT_EQ(ack.Header("Route"), route);
+    EXPECT_EQ(peer_.Tell(ok), "ACK");
+  }
+}
+
+TEST_F(SIPSession, ReinviteChangesWhereTheByeGoes) {
+  Establish();
+  ScriptedSIPPeer moved(loop, 5071);
+  peer_.Tell(InDialog("INVITE", 2).With("Contact", "<sip:new@127.0.0.1:5071>"));
+  Call(id_).Hangup();
+  const SIPText bye = moved.TakeOne();
+  EXPECT_EQ(bye.StartLine(), "BYE sip:new@127.0.0.1:5071 SIP/2.0");
+  EXPECT_EQ(bye.Header("CSeq"), "1 BYE");
+  EXPECT_EQ(bye.Header("From"), "<sip:phone@127.0.0.1>;tag=" + tag_);
+  EXPECT_EQ(bye.Header("To"), "<sip:bob@127.0.0.1:5070>;tag=peer");
+}
+
+TEST_F(SIPSession, OneChallengeIsAnsweredAndItsResponseIsNotLogged) {
+  StartLogging();
+  const SIPText first = DialPeer();
+  peer_.Post(first.Response("401 Unauthorized").With("WWW-Authenticate", kChallenge));
+  const std::vector<SIPText> sent = peer_.Take();
+  ASSERT_EQ(sent.size(), 2U);
+  const SIPText& second = sent.back();
+  EXPECT_EQ(second.Header("CSeq"), "2 INVITE");
+  EXPECT_NE(second.Header("Via"), first.Header("Via"));
+  const std::string credentials = second.Header("Authorization");
+  EXPECT_THAT(logText, HasSubstr(R"(username="anonymous")"));
+  EXPECT_THAT(logText, Not(HasSubstr(credentials.substr(credentials.size() - 33, 32))));
+
+  EXPECT_EQ(peer_.Tell(second.Response("401 Again").With("WWW-Authenticate", kChallenge)), "ACK");
+  EXPECT_EQ(EndText(), "Session rejected: 401 Again");
+}
+
+TEST_F(SIPSession, ProxyChallengeNeedsARegistration) {
+  EXPECT_EQ(peer_.Tell(DialPeer().Response("407 Who").With("Proxy-Authenticate", kChallenge)),
+            "ACK");
+  EXPECT_EQ(EndText(), "Session rejected: 407 Who");
+}
+
+TEST_F(SIPSession, CancelWaitsForAProvisionalResponseAndThenGivesUp) {
+  const SIPText invite = DialPeer();
+  Call(id_).Hangup();
+  EXPECT_EQ(peer_.TakeKinds(), "");
+  EXPECT_EQ(EndText(), "Canceled");
+  const SIPText cancel = peer_.Ask(invite.Response("180 Ringing"));
+  const SIPText bye = peer_.Ask(cancel.Response("481 Unknown"));
+  EXPECT_EQ(bye.Header("CSeq"), "2 BYE");
+  EXPECT_EQ(bye.Tag("To"), "peer");
+  ExpectNothingLeft();
+}
+
+}  // namespace
+
+}  // namespace velafon::test

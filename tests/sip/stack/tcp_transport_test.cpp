@@ -1,0 +1,104 @@
+#include <array>
+
+#include "tests/sip/stack/scripted_fixture.h"
+
+namespace velafon::test {
+namespace {
+
+/// The peer has a connection to the phone.
+class SIPOverTCP : public ScriptedSIPTest {
+ protected:
+  SIPOverTCP() {
+    socket_.Open(SocketType::kStream);
+    EXPECT_EQ(socket_.Connect(IPAddressPortToSockaddr({INADDR_LOOPBACK, 5060})), 0);
+  }
+
+  void Send(const SIPText& message) {
+    const std::string text = message.Replacing("/UDP", "/TCP").text;
+    ByteView rest = AsBytes(text);
+    EXPECT_TRUE(loop.RunUntil([&] {
+      rest = rest.subspan(socket_.Send(rest).size);
+      return rest.empty();
+    }));
+  }
+
+  /// All that has come since the last time, once that contains `text` or the connection is closed.
+  SIPText Await(std::string_view text) {
+    std::string received;
+    EXPECT_TRUE(loop.RunUntil([&] {
+      std::array<uint8_t, 4096> buffer;
+      const TransferResult result = socket_.Receive(buffer);
+      received += AsText(ByteView(buffer).first(result.size));
+      closed_ = result.size == 0 && !result.WouldBlock();
+      return closed_ || received.find(text) != std::string::npos;
+    }));
+    return {received};
+  }
+
+  bool IsOpen() {
+    Send(PeerRequest("NOTIFY", ++probes_));
+    return Await(" 405 ").Kind() == "405";
+  }
+
+  bool AwaitClose() { return Await("never").text.empty() && closed_; }
+
+ private:
+  Socket socket_;
+  bool closed_ = false;
+  int probes_ = 0;
+};
+
+TEST_F(SIPOverTCP, RejectionIsSentOnceAndTheConnectionAwaitsItsAck) {
+  Send(PeerRequest("INVITE"));
+  Call(AwaitIncomingCall()).Reject();
+  tag_ = Await(" 486 ").Tag("To");
+  loop.Advance(10000);
+  EXPECT_TRUE(IsOpen());
+  Send(InDialog("ACK", 1));
+  EXPECT_TRUE(AwaitClose());
+  ExpectNothingLeft();
+}
+
+TEST_F(SIPOverTCP, ConnectionStaysWhileAnotherCallUsesIt) {
+  Send(PeerRequest("INVITE").With("Call-ID", "other"));
+  AwaitIncomingCall();
+  Await(" 100 ");
+  Send(PeerRequest("INVITE"));
+  Call(AwaitIncomingCall()).Accept();
+  tag_ = Await(" 200 ").Tag("To");
+  Send(InDialog("BYE", 2));
+  Await("2 BYE");
+  EXPECT_TRUE(IsOpen());
+}
+
+TEST_F(SIPOverTCP, ByeOverUDPIsAnsweredOverUDP) {
+  Send(PeerRequest("INVITE"));
+  Call(AwaitIncomingCall()).Accept();
+  tag_ = Await(" 200 ").Tag("To");
+  EXPECT_EQ(peer_.Tell(InDialog("BYE", 2)), "200");
+}
+
+TEST_F(SIPOverTCP, IdleConnectionIsClosed) {
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(IsOpen());
+    loop.Advance(299000);
+  }
+  loop.Advance(1000);
+  EXPECT_TRUE(AwaitClose());
+}
+
+TEST_F(SIPOverTCP, OversizedMessageDropsTheConnectionUnanswered) {
+  Send(PeerRequest("INVITE").With("Content-Length", "70000"));
+  EXPECT_TRUE(AwaitClose());
+  ExpectNothingLeft();
+}
+
+TEST_F(SIPOverTCP, RefusedConnectEndsTheCallWithTimerB) {
+  id_ = Dial("sip:127.0.0.1:5071;transport=tcp");
+  loop.Advance(32000);
+  EXPECT_EQ(AwaitEndText(id_), "Timeout or transport failure");
+}
+
+}  // namespace
+
+}  // namespace velafon::test

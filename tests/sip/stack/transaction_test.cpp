@@ -1,0 +1,150 @@
+#include "tests/sip/stack/scripted_fixture.h"
+
+namespace velafon::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::StartsWith;
+using SIPTransactions = ScriptedSIPTest;
+
+TEST_F(SIPTransactions, InviteIsRepeatedUntilTimerB) {
+  DialPeer();
+  EXPECT_THAT(peer_.TimeMessages(31900), ElementsAre(500, 1500, 3500, 7500, 15500, 31500));
+  EXPECT_EQ(EndText(), "(the call goes on)");
+  loop.Advance(100);
+  EXPECT_EQ(EndText(), "Timeout or transport failure");
+  ExpectNothingLeft();
+}
+
+TEST_F(SIPTransactions, FailureIsAcknowledgedUntilTimerD) {
+  const SIPText invite = DialPeer();
+  peer_.Tell(invite.Response("180 Ringing"));
+  EXPECT_THAT(peer_.TimeMessages(40000), IsEmpty());
+  const SIPText moved = invite.Response("302 Moved");
+  const SIPText ack = peer_.Ask(moved);
+  EXPECT_EQ(EndText(), "Session rejected: 302 Moved");
+  EXPECT_EQ(ack.StartLine(), "ACK sip:bob@127.0.0.1:5070 SIP/2.0");
+  EXPECT_EQ(ack.Header("Via"), invite.Header("Via"));
+  EXPECT_EQ(ack.Header("To"), moved.Header("To"));
+  EXPECT_EQ(ack.Header("Max-Forwards"), "70");
+  loop.Advance(15900);
+  EXPECT_EQ(peer_.Ask(moved).text, ack.text);
+  loop.Advance(100);
+  EXPECT_EQ(peer_.Tell(moved), "");
+}
+
+TEST_F(SIPTransactions, ByeIsRepeatedUntilTimerF) {
+  Establish();
+  Call(id_).Hangup();
+  EXPECT_EQ(peer_.TakeKinds(), "BYE");
+  EXPECT_THAT(peer_.TimeMessages(25000), ElementsAre(500, 1500, 3500, 7500, 11500, 15500));
+  ExpectNothingLeft();
+}
+
+TEST_F(SIPTransactions, ByeIsRepeatedEveryT2AfterAProvisionalResponse) {
+  Establish();
+  Call(id_).Hangup();
+  const SIPText bye = peer_.TakeOne();
+  peer_.Tell(bye.Response("100 Trying"));
+  EXPECT_THAT(peer_.TimeMessages(9000), ElementsAre(500, 4500, 8500));
+  peer_.Tell(bye.Response("200 OK"));
+  EXPECT_THAT(peer_.TimeMessages(9000), IsEmpty());
+}
+
+TEST_F(SIPTransactions, RejectionIsRepeatedUntilTimerH) {
+  Ring();
+  EXPECT_EQ(peer_.Tell(PeerRequest("INVITE")), "100");
+  EXPECT_THAT(peer_.TimeMessages(36000), ElementsAre(300, 35300));
+  EXPECT_EQ(peer_.Tell(PeerRequest("INVITE")), "180");
+  Call(id_).Reject();
+  EXPECT_EQ(peer_.TakeKinds(), "486");
+  EXPECT_EQ(peer_.Tell(PeerRequest("INVITE")), "486");
+  EXPECT_THAT(peer_.TimeMessages(40000),
+              ElementsAre(500, 1500, 3500, 7500, 11500, 15500, 19500, 23500, 27500, 31500));
+  ExpectNothingLeft();
+}
+
+TEST_F(SIPTransactions, OnlyItsOwnAckEndsARejection) {
+  Ring();
+  Call(id_).Reject();
+  peer_.Take();
+  peer_.Tell(InDialog("ACK", 2));
+  EXPECT_THAT(peer_.TimeMessages(500), ElementsAre(500));
+  peer_.Tell(InDialog("ACK", 1));
+  EXPECT_THAT(peer_.TimeMessages(4900), IsEmpty());
+  EXPECT_EQ(peer_.Tell(PeerRequest("INVITE")), "") << "a late copy must not ring";
+  ExpectNothingLeft();
+}
+
+TEST_F(SIPTransactions, ByeGetsTheSameAnswerUntilTimerJ) {
+  Establish();
+  peer_.Post(InDialog("BYE", 2));
+  EXPECT_THAT(peer_.Tell(InDialog("BYE", 2)), testing::AnyOf("200", "200 200"));
+  loop.Advance(15900);
+  EXPECT_EQ(peer_.Tell(InDialog("BYE", 2)), "200");
+  loop.Advance(100);
+  EXPECT_EQ(peer_.Tell(InDialog("BYE", 2)), "481");
+  ExpectNothingLeft();
+}
+
+TEST_F(SIPTransactions, AnswerIsRepeatedUntilTheCallIsGivenUp) {
+  Accept();
+  EXPECT_THAT(peer_.TimeMessages(31900),
+              ElementsAre(500, 1500, 3500, 7500, 11500, 15500, 19500, 23500, 27500, 31500));
+  loop.Advance(100);
+  EXPECT_EQ(peer_.TakeKinds(), "BYE");
+  EXPECT_EQ(EndText(), "Timeout");
+}
+
+TEST_F(SIPTransactions, CopyOfAnAnsweredReinviteLeavesItsAckAlone) {
+  Establish();
+  EXPECT_EQ(peer_.Tell(InDialog("INVITE", 2)), "200");
+  peer_.Post(InDialog("INVITE", 2));
+  peer_.Tell(InDialog("ACK", 2));
+  EXPECT_THAT(peer_.TimeMessages(1000), IsEmpty());
+  EXPECT_EQ(peer_.Tell(InDialog("INVITE", 2)), "");
+  peer_.Tell(InDialog("BYE", 3));
+  ExpectNothingLeft();
+}
+
+TEST_F(SIPTransactions, OtherMethodsAreRefusedUnderTheirOwnName) {
+  for (const std::string method : {"OPTIONS", "REGISTER", "SUBSCRIBE"}) {
+    const SIPText refusal = peer_.Ask(PeerRequest(method));
+    EXPECT_EQ(refusal.StartLine(), "SIP/2.0 405 Method Not Allowed");
+    EXPECT_EQ(refusal.Header("CSeq"), "1 " + method);
+  }
+}
+
+TEST_F(SIPTransactions, EachRequestHasItsOwnBranchButCancelRepeatsTheInvite) {
+  const SIPText first = DialPeer();
+  const SIPText invite = DialPeer();
+  EXPECT_THAT(invite.Header("Via"), StartsWith("SIP/2.0/UDP 127.0.0.1:5060;branch=z9hG4bK"));
+  EXPECT_NE(invite.Header("Via"), first.Header("Via"));
+  EXPECT_NE(invite.Tag("From"), first.Tag("From"));
+  peer_.Tell(invite.Response("180 Ringing"));
+  Call(id_).Hangup();
+  const SIPText cancel = peer_.TakeOne();
+  EXPECT_EQ(cancel.Header("CSeq"), "1 CANCEL");
+  for (const std::string_view name : {"Via", "From", "To", "Call-ID", "Max-Forwards"}) {
+    EXPECT_EQ(cancel.Header(name), invite.Header(name));
+  }
+}
+
+TEST_F(SIPTransactions, ResponseWithAnotherHostsViaIsDropped) {
+  const SIPText invite = DialPeer();
+  EXPECT_EQ(peer_.Tell(invite.Response("200 OK", AudioSDP()).With("Via", "SIP/2.0/UDP 127.0.0.2")),
+            "");
+  EXPECT_EQ(Status(), "Creating outgoing SIP call");
+}
+
+TEST_F(SIPTransactions, UnreachableCalleeFailsAtOnce) {
+  for (const std::string_view address : {"sip:192.0.2.9", "sip:192.0.2.9;transport=tcp"}) {
+    EXPECT_EQ(AwaitEndText(Dial(address)), "Timeout or transport failure");
+  }
+  ExpectNothingLeft();
+}
+
+}  // namespace
+
+}  // namespace velafon::test

@@ -18,6 +18,7 @@ SIPText TypicalInvite() {
       .With("User-Agent", "Example-Softphone/4.2")
       .With("Allow", "INVITE, ACK, CANCEL, BYE, OPTIONS")
       .With("Supported", "replaces")
+      .With("Record-Route", "<sip:proxy.example.org;lr;ftag=peer>")
       .WithBody(
           AudioSDP("0 8 101") +
           "a=rtpmap:0 PCMU/8000\r\na=rtpmap:8 PCMA/8000\r\n"

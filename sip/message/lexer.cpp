@@ -1,6 +1,7 @@
 #include "sip/message/lexer.h"
 
 #include <algorithm>
+#include <bitset>
 
 #include "platform/text.h"
 
@@ -13,15 +14,23 @@ bool IsLineBreak(char character) {
   return character == '\r' || character == '\n';
 }
 
-}  // namespace
-
-std::string_view TakeUntil(std::string_view& text, std::string_view delimiters) {
-  std::array<bool, kCharClasses.size()> isDelimiter{};
+/// Unlike find_first_of, it does not search the delimiters again for each character.
+size_t FindAnyOf(std::string_view text, std::string_view delimiters) {
+  std::bitset<kCharClasses.size()> isDelimiter;
   for (const unsigned char delimiter : delimiters) {
     isDelimiter[delimiter] = true;
   }
-  const std::string_view head(
-      text.begin(), std::ranges::find_if(text, [&](unsigned char c) { return isDelimiter[c]; }));
+  return std::ranges::find_if(text, [&](unsigned char c) -> bool { return isDelimiter[c]; }) -
+         text.begin();
+}
+
+}  // namespace
+
+std::string_view TakeUntil(std::string_view& text, std::string_view delimiters) {
+  // Most calls have one delimiter, which the library finds fastest.
+  const size_t end =
+      delimiters.size() == 1 ? text.find(delimiters.front()) : FindAnyOf(text, delimiters);
+  const std::string_view head = text.substr(0, end);
   text.remove_prefix(head.size());
   return head;
 }

@@ -146,7 +146,7 @@ class CEntitySIPCanceller final : public Entity {
   // After a provisional response the INVITE's transaction has no timer of its own.
   bool GiveUp(std::string_view reason) {
     if (auto* transaction = CProtocolSIPTransaction::Find(call_.invite->m_nTransactionId)) {
-      transaction->Stop();
+      transaction->Abandon();
     }
     Finish(reason);
     return true;

@@ -115,11 +115,11 @@ void CProtocolSIPTransaction::ReportFailure() const {
 }
 
 void CProtocolSIPTransaction::OnTransportError() {
-  Stop();
+  Abandon();
   ReportFailure();
 }
 
-void CProtocolSIPTransaction::Stop() {
+void CProtocolSIPTransaction::Abandon() {
   Unlink();
   MarkDead();
 }

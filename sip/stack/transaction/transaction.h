@@ -51,7 +51,7 @@ class CProtocolSIPTransaction final : public Protocol {
   void OnTransportError();
 
   /// Ends the transaction without another word.
-  void Stop();
+  void Abandon();
 
  private:
   bool IsClient() const;

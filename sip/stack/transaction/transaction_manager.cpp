@@ -57,7 +57,7 @@ void CProtocolSIPTransactionManager::OnDetach() {
   for (const auto& transaction : std::exchange(transactions_, {})) {
     if (transaction) {
       ProtocolDriver::RunUntilIdle(*transaction, 0, kMaxSteps);
-      transaction->Stop();
+      transaction->Abandon();
     }
   }
   if (transport_) {

@@ -169,6 +169,60 @@ TEST_P(SippCall, UnusableReinvitesAreRefusedAndTheCallGoesOn) {
   EXPECT_TRUE(sipp.Succeeds());
 }
 
+TEST_P(SippCall, RequestsOutOfTurnGetTheirAnswers) {
+  host->autoAccept = true;
+  Sipp sipp(Scenario()
+                .Call()
+                .Cancel()
+                .Expect("200", "CSeq: 1 CANCEL")
+                .Request("BYE")
+                .Edit("tag=sipp", "tag=guess")
+                .Expect("481")
+                .Request("INVITE", Scenario::Audio("0\nc=IN IP4 0.0.0.0"))
+                .Edit("c=IN IP4 [media_ip]\n", "")
+                .Expect("200", "c=IN IP4 0.0.0.0")
+                .Request("INVITE", Scenario::Audio())
+                .Expect("500")
+                .AckFailure()
+                .Request("ACK")
+                .Edit("4 ACK", "3 ACK")
+                .Request("INVITE", Scenario::Audio())
+                .Edit("5 INVITE", "2 INVITE")
+                .Expect("500")
+                .AckFailure()
+                .Edit("5 ACK", "2 ACK")
+                .Bye(),
+            setup_);
+  EXPECT_EQ(AwaitEndText(AwaitIncomingCall()), "Peer hung up");
+  EXPECT_TRUE(sipp.Succeeds());
+}
+
+TEST_P(SippCall, ByeBeforeTheAckIsAnsweredWithAllItsVias) {
+  host->autoAccept = true;
+  Sipp sipp(Scenario()
+                .Invite()
+                .ExpectAnswer()
+                .Request("BYE")
+                .Edit("Max-Forwards", "v: SIP/2.0/UDP 10.0.0.1;x=y\nMax-Forwards")
+                .Expect("200", "branch=z9hG4bK[-0-9]+,SIP/2.0/UDP 10.0.0.1;x=y"),
+            setup_);
+  EXPECT_EQ(AwaitEndText(AwaitIncomingCall()), "Peer hung up");
+  EXPECT_TRUE(sipp.Succeeds());
+}
+
+TEST_P(SippCall, OfferWithoutAnAddressIsRefused) {
+  host->autoAccept = true;
+  Sipp sipp(Scenario()
+                .Invite()
+                .Edit("c=IN IP4 [media_ip]\n", "")
+                .Expect("100")
+                .Expect("500")
+                .AckFailure(),
+            setup_);
+  EXPECT_EQ(AwaitEndText(AwaitIncomingCall()), "Unable to agree on audio streams");
+  EXPECT_TRUE(sipp.Succeeds());
+}
+
 TEST_P(SippCall, WhatBelongsToNoCallIsRefused) {
   Sipp sipp(Scenario().Invite("").Expect("488").AckFailure().Cancel().Expect("481"), setup_);
   EXPECT_TRUE(sipp.Succeeds());

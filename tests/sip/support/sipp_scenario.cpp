@@ -45,9 +45,12 @@ SippScenario& SippScenario::AckFailure() {
                            Format("<%s>[peer_tag_param]", kCallee)));
 }
 
+SippScenario& SippScenario::ExpectAnswer() {
+  return Allow("100").Allow("180").Receive("200", {}, /*learnsRoute=*/true);
+}
+
 SippScenario& SippScenario::Call(std::string_view sdp) {
-  Invite(sdp).Allow("100").Allow("180").Receive("200", {}, /*learnsRoute=*/true);
-  return Request("ACK");
+  return Invite(sdp).ExpectAnswer().Request("ACK");
 }
 
 SippScenario& SippScenario::ExpectInvite() {
@@ -98,6 +101,11 @@ SippScenario& SippScenario::Request(std::string_view method, std::string_view sd
 
 SippScenario& SippScenario::Reinvite(std::string_view sdp, std::string_view pattern) {
   return Request("INVITE", sdp).Allow("100").Expect("200", pattern).Request("ACK");
+}
+
+SippScenario& SippScenario::Edit(std::string_view from, std::string_view to) {
+  steps_.replace(steps_.rfind(from), from.size(), to);
+  return *this;
 }
 
 std::string SippScenario::ToXml() const {

@@ -18,6 +18,8 @@ class SippScenario {
   SippScenario& Cancel();
   /// Acknowledges the failure of the latest INVITE.
   SippScenario& AckFailure();
+  /// Awaits the 200 of the INVITE.
+  SippScenario& ExpectAnswer();
   /// From the INVITE to the ACK of its 200.
   SippScenario& Call(std::string_view sdp = Audio());
 
@@ -42,6 +44,8 @@ class SippScenario {
   SippScenario& Reinvite(std::string_view sdp, std::string_view pattern = {});
   SippScenario& Bye() { return Request("BYE").Expect("200"); }
   SippScenario& ExpectBye() { return Expect("BYE").Respond(); }
+  /// Changes the last place in the scenario that has this text.
+  SippScenario& Edit(std::string_view from, std::string_view to);
 
   bool IsCaller() const { return isCaller_; }
   std::string ToXml() const;

@@ -255,6 +255,7 @@ TEST_P(SippCall, AThousandCallsLeaveNothingBehind) {
     for (int i = 0; i < kCallsEachWay; ++i) {
       const ProtocolId id = Dial(callee.GetURL());
       ASSERT_TRUE(AwaitStatus(id, "Operational"));
+      loop.Advance(5000);  // The BYE of the call before has been answered.
       Call(id).Hangup();
       ASSERT_EQ(AwaitEndText(id), "Session terminated");
     }
@@ -263,9 +264,11 @@ TEST_P(SippCall, AThousandCallsLeaveNothingBehind) {
   {
     setup_.arguments = {"-l", "10", "-max_socket", "100", "-t", GetParam() ? "tn" : "u1"};
     Sipp caller(Scenario().Call().Bye(), setup_);
+    for (int i = 0; i < kCallsEachWay; ++i) {
+      ASSERT_EQ(AwaitEndText(AwaitIncomingCall()), "Peer hung up");
+    }
     EXPECT_TRUE(caller.Succeeds());
   }
-  EXPECT_TRUE(loop.RunUntil([&] { return host->endedCount == 2 * kCallsEachWay; }));
   loop.Advance(32000);
   EXPECT_TRUE(loop.RunUntil([&] { return census() == before; }))
       << testing::PrintToString(census()) << " after " << testing::PrintToString(before);

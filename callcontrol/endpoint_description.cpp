@@ -4,28 +4,14 @@
 #include "asn1/built_in_modules.h"
 #include "core/build_info.h"
 #include "h323/alias_address.h"
+#include "h323/endpoint_description.h"
 #include "h323/ras/ras_client.h"
 #include "h323/transport_address.h"
 
 namespace velafon {
 
 ASN1ValuePtr BuildVendorIdentifier() {
-  ASN1Builder identifier(kH225Module, "VendorIdentifier");
-  identifier["vendor"]["t35CountryCode"] = 0;
-  identifier["vendor"]["t35Extension"] = 0;
-  identifier["vendor"]["manufacturerCode"] = 0;
-  identifier["productId"] = "Korvat® Velafon";
-  identifier["versionId"] = GetBuildInfo().GetBuildNumberText();
-  return identifier.Take();
-}
-
-ASN1ValuePtr BuildTerminalEndpointType() {
-  ASN1Builder type(kH225Module, "EndpointType");
-  type["vendor"] = BuildVendorIdentifier();
-  type.Select("terminal");
-  type["mc"] = false;
-  type["undefinedNode"] = false;
-  return type.Take();
+  return CreateVendorIdentifier("Korvat® Velafon", GetBuildInfo().GetBuildNumberText());
 }
 
 ASN1ValuePtr BuildInfoRequestResponse(const RASClient& client, ASN1View infoRequest) {

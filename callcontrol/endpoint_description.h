@@ -9,7 +9,6 @@ namespace velafon {
 class RASClient;
 
 ASN1ValuePtr BuildVendorIdentifier();
-ASN1ValuePtr BuildTerminalEndpointType();
 
 /// The RasMessage that answers an InfoRequest; null while the client has no RAS address.
 ASN1ValuePtr BuildInfoRequestResponse(const RASClient& client, ASN1View infoRequest);

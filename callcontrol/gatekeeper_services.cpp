@@ -180,7 +180,7 @@ void GatekeeperServices::OnRASClientEvent(RASClientEventType type, RASClient& /*
     GetOptions().UseGatekeeper = false;
   }
   // A registration that could not even be sent ends without an event of its own.
-  if ((reaction->effects & kDropAdmissions) || !IsRegistrationPending()) {
+  if ((reaction->effects & kDropAdmissions) || IsFinished()) {
     DropAdmissionRequests();
   }
   if (IPhoneClient* client = phone_.GetClient(); client && (reaction->effects & kShow)) {

@@ -13,6 +13,7 @@
 #include "core/protocol_tcp.h"
 #include "core/protocol_tcp_connection_server.h"
 #include "h323/call/protocol_h323_call.h"
+#include "h323/endpoint_description.h"
 #include "media/multimedia_engine.h"
 #include "sip/stack/sip_core.h"
 
@@ -194,7 +195,8 @@ bool CProtocolPhone::SendDTMF(char key) {
 }
 
 bool CProtocolPhone::StartRegistration() {
-  return gatekeeper_ && gatekeeper_->StartRegistration();
+  // An exit would wait for this registration for ever.
+  return !closing_ && gatekeeper_ && gatekeeper_->StartRegistration();
 }
 
 bool CProtocolPhone::Unregister() {
@@ -219,7 +221,7 @@ bool CProtocolPhone::Disengage(ProtocolId callId, const CallAdmissionRecord& rec
 }
 
 ASN1ValuePtr CProtocolPhone::BuildEndpointType() const {
-  return BuildTerminalEndpointType();
+  return CreateTerminalEndpointType(BuildVendorIdentifier());
 }
 
 }  // namespace velafon

@@ -15,12 +15,14 @@ class ILSEntry {
   virtual ~ILSEntry() = default;
 
   virtual std::string GetDistinguishedName() const = 0;
+  virtual bool SetDistinguishedName(std::string_view name) = 0;
   virtual const ILSAttributeList& GetAttributeList() const = 0;
   virtual bool IsReadOnly() const = 0;
 
   std::string Dump() const;
 };
 
+/// An entry as a server sent it, which can only be read.
 class ILSSearchResultEntry : public ILSEntry {
  public:
   /// From a SearchResultEntry.
@@ -29,6 +31,7 @@ class ILSSearchResultEntry : public ILSEntry {
         attributes_(ILSAttributeList::ReadFromLDAP(entry["attributes"])) {}
 
   std::string GetDistinguishedName() const override { return objectName_; }
+  bool SetDistinguishedName(std::string_view /*name*/) override { return false; }
   const ILSAttributeList& GetAttributeList() const override { return attributes_; }
   bool IsReadOnly() const override { return true; }
 

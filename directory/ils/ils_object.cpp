@@ -99,6 +99,10 @@ std::string ILSObject::GetDistinguishedName() const {
                 part("cn", ""), part("objectClass", "RTPerson"));
 }
 
+bool ILSObject::SetDistinguishedName(std::string_view /*name*/) {
+  return Fail(kNotImplemented, "operation SetDistinguishedName");
+}
+
 uint32_t ILSObject::GetRemainingTTL() const {
   const uint32_t remaining = ttlTimer_ ? ttlTimer_->GetRemaining() : 0;
   return (remaining + kMillisecondsPerMinute - 1) / kMillisecondsPerMinute;

@@ -94,6 +94,8 @@ class ILSObject : public RefCounted,
   ILSEntry& GetEntry() { return *this; }
   /// Made from the attributes; empty without a "cn".
   std::string GetDistinguishedName() const override;
+  /// Always fails: the name follows the attributes.
+  bool SetDistinguishedName(std::string_view name) override;
   const ILSAttributeList& GetAttributeList() const override { return attributes_; }
   ILSAttributeList& Attributes() { return attributes_; }
   bool IsReadOnly() const override { return false; }

@@ -236,7 +236,8 @@ bool ProtocolLDAPSession::HasRoomForMessage() {
   if (kept == 0) {
     octetsWhenEmpty_ = codec_->GetOctetsReceived();
   }
-  return kept < kMaxKeptMessages &&
+  // Messages are decoded much faster than they are routed, so those that still wait count too.
+  return kept + GetFromBelowQueue().GetCount() < kMaxKeptMessages &&
          codec_->GetOctetsReceived() - octetsWhenEmpty_ <= kMaxKeptOctets;
 }
 

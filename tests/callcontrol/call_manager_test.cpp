@@ -140,6 +140,15 @@ TEST_F(GatekeeperServicesTest, QueuedAdmissionsLeaveInOrder) {
                         "\"1001\" (E.164)"));
 }
 
+TEST_F(GatekeeperServicesTest, CallDialledAtStartUpWaitsForTheRegistration) {
+  gatekeeper.SetReaction(kAdmissionRequest, Reaction::kSilence);
+  running.emplace();
+  Phone().onInitialized = [&] { Phone()->Dial("H323:GK:E164:1"); };
+  ASSERT_TRUE(loop.RunUntil(
+      [&] { return gatekeeper.Count(kAdmissionRequest) > 0 || !Phone().ended.empty(); }));
+  EXPECT_TRUE(Phone().ended.empty());
+}
+
 TEST_F(GatekeeperServicesTest, QueuedAdmissionsFailWithTheRegistration) {
   const std::vector<ProtocolId> calls = DialTwoWhileRegistering();
   gatekeeper.Answer(gatekeeper.Last(kRegistrationRequest), Reaction::kReject);

@@ -148,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(, ExitTest,
 
 TEST_F(ExitTest, WaitsOutSilenceAndRefusesNewCalls) {
   EXPECT_EQ(Phone()->Dial("H323:IP:127.0.0.1"), 0);
+  EXPECT_FALSE(Phone()->StartRegistration());
   ProtocolTCP caller(0, "Caller");
   test::RecordingProtocol news;
   caller.SetUpper(news);

@@ -1,3 +1,5 @@
+#include <set>
+
 #include "app/gateways/gateway_profile.h"
 #include "core/local_address.h"
 #include "sip/stack/sip_registration.h"
@@ -160,7 +162,13 @@ TEST_F(TwoPhonesTest, H323ThroughAGatekeeper) {
   }
   BeCalledTwice("H323:GK:E164:1001");
   // Both ends of four answered calls, and the caller of four rejected ones.
-  EXPECT_EQ(gatekeeper.Count(RASMessageType::kAdmissionRequest), 12);
+  std::set<Bytes> admissions;  // Bob repeats a request whose answer is slow.
+  for (const auto& received : gatekeeper.GetReceived()) {
+    if (GetRASMessageType(received.message) == RASMessageType::kAdmissionRequest) {
+      admissions.insert(received.octets);
+    }
+  }
+  EXPECT_EQ(admissions.size(), 12);
   EXPECT_TRUE(gatekeeper.WaitFor(RASMessageType::kDisengageRequest, 12));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ class HeadlessPhone : private IPhoneClient, private IUserInterface {
   /// Whether sound flows in both directions.
   static bool IsTalking(ProtocolId callId);
 
+  /// Runs as soon as the phone can dial.
+  std::function<void()> onInitialized = [] {};
+
   std::vector<ProtocolId> created;
   std::vector<ProtocolId> incoming;
   /// Every kCallEnded, so that a second one for a call shows.
@@ -35,7 +39,7 @@ class HeadlessPhone : private IPhoneClient, private IUserInterface {
   int readyToExit = 0;
 
  private:
-  void OnInitialized() override {}
+  void OnInitialized() override { onInitialized(); }
   void OnCallCreated(ProtocolId callId) override { created.push_back(callId); }
   void OnIncomingCall(ProtocolId callId) override { incoming.push_back(callId); }
   void OnCallAccepted(ProtocolId /*callId*/) override {}

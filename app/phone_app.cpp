@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/desktop/exit_signals.h"
+#include "app/desktop/phone_style.h"
 #include "app/main_window/dlg_phone.h"
 #include "app/main_window/hand_off.h"
 #include "asn1/built_in_modules.h"
@@ -93,6 +94,7 @@ bool IsPort1720InUse() {
 CPhoneApp::CPhoneApp(int argc, char** argv)
     : commandLine_(argc, argv), application_(qtArgumentCount_, argv) {
   QApplication::setApplicationName(ToQt(kProgramName));
+  QApplication::setStyle(MakeChild<PhoneStyle>());
   QApplication::setWindowIcon(GetProgramIcon());
   // The phone lives on in the tray.
   QApplication::setQuitOnLastWindowClosed(false);

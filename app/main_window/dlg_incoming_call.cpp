@@ -22,7 +22,7 @@ namespace {
 constexpr uint32_t kSecondMs = 1000;
 constexpr int kIconSize = 48;
 constexpr int kSpacing = 16;
-constexpr int kLineWidthInCharacters = 52;
+constexpr int kLineWidthInCharacters = 60;
 /// So that a caller cannot push the buttons off the screen.
 constexpr int kMaxLineLength = 300;
 

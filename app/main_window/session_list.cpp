@@ -196,6 +196,9 @@ void CSessionList::mousePressEvent(QMouseEvent* event) {
   QTreeWidget::mousePressEvent(event);
   if (event->button() == Qt::LeftButton) {
     press_ = Press{event->pos(), GetTickCount()};
+  } else if (!itemAt(event->pos())) {
+    // The way to the menu for all calls.
+    clearSelection();
   }
 }
 

@@ -1,5 +1,6 @@
 #include "app/resources/icons.h"
 
+#include <functional>
 #include <initializer_list>
 
 #include <QPainter>
@@ -15,9 +16,10 @@ constexpr QRgb kLightBlue = 0x3B8EEA;
 constexpr QRgb kDarkBlue = 0x1A5FB4;
 constexpr QRgb kGreen = 0x1F9254;
 constexpr QRgb kOrange = 0xD9730D;
+constexpr QRgb kRed = 0xC9302C;
 constexpr QRgb kGrey = 0x64748B;
 
-using Drawing = void (*)(QPainter&);
+using Drawing = std::function<void(QPainter&)>;
 
 QPen RoundPen(const QColor& color, qreal width) {
   return {color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin};
@@ -89,7 +91,19 @@ void DrawMicrophone(QPainter& painter) {
   painter.drawLine(QLineF(8, 11.5, 8, 14));
 }
 
-QIcon MakeIcon(Drawing draw, std::initializer_list<int> sizes) {
+void DrawSign(QPainter& painter, QRgb color, QChar character) {
+  painter.setBrush(QColor(color));
+  painter.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+  QFont font = painter.font();
+  font.setPixelSize(11);
+  font.setBold(true);
+  QPainterPath mark;
+  mark.addText(0, 0, font, character);
+  mark.translate(QPointF(kGrid / 2, kGrid / 2) - mark.boundingRect().center());
+  painter.fillPath(mark, Qt::white);
+}
+
+QIcon MakeIcon(const Drawing& draw, std::initializer_list<int> sizes) {
   QIcon icon;
   for (const int size : sizes) {
     QPixmap pixmap(size, size);
@@ -133,6 +147,16 @@ QIcon GetProgramIcon() {
 
 QIcon GetCallIcon(CallImage image) {
   return MakeIcon(GetDrawing(image), {16, 24, 32, 48});
+}
+
+QIcon GetSignIcon(Sign sign) {
+  static constexpr std::pair<QRgb, char16_t> kSigns[] = {
+      {kDarkBlue, u'i'}, {kDarkBlue, u'?'}, {kOrange, u'!'}, {kRed, u'\u00D7'}};
+  const auto draw = [sign](QPainter& painter) {
+    const auto [color, character] = kSigns[static_cast<size_t>(sign)];
+    DrawSign(painter, color, character);
+  };
+  return MakeIcon(draw, {32, 48, 64, 96, 128});
 }
 
 }  // namespace velafon

@@ -16,8 +16,12 @@ enum class CallImage {
   kOutgoingAudio = 6,
 };
 
+/// What a message box shows beside its text.
+enum class Sign { kInformation, kQuestion, kWarning, kStop };
+
 /// For windows and the tray.
 QIcon GetProgramIcon();
 QIcon GetCallIcon(CallImage image);
+QIcon GetSignIcon(Sign sign);
 
 }  // namespace velafon

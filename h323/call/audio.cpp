@@ -59,6 +59,8 @@ void ProtocolH323Call::OnManagerEvent(LogicalChannelManagerEvent& event) {
   } else if (event.code == LogicalChannelManagerEvent::kChannelOpened) {
     if (event.channel->IsOutgoing() ? outgoingAudioEnabled_ : incomingAudioEnabled_) {
       event.channel->EnableMedia(true);
+      // Only this marks the media session as started, by which the conference commands go.
+      event.channel->IsOutgoing() ? EnableOutgoingAudio(true) : EnableIncomingAudio(true);
     }
   } else if (event.code == LogicalChannelManagerEvent::kNoChannelLeft) {
     Post(H323_EVENT_END_H245_SESSION);

@@ -1,0 +1,407 @@
+#include <QTest>
+#include <gmock/gmock.h>
+
+#include "app/main_window/call_texts.h"
+#include "app/main_window/control_ids.h"
+#include "app/main_window/dlg_phone.h"
+#include "app/main_window/hand_off.h"
+#include "app/main_window/window_state.h"
+#include "app/options/status_windows.h"
+#include "app/skin/level_indicator.h"
+#include "asn1/built_in_modules.h"
+#include "callcontrol/phone_services.h"
+#include "core/audio_levels.h"
+#include "core/profile.h"
+#include "media/multimedia_engine.h"
+#include "tests/app/support/widgets.h"
+#include "tests/support/core_services.h"
+
+namespace velafon::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+constexpr char kIncomingTitle[] = "Velafon - Incoming Call";
+
+/// Notes what the window asks of it.
+class ScriptedCall : public CProtocolCall {
+ public:
+  explicit ScriptedCall(const std::string& name) : CProtocolCall(0, {}, "Scripted") {
+    Session().displayName = name;
+    MarkCreated();
+  }
+
+  bool Hangup() override { return Note("hangup"); }
+  bool Accept() override { return Note("accept"); }
+  bool Reject() override { return Note("reject"); }
+  bool Hold() override { return Note("hold"); }
+  bool Resume() override { return Note("resume"); }
+  bool CanHold() const override { return !asked.ends_with("hold "); }
+  bool CanResume() const override { return !CanHold(); }
+  bool EnableIncomingAudio(bool /*enable*/) override { return true; }
+  bool EnableOutgoingAudio(bool /*enable*/) override { return true; }
+
+  std::string asked;
+
+ private:
+  bool Note(const std::string& what) {
+    asked += what + ' ';
+    return true;
+  }
+};
+
+class MainWindow : public testing::Test, public Widgets, public CoreServices {
+ protected:
+  MainWindow() { EXPECT_TRUE(LoadBuiltInASN1Modules()); }
+
+  void Open() {
+    window.emplace(CDlgPhone::Setup{.onClosed = [this] { closed = true; }});
+    window->OnInitDialog();
+    loop.RunPending();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&*window));
+  }
+
+  ScriptedCall& Ring(const std::string& name) {
+    auto owned = std::make_unique<ScriptedCall>(name);
+    ScriptedCall& call = *owned;
+    CProtocolPhone::GetInstance()->AttachIncomingCall(std::move(owned));
+    call.Notify(kIncomingCall);
+    loop.RunPending();
+    return call;
+  }
+
+  void Press(int id, Qt::KeyboardModifiers modifiers = {}) {
+    // Through the window, so that Qt learns of the modifiers.
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, modifiers,
+                      Control(*window, id).geometry().center());
+    loop.RunPending();
+  }
+
+  AddressBox& Box() { return dynamic_cast<AddressBox&>(Control(*window, IDC_ADDRESS)); }
+  CSessionList& List() { return dynamic_cast<CSessionList&>(Control(*window, IDC_RESPONDENTS)); }
+  std::string Status() { return FromQt(Control<QLineEdit>(*window, IDC_STATUS).text()); }
+  static size_t CountCalls() { return CProtocolPhone::GetInstance()->GetCallIds().size(); }
+
+  /// The items of the open menu, which is then closed.
+  static std::string TakeMenu() {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) {
+      return "none";
+    }
+    QStringList items;
+    for (const QAction* action : menu->actions()) {
+      items.append(action->text());
+    }
+    menu->close();
+    return FromQt(items.join('|'));
+  }
+
+  std::string GetMenu() {
+    List().ShowContextMenu({});
+    return TakeMenu();
+  }
+
+  SubsystemRegistration engine{kMultimediaEngineName, &GetMultimediaEngine()};
+  PhoneServices services;
+  bool closed = false;
+  std::optional<CDlgPhone> window;
+};
+
+TEST_F(MainWindow, NoTextIsClippedAndNoControlsOverlapInEitherMode) {
+  Open();
+  for (int mode = 0; mode < 2; ++mode, window->NextMode()) {
+    QRegion taken;
+    for (QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const int id = control->objectName().toInt();
+      if (!control->isVisible() || id == IDC_DIGITSFRAME) {
+        continue;
+      }
+      EXPECT_TRUE(window->rect().contains(control->geometry())) << id;
+      EXPECT_FALSE(taken.intersects(control->geometry())) << id;
+      taken += control->geometry();
+      if (id != IDC_STATUS) {
+        const QString text = control->property("text").toString();
+        EXPECT_LE(control->fontMetrics().horizontalAdvance(text), control->width()) << id;
+      }
+    }
+  }
+}
+
+TEST_F(MainWindow, RestoresAndSavesItsState) {
+  WindowState{{-500, -500}, 1, false, {"zed", "Bob", "", "bob"}, "carol"}.Save();
+  Open();
+  EXPECT_EQ(window->GetMode(), 1);
+  EXPECT_TRUE(window->screen()->availableGeometry().contains(window->geometry()));
+  EXPECT_THAT(Box().GetHistory(), ElementsAre("Bob", "carol", "zed"));
+  EXPECT_EQ(Box().GetText(), "carol");
+
+  window->move(40, 50);
+  window->OnActivationMessage("sip:dave@127.0.0.1:9");
+  loop.RunPending();
+  window.reset();
+  const WindowState saved = WindowState::Load();
+  EXPECT_EQ(saved.corner, QPoint(40, 50));
+  EXPECT_THAT(saved.history, ElementsAre("sip:dave@127.0.0.1:9", "Bob", "carol", "zed"));
+  EXPECT_EQ(saved.selected, "sip:dave@127.0.0.1:9");
+
+  WriteProfileInt("Window", "Mode", 11);
+  Open();
+  EXPECT_EQ(window->GetMode(), 0);
+}
+
+TEST_F(MainWindow, TheDialPadTypesAddressesAndSpeedDials) {
+  WriteProfileString("SpeedDial", "Key-#", "sip:quick@127.0.0.1:9");
+  Open();
+  Press(IDC_MODE_NEXT);
+  for (const int id : {IDC_DIGIT_1, IDC_DIGIT_0, IDC_ASTERISK, IDC_GRATE, IDC_BACKSPACE}) {
+    Press(id);
+  }
+  Press(IDC_DIGIT_1, Qt::ControlModifier);
+  Press(IDC_DIGIT_0, Qt::AltModifier);
+  EXPECT_EQ(Box().GetText(), "10.0");
+  EXPECT_EQ(CountCalls(), 0);
+
+  Press(IDC_GRATE, Qt::ControlModifier);
+  EXPECT_EQ(CountCalls(), 1);
+  EXPECT_EQ(Status(), "Call to: sip:quick@127.0.0.1:9");
+  List().SelectCall(List().GetCallId(0));
+  Press(IDC_ASTERISK);
+  EXPECT_TRUE(Box().GetText().ends_with(":9*"));
+}
+
+TEST_F(MainWindow, AnAddressThatLeadsNowhereGetsTheQuestion) {
+  Open();
+  for (const char* text : {"no such thing", "H323:IP:", "unknown-host.invalid"}) {
+    Box().SetText(text);
+    QTest::keyClick(&Box(), Qt::Key_Return);
+    EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("You've entered an invalid address.")));
+  }
+  EXPECT_THAT(Box().GetHistory(), IsEmpty());
+
+  Box().SetText({});
+  Press(IDC_DIAL);
+  QWidget* book = FindWindow("Address Book");
+  ASSERT_TRUE(book);
+  Press(IDC_ADDRESSBOOK);
+  book->close();
+  EXPECT_FALSE(FindWindow("Address Book")) << "A second one was opened.";
+  Press(IDC_ADDRESSBOOK);
+  EXPECT_TRUE(FindWindow("Address Book"));
+}
+
+TEST_F(MainWindow, TheStatusLinePreviewsAndToggles) {
+  GetOptions().HostAddress.Parse("192.0.2.7", 0);
+  Open();
+  EXPECT_THAT(Status(), testing::StartsWith("Build 1.00."));
+  QTest::keyClicks(&Box(), "192.0.2.9");
+  EXPECT_EQ(Status(), "Call to: H323:IP:192.0.2.9");
+  Press(IDC_STATUS);
+  EXPECT_EQ(Status(), "Not registered with the Gatekeeper");
+  Press(IDC_STATUS);
+  EXPECT_EQ(Status(), "Local address 192.0.2.7");
+  EXPECT_TRUE(Box().hasFocus());
+}
+
+TEST_F(MainWindow, MuteOutlastsAChangeOfModeOrSkinAndStillsTheMeter) {
+  Open();
+  Press(IDC_MUTE);
+  window->NextMode();
+  window->ResetSkin();
+  EXPECT_TRUE(GetOptions().Mute);
+  EXPECT_FALSE(Control(*window, IDC_MUTE).isVisible());
+
+  const auto level = [this](int id) {
+    return dynamic_cast<CLevelIndicator&>(Control(*window, id)).GetPos();
+  };
+  GetAudioLevels().capture = GetAudioLevels().playback = 16000;
+  loop.Advance(400);
+  EXPECT_EQ(level(IDC_WAVEIN), 0);
+  EXPECT_EQ(level(IDC_WAVEOUT), 16000);
+  loop.Advance(400);
+  EXPECT_EQ(level(IDC_WAVEOUT), 4000);
+  Press(IDC_SPEAK);
+  EXPECT_FALSE(GetOptions().Mute);
+}
+
+TEST_F(MainWindow, RingingCallsAreAnsweredEachInItsOwnDialog) {
+  Open();
+  ScriptedCall& first = Ring("<b>Eve</b>");
+  QWidget* dialog = FindWindow(kIncomingTitle);
+  const auto& caller = Control<QLabel>(*dialog, CDlgIncomingCall::kCaller);
+  EXPECT_EQ(caller.text(), "Incoming call from <b>Eve</b>");
+  EXPECT_EQ(caller.textFormat(), Qt::PlainText);
+  EXPECT_FALSE(Control(*window, IDC_OPTIONS).isEnabled());
+
+  ScriptedCall& second = Ring("Bob");
+  QTest::keyClick(dialog, Qt::Key_Escape);
+  loop.RunPending();
+  QTest::keyClick(FindWindow(kIncomingTitle), Qt::Key_Return);
+  loop.RunPending();
+  EXPECT_EQ(first.asked + second.asked, "reject accept ");
+  EXPECT_THAT(List().GetCallIds(), ElementsAre(second.GetId()));
+
+  window->OnIncomingCall(12345);
+  EXPECT_FALSE(FindWindow(kIncomingTitle)) << "A call that is gone does not ring.";
+}
+
+TEST_F(MainWindow, AutoIgnoreCountsDownAndAutoAcceptBeatsDoNotDisturb) {
+  GetOptions().AutoIgnoreCalls = true;
+  Open();
+  ScriptedCall& call = Ring("Bob");
+  loop.Advance(15000);
+  EXPECT_EQ(Control<QLabel>(*FindWindow(kIncomingTitle), CDlgIncomingCall::kCountdown).text(),
+            "Auto Ignore this call after 0 seconds");
+  loop.Advance(1000);
+  EXPECT_EQ(call.asked, "reject ");
+  EXPECT_FALSE(FindWindow(kIncomingTitle));
+
+  window->OnCommand(kCommandDoNotDisturb);
+  EXPECT_EQ(Ring("Bob").asked, "reject ");
+  GetOptions().AutoAcceptCalls = true;
+  EXPECT_EQ(Ring("Bob").asked, "accept ");
+}
+
+TEST_F(MainWindow, TheCallMenuFollowsTheSelection) {
+  GetOptions().AutoAcceptCalls = true;
+  Open();
+  EXPECT_EQ(GetMenu(), "none");
+  ScriptedCall& older = Ring("Ann");
+  ScriptedCall& newer = Ring("Bob");
+  EXPECT_THAT(List().GetCallIds(), ElementsAre(newer.GetId(), older.GetId()));
+
+  List().SelectCall(older.GetId());
+  EXPECT_EQ(GetMenu(), "&Hangup||H&old||&Properties");
+  window->OnCommand(kCommandHold);
+  GetOptions().EnableConferenceMode = true;
+  window->OnCommand(kCommandJoinAll);
+  EXPECT_EQ(GetMenu(), "&Hangup|&Exclude from Conference||&Resume||&Properties");
+  window->OnCommand(kCommandExclude);
+  EXPECT_EQ(GetMenu(), "&Hangup|&Join to Conference||&Resume||&Properties");
+
+  List().SelectCall(0);
+  EXPECT_EQ(GetMenu(), "&Hangup All|&Join All to Conference|&Exclude All from Conference");
+  EXPECT_FALSE(Control(*window, IDC_HANGUP).isEnabled());
+  List().selectAll();
+  EXPECT_EQ(GetMenu(), "&Hangup selected|&Join to Conference|&Exclude from Conference");
+  QTest::keyClick(&Box(), Qt::Key_Escape);
+  EXPECT_EQ(older.asked + newer.asked, "accept hold hangup accept hangup ");
+}
+
+TEST_F(MainWindow, ALongSteadyPressOpensTheCallMenu) {
+  GetOptions().AutoAcceptCalls = true;
+  Open();
+  Ring("Ann");
+  for (const auto& [held, drift, opens] :
+       {std::tuple(1200, 0, false), {1201, 6, false}, {1201, 5, true}}) {
+    QTest::mousePress(List().viewport(), Qt::LeftButton, {}, {60, 8});
+    QTest::mouseMove(List().viewport(), {60 + drift, 8});
+    loop.Advance(held);
+    QTest::mouseRelease(List().viewport(), Qt::LeftButton, {}, {60 + drift, 8});
+    EXPECT_EQ(TakeMenu() != "none", opens) << held << " ms, " << drift << " pixels";
+  }
+}
+
+TEST_F(MainWindow, MessagesWaitUntilProtocolWorkIsDone) {
+  StartLogging();
+  Open();
+  window->OnCallEnded(7, {EndReason::kNormal, "Hung up", ""});
+  window->OnCallEnded(8, {2, "Busy", "Try later"});
+  window->OnCallEnded(9, {2, "Busy", "Try later"});
+  window->OnSIPProxyRegistrationStatus("Registered", false);
+  window->OnGatekeeperRegistrationStatus("Refused", true);
+  EXPECT_THAT(TakeMessages(), IsEmpty());
+  loop.RunPending();
+  EXPECT_THAT(TakeMessages(), ElementsAre("Busy\nTry later", "Refused"));
+  EXPECT_EQ(lastCaption, "Gatekeeper Registration");
+  EXPECT_THAT(logText, HasSubstr("Call 7 ended: Hung up"));
+}
+
+TEST_F(MainWindow, ExitWaitsForTheCallsToEnd) {
+  GetOptions().AutoAcceptCalls = true;
+  Open();
+  ScriptedCall& call = Ring("Ann");
+  answers = {QMessageBox::No, QMessageBox::Yes};
+  Press(IDC_EXIT);
+  EXPECT_EQ(call.asked, "accept ");
+  window->close();
+  loop.RunPending();
+  Press(IDC_EXIT);
+  EXPECT_EQ(TakeMessages().size(), 2);
+  EXPECT_EQ(call.asked, "accept hangup ");
+  EXPECT_FALSE(closed);
+  call.NotifyEnded();
+  EXPECT_TRUE(loop.RunUntil([this] { return closed; }));
+}
+
+TEST_F(MainWindow, HandOffRequestsAreChecked) {
+  const Bytes request = MakeDialRequest("ab");
+  EXPECT_EQ(ToHex(request), "e09ce622bda4d41195930080ad8d7dbe616200000000");
+  EXPECT_EQ(ServeHandOffRequest(0, request), kRequestRefused);
+  Open();
+  EXPECT_EQ(ServeHandOffRequest(1, request), kRequestRefused);
+  EXPECT_EQ(ServeHandOffRequest(0, ByteView(request).first(15)), kRequestRefused);
+  EXPECT_EQ(ServeHandOffRequest(0, ByteView(request).subspan(1)), kRequestRefused);
+
+  window->hide();
+  Box().SetText("kept");
+  EXPECT_EQ(ServeHandOffRequest(0, GUID_DIAL_REQUEST), kRequestAccepted);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(Box().GetText(), "kept");
+  // Without its zero, the text ends with the block.
+  ServeHandOffRequest(0, ByteView(MakeDialRequest("abcdef")).first(19));
+  EXPECT_EQ(Box().GetText(), "abc");
+}
+
+TEST_F(MainWindow, DirectoryProgressIsShownAndLogged) {
+  StartLogging();
+  Open();
+  CGatekeeperStatusWnd gatekeeper;
+  gatekeeper.Attach(FindSubsystem(kRASRegistrationControllerName));
+  const QString unregistered = gatekeeper.text();
+  GetOptions().UseGatekeeper = true;
+  GetOptions().GatekeeperAddress.Parse("127.0.0.1", 0);
+  CProtocolPhone::GetInstance()->StartRegistration();
+  EXPECT_NE(gatekeeper.text(), unregistered);
+  gatekeeper.Detach();
+  EXPECT_TRUE(gatekeeper.text().isEmpty());
+
+  ILSRegistrationController& controller = *FindSubsystem(kILSRegistrationControllerName);
+  CILSStatusWnd directory;
+  directory.Attach(&controller);
+  GetOptions().Email = "ann@example.org";
+  controller.SetFromOptions(GetOptions());
+  ASSERT_TRUE(controller.Register("127.0.0.1", 9));
+  EXPECT_THAT(FromQt(directory.text()), HasSubstr("Registering on 127.0.0.1"));
+  EXPECT_THAT(logText, HasSubstr("ILS: logging on to the directory..."));
+  EXPECT_TRUE(
+      loop.RunUntil([this] { return logText.find("ILS: failed to log on") != std::string::npos; }));
+}
+
+TEST(CallTexts, NameTheCallersOrigin) {
+  SessionInfo session;
+  EXPECT_EQ(GetCallerLines(session)[1], "");
+  session.remoteAddress.Parse("10.0.0.5", 1720);
+  EXPECT_EQ(GetCallerLines(session)[1], "From IP address 10.0.0.5 : 1720");
+  session.h323Aliases = {"ann", "Ann B"};
+  session.e164Numbers = {"555"};
+  EXPECT_EQ(GetCallerLines(session)[1],
+            R"(Alias(es): "ann", "Ann B"Phone(s): "555" from 10.0.0.5 : 1720)");
+}
+
+TEST(CallTexts, ThePeersProgramChoosesTheImage) {
+  for (const auto& [type, program, image] : {
+           std::tuple("SIP", "Korvat-Velafon/1.0", CallImage::kSameProduct),
+           {"SIP", "velafon", CallImage::kOtherProgram},
+           {"H.323", "NetMeeting GW", CallImage::kNetMeeting},
+           {"H.323", "Some GW", CallImage::kGateway},
+           {"SIP", "Some GW", CallImage::kOtherProgram},
+       }) {
+    EXPECT_EQ(CSessionList::GetProgramIcon({.sessionType = type, .program = program}), image)
+        << program;
+  }
+}
+
+}  // namespace
+}  // namespace velafon::test

@@ -6,6 +6,7 @@
 #include "asn1/built_in_modules.h"
 #include "core/unique_id.h"
 #include "h323/q931/message.h"
+#include "h323/ras/ras_result_event.h"
 #include "h323/transport_address.h"
 
 namespace velafon {
@@ -73,6 +74,21 @@ CallAdmissionRecord::Verdict CallAdmissionRecord::OnRASResponse(ASN1View message
   }
   return message["admissionReject"] || message["disengageReject"] ? Verdict::kRejected
                                                                   : Verdict::kNone;
+}
+
+bool CallAdmissionRecord::OnRASResult(const RASResultEvent& result, bool isAdmission) {
+  const uint32_t awaited = RASResultCode(isAdmission ? kRASAdmission : kRASDisengage,
+                                         RASRequestEventType::kResponseReceived);
+  if (result.GetCode() != awaited || !result.request || !result.request->GetLastResponse()) {
+    return false;
+  }
+  const Verdict verdict = OnRASResponse(result.request->GetLastResponse()->View());
+  if (verdict == Verdict::kConfirmed) {
+    result.request->Confirmed();
+  } else if (verdict == Verdict::kRejected) {
+    result.request->Rejected();
+  }
+  return verdict != Verdict::kNone;
 }
 
 }  // namespace velafon

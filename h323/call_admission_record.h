@@ -8,6 +8,8 @@
 
 namespace velafon {
 
+struct RASResultEvent;
+
 /// What identifies one call in H.225.0 messages, and what the gatekeeper has said about it.
 class CallAdmissionRecord {
  public:
@@ -27,9 +29,9 @@ class CallAdmissionRecord {
   ASN1View GetConferenceIdentifier() const { return conferenceIdentifier_; }
   void SetConferenceIdentifier(ASN1ValuePtr value) { conferenceIdentifier_ = std::move(value); }
 
-  /// The 15-bit value, as RAS messages carry it.
+  /// The 15-bit value.
   uint32_t GetCallReference() const { return callReference_; }
-  /// With the flag that this side's Q.931 messages carry.
+  /// With the flag that this side's Q.931 and RAS messages carry.
   uint32_t GetFlaggedCallReference() const;
   /// Drops the flag.
   void SetCallReference(uint32_t value);
@@ -47,6 +49,9 @@ class CallAdmissionRecord {
 
   /// Takes note of a RasMessage that answers a request of this call.
   Verdict OnRASResponse(ASN1View message);
+  /// If the result reports a response to the awaited kind of request, takes note of it and gives
+  /// the request the verdict, which comes back to the call as the next result. False otherwise.
+  bool OnRASResult(const RASResultEvent& result, bool isAdmission);
 
  private:
   bool outgoing_ = false;

@@ -25,21 +25,6 @@ constexpr NamedCode kDisengageFailures[] = {
     {RASResultCode(kRASDisengage, kClosed), "request has been closed"},
 };
 
-/// The verdict comes back to the call as the request's next result.
-void JudgeResponse(CallAdmissionRecord& record, RASRequest& request) {
-  const RASMessageEvent* response = request.GetLastResponse();
-  switch (record.OnRASResponse(response ? response->View() : ASN1View())) {
-    case CallAdmissionRecord::Verdict::kConfirmed:
-      request.Confirmed();
-      break;
-    case CallAdmissionRecord::Verdict::kRejected:
-      request.Rejected();
-      break;
-    case CallAdmissionRecord::Verdict::kNone:
-      break;
-  }
-}
-
 }  // namespace
 
 bool ProtocolH323Call::RequestAdmission() {
@@ -62,10 +47,7 @@ bool ProtocolH323Call::Disengage() {
 
 void ProtocolH323Call::OnRASResult(const RASResultEvent& result) {
   const bool admitting = state_ == State::kAwaitingAdmission;
-  const RASResultBase awaited = admitting ? kRASAdmission : kRASDisengage;
-  if (result.request && result.GetCode() == RASResultCode(awaited, kResponseReceived)) {
-    JudgeResponse(record_, *result.request);
-  }
+  record_.OnRASResult(result, admitting);
   if (admitting) {
     OnAdmissionResult(result);
   } else if (state_ == State::kAwaitingDisengage) {

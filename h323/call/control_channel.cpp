@@ -125,7 +125,7 @@ void ProtocolH323Call::OnH245Terminated() {
 }
 
 void ProtocolH323Call::OnH245Failure() {
-  LogLine(LogLevel::kError) << kLogFailed
+  LogLine(LogLevel::kError) << Red("Failed")
                             << " to perform H.245 startup procedures. Terminating call...";
   if (state_ == State::kStartingH245) {
     StartHangup();

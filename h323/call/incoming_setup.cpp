@@ -33,7 +33,8 @@ bool ProtocolH323Call::Accept() {
   if (!useGatekeeper_) {
     AnswerCall();
   } else if (!RequestAdmission()) {
-    LogLine(LogLevel::kError) << kLogFailed << " to get gatekeeper's admission for incoming call";
+    LogLine(LogLevel::kError) << Red("Failed")
+                              << " to get gatekeeper's admission for incoming call";
     EndCall(H323CallEndReason::kIncomingAdmissionFailed, "Failed to contact Gatekeeper");
     return false;
   }

@@ -11,17 +11,17 @@ namespace velafon {
 namespace {
 
 std::string DescribeNumber(std::string_view number) {
-  return "phone number \"" + InGreen(number) + "\"";
+  return "phone number \"" + Green(number) + "\"";
 }
 
 std::string DescribeGatekeeperAccount() {
   const Options& options = GetOptions();
-  std::string text = " using Gatekeeper at " + InGreen(options.GatekeeperAddress.ToText());
+  std::string text = " using Gatekeeper at " + Green(options.GatekeeperAddress.ToText());
   if (options.UseGatekeeperAccount) {
-    text += ", alias " + InGreen(options.GatekeeperAccount);
+    text += ", alias " + Green(options.GatekeeperAccount);
   }
   if (options.UseGatekeeperPhone) {
-    text += ", phone " + InGreen(options.GatekeeperPhone);
+    text += ", phone " + Green(options.GatekeeperPhone);
   }
   return text;
 }
@@ -31,13 +31,13 @@ std::string DescribeGatekeeperAccount() {
 void ProtocolH323Call::PlaceCall() {
   if (auto* ip = dynamic_cast<ParsedAddressH323IP*>(parsedAddress_.get())) {
     if (ResolveHost(ip->host, "host")) {
-      LogLine() << "Outgoing call to " << InGreen(ip->host.ToText());
+      LogLine() << "Outgoing call to " << Green(ip->host.ToText());
       ConnectCallSignalling(ip->host.GetAddress());
     }
   } else if (auto* gw = dynamic_cast<ParsedAddressH323GW*>(parsedAddress_.get())) {
     if (ResolveHost(gw->gateway, "gateway host")) {
       LogLine() << "Outgoing call to " << DescribeNumber(gw->number) << " using gateway at "
-                << InGreen(gw->gateway.ToText());
+                << Green(gw->gateway.ToText());
       ConnectCallSignalling(gw->gateway.GetAddress());
     }
   } else {
@@ -51,21 +51,22 @@ void ProtocolH323Call::PlaceGatekeeperCall() {
     if (!ResolveHost(ip->host, "gatekeeper host")) {
       return;
     }
-    party = InGreen(ip->host.ToText());
+    party = Green(ip->host.ToText());
   } else if (const auto* e164 = dynamic_cast<ParsedAddressH323GKE164*>(parsedAddress_.get())) {
     party = DescribeNumber(e164->number);
   } else if (const auto* alias = dynamic_cast<ParsedAddressH323GKH323ID*>(parsedAddress_.get())) {
-    party = "alias \"" + InGreen(alias->name) + "\"";
+    party = "alias \"" + Green(alias->name) + "\"";
   } else {
-    LogLine(LogLevel::kError) << kLogFailed << ": unknown H.323 address string "
-                              << InGreen(GetAddressString());
+    LogLine(LogLevel::kError) << Red("Failed") << ": unknown H.323 address string "
+                              << Green(GetAddressString());
     EndCall(H323CallEndReason::kCallFailed,
             Format("Unknown H.323 address string \"%s\"", GetAddressString()));
     return;
   }
   LogLine() << "Outgoing call to " << party << DescribeGatekeeperAccount();
   if (!RequestAdmission()) {
-    LogLine() << kLogFailed << " to get gatekeeper's admission for outgoing call" << ColorStandard;
+    LogLine() << Red("Failed") << " to get gatekeeper's admission for outgoing call"
+              << ColorStandard;
     EndCall(H323CallEndReason::kCallFailed,
             "Failed to get gatekeeper's admission for outgoing call");
   }
@@ -75,8 +76,8 @@ bool ProtocolH323Call::ResolveHost(HostAddressPort& host, std::string_view role)
   if (host.Resolve()) {
     return true;
   }
-  LogLine(LogLevel::kError) << kLogFailed << " to resolve " << role << " name "
-                            << InGreen(host.GetHostName());
+  LogLine(LogLevel::kError) << Red("Failed") << " to resolve " << role << " name "
+                            << Green(host.GetHostName());
   EndCall(H323CallEndReason::kCallFailed,
           Format("Failed to resolve %s name \"%s\" to IP address", role, host.GetHostName()));
   return false;
@@ -90,7 +91,7 @@ void ProtocolH323Call::ConnectCallSignalling(IPAddressPort destination) {
     return;
   }
   LogLine(LogLevel::kError) << "Outgoing call: " << BoldOn << "failed to connect to "
-                            << InGreen(destination.ToTextWithPort()) << ".";
+                            << Green(destination.ToTextWithPort()) << ".";
   EndCall(H323CallEndReason::kCallFailed, "Failed to connect to " + destination.ToTextWithPort());
 }
 

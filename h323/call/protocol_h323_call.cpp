@@ -116,6 +116,14 @@ EventPtr ProtocolH323Call::FilterEvent(EventPtr event, bool /*fromAbove*/) {
   switch (event->GetType()) {
     case EVENT_TCP:
       return OnTCPEvent(*event) ? nullptr : std::move(event);
+    case EVENT_Q931_PRIMITIVE:
+      // After RELEASE COMPLETE the layers would take a SETUP again. It must not rename the call of
+      // which the gatekeeper is still to be told.
+      if (event->GetCode() == Q931_SETUP_INDICATION && state_ != State::kNull) {
+        OnSetup(*event->As<Q931Primitive>().message);
+        return nullptr;
+      }
+      return event;
     case EVENT_H245_PRIMITIVE:
       return channels_->OnPrimitive(event->As<H245PrimitiveEvent>()) ? nullptr : std::move(event);
     case EVENT_RAS_CALL_RESULT:
@@ -156,7 +164,7 @@ void ProtocolH323Call::OnInternalEvent(const H323CallEvent& event) {
     case H323_EVENT_RELEASE_RECEIVED:
       return OnReleaseComplete(*event.message);
     case H323_EVENT_Q931_MESSAGE:
-      LogLine(LogLevel::kError) << "\x03{cFF0000}Error:\x03{cS} Q.931 reported incompatible status";
+      LogLine(LogLevel::kError) << Red("Error:") << " Q.931 reported incompatible status";
       return;
     case H323_EVENT_REMOTE_H245_ADDRESS:
       return OnRemoteH245Address(event.As<H323RemoteH245AddressEvent>().address);

@@ -32,8 +32,8 @@ std::string GetH323IDText(ASN1View identifier) {
   return FromUtf16(units);
 }
 
-std::string InGreenOrUnknown(const std::string& text) {
-  return "[" + InGreen(text.empty() ? "<unknown>" : text) + "]";
+std::string GreenOrUnknown(const std::string& text) {
+  return "[" + Green(text.empty() ? "<unknown>" : text) + "]";
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ void ProtocolH323Call::SetDisplayText(DisplayPriority priority, std::string text
 
 void ProtocolH323Call::SetRemoteAddress(std::string address) {
   if (!address.empty()) {
-    LogLine() << (IsIncoming() ? "Incoming call from " : "Outgoing call to ") << InGreen(address);
+    LogLine() << (IsIncoming() ? "Incoming call from " : "Outgoing call to ") << Green(address);
   }
   remoteAddress_ = std::move(address);
 }
@@ -96,8 +96,8 @@ void ProtocolH323Call::TakeCallerInfo(ASN1View setup) {
   const std::string product = remoteEndpoint_.GetProductId();
   const std::string version = remoteEndpoint_.GetVersionId();
   if (!product.empty() || !version.empty()) {
-    LogLine() << "Remote using " << InGreenOrUnknown(product) << " version "
-              << InGreenOrUnknown(version);
+    LogLine() << "Remote using " << GreenOrUnknown(product) << " version "
+              << GreenOrUnknown(version);
   }
   for (const ASN1View alias : setup["sourceAddress"].GetElements()) {
     if (const ASN1View number = alias["e164"]) {

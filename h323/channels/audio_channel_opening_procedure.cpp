@@ -148,7 +148,7 @@ void AudioChannelOpeningProcedure::OnIncomingChannel(const LogicalChannel& incom
 }
 
 void AudioChannelOpeningProcedure::PreferFormatOf(ASN1View dataType) {
-  const std::string name = InBlue(GetDataTypeName(dataType));
+  const std::string name = Blue(GetDataTypeName(dataType));
   const CodecInfo* codec = FindCodecForDataType(dataType, kCodecCapture);
   if (!codec) {
     LogLine(LogLevel::kWarning) << "Symmetric audio channel required, but we do not support "
@@ -194,7 +194,7 @@ bool AudioChannelOpeningProcedure::TryOpenNext() {
 
 bool AudioChannelOpeningProcedure::TryOpen(const LogicalChannelFactoryManager& factories,
                                            ASN1View dataType) {
-  const std::string name = InBlue(GetDataTypeName(dataType));
+  const std::string name = Blue(GetDataTypeName(dataType));
   const auto failed = [&](std::string_view action, const LastError& source) {
     LogLine(LogLevel::kError) << "Failed to " << action << " outgoing channel for " << name << ": "
                               << source.GetLastErrorText();
@@ -234,7 +234,7 @@ void AudioChannelOpeningProcedure::OnChannelEvent(LogicalChannelEvent event,
   if (event == LogicalChannelEvent::kClosed) {
     if (state_ == kStarted) {
       LogLine() << "Failed to open outgoing audio channel for "
-                << InBlue(GetDataTypeName(channel.GetDataType()));
+                << Blue(GetDataTypeName(channel.GetDataType()));
     }
     DropChannel();
     OpenNextOrFail();

@@ -117,7 +117,7 @@ LogStream AudioLogicalChannel::LogLine(LogLevel level) const {
 }
 
 std::string AudioLogicalChannel::GetLogName() const {
-  return InBlue(GetDataTypeName(GetDataType()));
+  return Blue(GetDataTypeName(GetDataType()));
 }
 
 void AudioLogicalChannel::LogMediaAddress(IPAddressPort address) const {

@@ -109,7 +109,7 @@ bool H245ControlEntity::OnCapabilitiesRejected(EventPtr& event) {
 bool H245ControlEntity::OnDetermineConfirm(EventPtr& event) {
   status_ = event->As<H245PrimitiveEvent>().status;
   LogLine() << "Master-slave determination procedure succeeded: status = "
-            << InBlue(GetStatusName(status_));
+            << Blue(GetStatusName(status_));
   CheckStartup();
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include "asn1/builder.h"
 #include "asn1/built_in_modules.h"
+#include "core/log_colors.h"
 #include "h323/h245/audio_capability.h"
 #include "h323/h245/message.h"
 #include "h323/transport_address.h"
@@ -89,7 +90,7 @@ void IncomingAudioLogicalChannel::Acknowledge() {
 
 void IncomingAudioLogicalChannel::Reject(const Refusal& refusal) {
   Send(LCSE_RELEASE_REQUEST, CreateOpenLogicalChannelRejectCause(refusal.cause));
-  LogLine() << "\x03{cFF0000}Rejecting\x03{cS} LC open request for LCN = " << GetNumber() << " - ["
+  LogLine() << Red("Rejecting") << " LC open request for LCN = " << GetNumber() << " - ["
             << refusal.reason << "]";
   FailAndClose();
 }

@@ -97,7 +97,7 @@ bool LogicalChannelManager::OnPrimitive(const H245PrimitiveEvent& primitive) {
 }
 
 bool LogicalChannelManager::OnEstablishIndication(const H245PrimitiveEvent& indication) {
-  if (state_ != kOperational) {
+  if (state_ != kOperational || GetChannelCount(kIncomingChannel) >= kMaxIncomingChannels) {
     RejectChannel(indication.channel);
     return true;
   }
@@ -109,7 +109,7 @@ bool LogicalChannelManager::OnEstablishIndication(const H245PrimitiveEvent& indi
   if (!channel) {
     RejectChannel(indication.channel);
   } else if (AttachChannel(channel) && !channel->Open()) {
-    LogH323Call(LogLevel::kError, callId_) << "Failed to open " << InBlue(GetDataTypeName(dataType))
+    LogH323Call(LogLevel::kError, callId_) << "Failed to open " << Blue(GetDataTypeName(dataType))
                                            << " incoming channel: " << channel->GetLastErrorText();
     // A channel that has closed itself has given the peer its own cause.
     if (channel->GetState() != LogicalChannelState::kClosed) {
@@ -130,8 +130,8 @@ Ref<LogicalChannel> LogicalChannelManager::CreateIncomingChannel(
       factory ? factory->CreateIncoming(callId_, indication.channel.number, request) : nullptr;
   if (!channel) {
     LogH323Call(LogLevel::kError, callId_)
-        << "Failed to accept " << InBlue(GetDataTypeName(request["dataType"]))
-        << " incoming channel" << (factory ? ": " + factory->GetLastErrorText() : "");
+        << "Failed to accept " << Blue(GetDataTypeName(request["dataType"])) << " incoming channel"
+        << (factory ? ": " + factory->GetLastErrorText() : "");
   }
   return channel;
 }

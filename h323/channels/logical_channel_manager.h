@@ -43,6 +43,9 @@ class LogicalChannelManager final : public RefCounted,
  public:
   enum Error : uint32_t { kNoError, kInvalidState, kInvalidParameter };
 
+  /// Each holds a receiver and its buffers, and a peer could ask for 65535.
+  static constexpr size_t kMaxIncomingChannels = 16;
+
   explicit LogicalChannelManager(ProtocolId callId);
   ~LogicalChannelManager() override { Close(); }
 

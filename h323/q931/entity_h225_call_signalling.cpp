@@ -1,22 +1,19 @@
 #include "h323/q931/entity_h225_call_signalling.h"
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 
 #include "core/local_address.h"
-#include "core/log.h"
 #include "core/protocol.h"
 #include "core/system_utilities.h"
-#include "core/timer_manager.h"
+#include "h323/call_log.h"
+#include "h323/create_timer.h"
 #include "h323/q931/elements.h"
 #include "h323/q931/signalling_messages.h"
 #include "h323/transport_address.h"
 
 namespace velafon {
 namespace {
-
-constexpr uint32_t kMsPerSecond = 1000;
 
 Q931MessagePtr TakeMessage(EventPtr& indication) {
   return std::move(indication->As<Q931Primitive>().message);
@@ -66,8 +63,7 @@ const StateTableEntry* EntityH225CallSignalling::GetStateTable() const {
 
 void EntityH225CallSignalling::StartAutoHangup(uint32_t seconds) {
   if (seconds != 0) {
-    autoHangup_.Start(std::min(seconds, TimerManager::kMaximumTimeout / kMsPerSecond) *
-                      kMsPerSecond);
+    autoHangup_.Start(SecondsToTimeout(seconds));
   }
 }
 
@@ -186,7 +182,7 @@ bool EntityH225CallSignalling::OnReleaseRequest(EventPtr& /*event*/) {
 }
 
 bool EntityH225CallSignalling::OnAutoHangup(EventPtr& /*event*/) {
-  Log(LogLevel::kWarning, "H.323", GetProtocol().GetId()) << "Performing auto-hangup...";
+  LogH323Call(LogLevel::kWarning, GetProtocol().GetId()) << "Performing auto-hangup...";
   call_.Hangup();
   return true;
 }

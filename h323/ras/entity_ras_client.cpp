@@ -1,17 +1,9 @@
 #include "h323/ras/entity_ras_client.h"
 
-#include <algorithm>
-
-#include "core/timer_manager.h"
+#include "h323/create_timer.h"
 #include "h323/ras/ras_client_request_handler.h"
 
 namespace velafon {
-namespace {
-
-constexpr uint32_t kMsPerSecond = 1000;
-constexpr uint32_t kMaxIntervalSeconds = TimerManager::kMaximumTimeout / kMsPerSecond;
-
-}  // namespace
 
 const StateTableEntry* EntityRASClient::GetStateTable() const {
   using Self = EntityRASClient;
@@ -28,7 +20,7 @@ const StateTableEntry* EntityRASClient::GetStateTable() const {
 void EntityRASClient::SetTimerEnabled(bool on) {
   running_ = on;
   if (on) {
-    timer_.Start(std::min(client_.GetReregistrationInterval(), kMaxIntervalSeconds) * kMsPerSecond);
+    timer_.Start(SecondsToTimeout(client_.GetReregistrationInterval()));
   } else {
     timer_.Stop();
   }

@@ -1,13 +1,16 @@
 #include <set>
 
 #include "app/gateways/gateway_profile.h"
+#include "core/format.h"
 #include "core/local_address.h"
+#include "h323/call/protocol_h323_call.h"
 #include "sip/stack/sip_registration.h"
 #include "tests/callcontrol/support/far_phone.h"
 #include "tests/callcontrol/support/phone_test.h"
 #include "tests/directory/support/slapd.h"
 #include "tests/h323/ras/support/scripted_gatekeeper.h"
 #include "tests/sip/support/kamailio.h"
+#include "tests/support/capture.h"
 #include "tests/support/ports.h"
 #include "tests/support/scratch_files.h"
 
@@ -15,6 +18,7 @@ namespace velafon {
 namespace {
 
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 constexpr int kNearPitch = 440;
 constexpr int kFarPitch = 710;
@@ -152,7 +156,78 @@ TEST_F(TwoPhonesTest, DirectH323AndGateway) {
   ExpectNothingLeft(protocols, descriptors);
 }
 
+TEST_F(TwoPhonesTest, H323SoundsInEveryRoleAndEitherHangsUp) {
+  StartBoth();
+  test::Capture capture;
+  for (const bool early : {true, false}) {
+    GetOptions().EarlyH245 = early;
+    // Chance decides who is master.
+    for (std::set<MasterSlaveStatus> roles; roles.size() < 2 && !HasFailure();) {
+      const ProtocolId id = Connect("H323:IP:192.0.2.2");
+      const auto* call = dynamic_cast<ProtocolH323Call*>(Protocol::FindById(id));
+      ASSERT_TRUE(call);
+      EXPECT_THAT(call->GetSessionInfo().program, HasSubstr("Velafon"));
+      if (roles.insert(call->GetControlEntity().GetMasterSlaveStatus()).second) {
+        ExpectSoundBothWays();
+      }
+      early ? static_cast<void>(Phone()->Hangup(id)) : bob->Tell("hangup");
+      const EndReason reason = AwaitEnd(id);
+      EXPECT_EQ(reason.code, EndReason::kNormal);
+      EXPECT_THAT(reason.details, HasSubstr(early ? "You have" : "Other party"));
+      EXPECT_TRUE(bob->Says("ended 1 "));
+    }
+  }
+  const test::CaptureFile packets = capture.Stop();
+  EXPECT_TRUE(packets.NothingMalformed("h245.endSessionCommand"));
+  EXPECT_EQ(packets.Count(Format("(tcp.len > 0 && !h225 && !h245 && !tcp.analysis.flags) || "
+                                 "(udp && !rtp && udp.dstport != %u)",
+                                 test::kFarPhoneControlPort)),
+            0);
+}
+
+TEST_F(TwoPhonesTest, H323SendsKeysInAllThreeWaysAndIsRejected) {
+  bob.emplace(bobHost, bobOptions, &bobRoom);
+  Start();
+  test::Capture capture;
+  const ProtocolId call = Connect("H323:IP:192.0.2.2");
+  const auto press = [&](int32_t mode, char key) {
+    GetOptions().DTMFType = mode;
+    return Phone()->SendDTMF(key);
+  };
+  EXPECT_TRUE(press(kDTMFQ931Keypad, '7'));
+  EXPECT_TRUE(press(kDTMFH245Alphanumeric, '#'));
+  EXPECT_FALSE(press(3, '1'));
+  // A busy host may break a tone this short, so the key is pressed until one comes through.
+  bool heard = false;
+  for (int attempt = 0; attempt < 30 && !heard; ++attempt) {
+    const size_t start = bobRoom.GetHeard(0).size();
+    EXPECT_TRUE(press(kDTMFInBand, '5'));
+    heard = test::WaitUntil(
+        [&] {
+          return test::ContainsTones(bobRoom.GetHeard(start), {770, 1336},
+                                     std::chrono::milliseconds(60));
+        },
+        std::chrono::seconds(1));
+  }
+  EXPECT_TRUE(heard);
+  Phone()->Hangup(call);
+  AwaitEnd(call);
+  EXPECT_TRUE(bob->Says("ended 1 "));
+
+  const ProtocolId rejected = Ring("H323:IP:192.0.2.2");
+  bob->Tell("reject");
+  const EndReason reason = AwaitEnd(rejected);
+  EXPECT_EQ(reason.text, GetEndReasonText(H323CallEndReason::kAbortedByPeer));
+  EXPECT_EQ(reason.details, "Reason: the called party did not accept your call");
+
+  const test::CaptureFile packets = capture.Stop();
+  EXPECT_TRUE(packets.NothingMalformed("h225"));
+  EXPECT_THAT(packets.Describe("q931.message_type == 0x7b"), HasSubstr("Keypad facility: 7"));
+  EXPECT_THAT(packets.Values("h245.alphanumeric", "h245.alphanumeric"), ElementsAre("#"));
+}
+
 TEST_F(TwoPhonesTest, H323ThroughAGatekeeper) {
+  test::Capture capture;
   test::ScriptedGatekeeper gatekeeper;
   UseGatekeeper(GetOptions(), "192.0.2.1", "ann", "1001");
   UseGatekeeper(bobOptions, "192.0.2.1", "bob", "1002");
@@ -170,6 +245,7 @@ TEST_F(TwoPhonesTest, H323ThroughAGatekeeper) {
   }
   EXPECT_EQ(admissions.size(), 12);
   EXPECT_TRUE(gatekeeper.WaitFor(RASMessageType::kDisengageRequest, 12));
+  EXPECT_TRUE(capture.Stop().NothingMalformed("h225.disengageRequest_element"));
 }
 
 TEST_F(TwoPhonesTest, ThroughTheDirectory) {

@@ -126,6 +126,17 @@ TEST_F(H323AudioTest, ARefusalLeavesOurChannelOfTheSameNumberAlone) {
   EXPECT_FALSE(engine->HasReceiver(Call().GetId()));
 }
 
+TEST_F(H323AudioTest, ThePeerGetsOnlySoManyChannels) {
+  constexpr uint32_t kLimit = LogicalChannelManager::kMaxIncomingChannels;
+  Reach(CallState::kOperational);
+  for (uint32_t number = 1; number <= kLimit + 1; ++number) {
+    OpenChannel(number, kALaw);
+  }
+  EXPECT_EQ(NumberOf(peer->ExpectH245("openLogicalChannelReject")), kLimit + 1);
+  OpenChannel(1, kALaw);
+  EXPECT_EQ(NumberOf(peer->ExpectH245("openLogicalChannelAck")), 1);
+}
+
 TEST_F(H323AudioTest, ThePeerMayReplaceItsChannelAndHaveOursClosed) {
   Reach(CallState::kOperational);
   OpenAudio();

@@ -119,6 +119,17 @@ TEST_F(H323AdmissionTest, AnAdmittedCallEndsWhenItsDisengageDoes) {
   EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal));
 }
 
+TEST_F(H323AdmissionTest, ASetupAfterTheReleaseDoesNotRenameTheCall) {
+  DialAndAdmit();
+  const Bytes conference = Call().GetAdmissionRecord().GetConferenceIdentifier().GetOctets();
+  peer->signalling.SendTogether(
+      {peer->InThisCall("busy.01.RELEASE_COMPLETE"), peer->InThisCall("slow.01.SETUP")});
+  AwaitState(CallState::kAwaitingDisengage);
+  loop.Settle();
+  EXPECT_EQ(Call().GetAdmissionRecord().GetConferenceIdentifier().GetOctets(), conference);
+  EXPECT_FALSE(peer->signalling.HasFrame());
+}
+
 TEST_F(H323AdmissionTest, TheSoundStopsBeforeTheGatekeeperAnswers) {
   Reach(CallState::kAwaitingAdmission);
   Call().GetAdmissionRecord().SetAdmitted(true);

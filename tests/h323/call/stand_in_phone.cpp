@@ -8,6 +8,7 @@
 #include "core/protocol_tcp_connection_server.h"
 #include "core/tcp_event.h"
 #include "h323/address_string_parser_h323.h"
+#include "h323/endpoint_description.h"
 #include "h323/transport_address.h"
 
 namespace velafon::test {
@@ -43,17 +44,7 @@ bool StandInPhone::Disengage(ProtocolId /*callId*/, const CallAdmissionRecord& /
 }
 
 ASN1ValuePtr StandInPhone::BuildEndpointType() const {
-  ASN1Builder type(kH225Module, "EndpointType");
-  const ASN1Slot vendor = type["vendor"];
-  for (const char* code : {"t35CountryCode", "t35Extension", "manufacturerCode"}) {
-    vendor["vendor"][code] = 0;
-  }
-  vendor["productId"] = "Stand-in";
-  vendor["versionId"] = "1";
-  type.Select("terminal");
-  type["mc"] = false;
-  type["undefinedNode"] = false;
-  return type.Take();
+  return CreateTerminalEndpointType(CreateVendorIdentifier("Stand-in", "1"));
 }
 
 ProtocolId StandInPhone::DialGatewayHunting(std::string_view number,

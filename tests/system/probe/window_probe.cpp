@@ -42,7 +42,8 @@ QString GetText(const QWidget& widget) {
 
 QJsonObject Describe(const QWidget& widget, const QString& kind, const QString& text, QRect rect,
                      bool checked) {
-  rect.moveTopLeft(widget.mapToGlobal(rect.topLeft()));
+  const qreal density = widget.devicePixelRatio();
+  rect = {widget.mapToGlobal(rect.topLeft()) * density, rect.size() * density};
   const QWidget& window = *widget.window();
   return {{"window", window.windowTitle()},
           {"windowId", static_cast<qint64>(window.winId())},

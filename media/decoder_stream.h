@@ -34,14 +34,20 @@ class CDecoderStream : public IAudioStream {
 class CWaveOutDecoderStream final : public CDecoderStream {
  public:
   CWaveOutDecoderStream(IRTPPayloadSource& source, DeviceLock deviceLock)
-      : CDecoderStream(source, std::move(deviceLock), 4 * kFrameSamples) {}
+      : CDecoderStream(source, std::move(deviceLock), kPayloadLimit) {}
+
+ private:
+  static constexpr size_t kPayloadLimit = 4 * kFrameSamples;
 };
 
 /// The decoder stage of the DirectSound playback device.
 class CSoundOutDecoderStream final : public CDecoderStream {
  public:
   CSoundOutDecoderStream(IRTPPayloadSource& source, DeviceLock deviceLock)
-      : CDecoderStream(source, std::move(deviceLock), 8 * kFrameSamples) {}
+      : CDecoderStream(source, std::move(deviceLock), kPayloadLimit) {}
+
+ private:
+  static constexpr size_t kPayloadLimit = 8 * kFrameSamples;
 };
 
 }  // namespace velafon

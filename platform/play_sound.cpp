@@ -49,11 +49,15 @@ bool PlaySound(ByteView wavFile) {
     return false;
   }
   // Opening and closing a device take tens of milliseconds, which a key press should not wait for:
-  // the new thread sees the previous one out.
+  // the new thread sees the previous one out. A sound that is replaced before its turn never opens
+  // the device, or a held key would queue them faster than they go.
+  GetPlayer().request_stop();
   GetPlayer() = std::jthread([previous = std::move(GetPlayer()),
                               sound = std::move(*clip)](const std::stop_token& stop) mutable {
     previous = {};
-    Play(stop, sound);
+    if (!stop.stop_requested()) {
+      Play(stop, sound);
+    }
   });
   return true;
 }

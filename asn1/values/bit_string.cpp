@@ -12,7 +12,7 @@ constexpr uint8_t kMaxSpareBits = 7;
 // Only a fixed size of up to two octets goes unaligned. The padding comes before the length, where
 // X.691 15.11 has it after; the octets are the same whenever the length takes whole octets.
 bool IsAligned(const PerSizeBounds& bounds) {
-  return bounds.lower != bounds.upper || bounds.upper > 16;
+  return bounds.lower != bounds.upper || bounds.upper > kPerMaxUnalignedBits;
 }
 
 }  // namespace

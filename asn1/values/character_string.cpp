@@ -47,7 +47,7 @@ std::u32string_view NaturalAlphabet(ASN1Kind kind) {
 // X.691 27.5.6 and 27.5.7.
 bool IsAligned(const PerSizeBounds& bounds, unsigned bitsPerChar) {
   const uint64_t mostBits = uint64_t{bounds.upper} * bitsPerChar;
-  return bounds.IsFixed() ? mostBits > 16 : mostBits >= 16;
+  return bounds.IsFixed() ? mostBits > kPerMaxUnalignedBits : mostBits >= kPerMaxUnalignedBits;
 }
 
 bool IsUsableWidth(unsigned bitsPerChar) {

@@ -10,6 +10,9 @@
 
 namespace velafon {
 
+/// A string or bit string of a fixed size up to this is not aligned to an octet.
+inline constexpr uint32_t kPerMaxUnalignedBits = 16;
+
 /// The bounds by which one value's size is coded.
 struct PerSizeBounds {
   uint32_t lower = 0;

@@ -7,6 +7,7 @@
 #include "asn1/codec/tpkt.h"
 #include "asn1/coding.h"
 #include "asn1/module_registry.h"
+#include "tests/asn1/hex.h"
 #include "tests/asn1/support/recorded_messages.h"
 #include "tests/support/core_services.h"
 #include "tests/support/recording_protocol.h"
@@ -18,10 +19,6 @@ using testing::ElementsAre;
 using Registry = ASN1ModuleRegistry;
 
 constexpr std::string_view kH245Message = "MultimediaSystemControlMessage";
-
-Bytes Hex(std::string_view text) {
-  return FromHex(text).value();
-}
 
 ASN1ValuePtr UserInput(std::string_view text) {
   ASN1Builder message(kH245Module, kH245Message);

@@ -7,16 +7,13 @@
 #include "asn1/values/bit_string.h"
 #include "asn1/values/real.h"
 #include "platform/text.h"
+#include "tests/asn1/hex.h"
 #include "tests/asn1/test_schema.h"
 
 namespace velafon::test {
 namespace {
 
 using Fill = std::function<void(ASN1Slot)>;
-
-Bytes Hex(std::string_view text) {
-  return FromHex(text).value();
-}
 
 std::string Repeat(std::string_view text, size_t count) {
   return Join(std::vector(count, std::string(text)), "");

@@ -4,13 +4,10 @@
 #include "asn1/wire/ber.h"
 #include "asn1/wire/chunk_list.h"
 #include "asn1/wire/per.h"
+#include "tests/asn1/hex.h"
 
 namespace velafon::test {
 namespace {
-
-Bytes Hex(std::string_view text) {
-  return FromHex(text).value();
-}
 
 TEST(BitStreams, ReadBackWhatWasWrittenAtEveryBitOffset) {
   const Bytes bits = Hex("a5 3c ff 81 e0");

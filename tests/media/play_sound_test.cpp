@@ -1,5 +1,8 @@
 #include "platform/play_sound.h"
 
+#include <atomic>
+#include <latch>
+
 #include <gtest/gtest.h>
 
 #include "tests/sound/hand_clocked_sound.h"
@@ -48,6 +51,41 @@ TEST(PlaySound, PlaysTheWholeSoundAtTheSetVolumeAndLetsTheDeviceGo) {
   EXPECT_TRUE(WaitUntil(std::not_fn(isOpen)));
   StopSound();
   SetPlaybackVolume(kFullVolume);
+}
+
+/// Takes until the test says so to open a device, and then fails.
+struct SlowSound final : SoundSystem {
+  SlowSound() { SetSoundSystem(this); }
+  ~SlowSound() override { SetSoundSystem(nullptr); }
+
+  std::vector<std::string> GetDeviceNames(SoundDirection) override { return {}; }
+  std::unique_ptr<SoundStream> Open(SoundDirection, const std::string&, const WaveFormat& format,
+                                    SoundCallback) override {
+    ++opened;
+    lastRate = format.nSamplesPerSec;
+    ready.wait();
+    return nullptr;
+  }
+
+  std::latch ready{1};
+  std::atomic<int> opened = 0;
+  std::atomic<uint32_t> lastRate = 0;
+};
+
+TEST(PlaySound, SoundsReplacedWhileTheDeviceOpensAreSkipped) {
+  const std::string click = MakeWav("8000", "16", "1", "0.05", "440");
+  const std::string last = MakeWav("16000", "16", "1", "0.05", "440");
+  SlowSound hardware;
+  PlaySound(AsBytes(click));
+  EXPECT_TRUE(WaitUntil([&] { return hardware.opened == 1; }));
+  for (int i = 0; i < 20; ++i) {
+    PlaySound(AsBytes(click));
+  }
+  PlaySound(AsBytes(last));
+  hardware.ready.count_down();
+  EXPECT_TRUE(WaitUntil([&] { return hardware.lastRate == 16000; }));
+  StopSound();
+  EXPECT_EQ(hardware.opened, 2);
 }
 
 }  // namespace

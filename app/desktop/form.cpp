@@ -150,6 +150,12 @@ QLineEdit* Form::MakeDisplay(int id, std::string_view text) {
   return edit;
 }
 
+QLabel* Form::MakeStatic(int id, std::string_view text) {
+  QLabel* label = MakePlainLabel(nullptr, ToQt(text));
+  SetControlId(*label, id);
+  return label;
+}
+
 QLineEdit* Form::DigitsOnly(QLineEdit* edit) {
   edit->setValidator(MakeChild<QRegularExpressionValidator>(QRegularExpression("[0-9]*"), edit));
   return edit;

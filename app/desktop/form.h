@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -78,6 +79,7 @@ class Form {
   QPushButton* MakeButton(int id, std::string_view label, Action action);
   /// A read-only edit that is bound to nothing.
   static QLineEdit* MakeDisplay(int id, std::string_view text = {});
+  static QLabel* MakeStatic(int id, std::string_view text);
   static QLineEdit* DigitsOnly(QLineEdit* edit);
 
   /// From the fields to the controls, and back. A number that is not acceptable is not stored.

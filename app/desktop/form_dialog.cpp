@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include <QDialogButtonBox>
 #include <QKeyEvent>
 
 #include "app/desktop/controls.h"
@@ -30,6 +29,7 @@ void FormDialog::setVisible(bool visible) {
 
 void FormDialog::accept() {
   if (Commit()) {
+    OnOK();
     QDialog::accept();
   }
 }
@@ -40,12 +40,14 @@ void FormDialog::OnHelp() const {
   }
 }
 
-QDialogButtonBox* FormDialog::MakeButtonBox() {
+QDialogButtonBox* FormDialog::MakeButtonBox(std::string_view helpLabel) {
   auto* box = MakeChild<QDialogButtonBox>();
   SetControlId(*box->addButton(QDialogButtonBox::Ok), kOk);
   SetControlId(*box->addButton(QDialogButtonBox::Cancel), kCancel);
-  if (GetHelpTopic()) {
-    SetControlId(*box->addButton(QDialogButtonBox::Help), kHelp);
+  if (!helpLabel.empty()) {
+    QPushButton* help = box->addButton(ToQt(helpLabel), QDialogButtonBox::HelpRole);
+    SetControlId(*help, kHelp);
+    help->setEnabled(GetHelpTopic().has_value());
   }
   connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -4,11 +4,10 @@
 #include <string_view>
 
 #include <QDialog>
+#include <QDialogButtonBox>
 
 #include "app/desktop/form.h"
 #include "core/system_utilities.h"
-
-class QDialogButtonBox;
 
 namespace velafon {
 
@@ -29,11 +28,13 @@ class FormDialog : public QDialog, public Form {
 
   /// Runs just before the dialog is first shown.
   virtual void OnInitDialog() { ShowValues(); }
+  /// Runs when the form has been committed and the dialog is about to close.
+  virtual void OnOK() {}
   virtual std::optional<HelpTopic> GetHelpTopic() const { return std::nullopt; }
   void OnHelp() const;
 
-  /// OK and Cancel, and Help if there is a topic.
-  QDialogButtonBox* MakeButtonBox();
+  /// OK and Cancel, and with a label a button for help, which is disabled if there is no topic.
+  QDialogButtonBox* MakeButtonBox(std::string_view helpLabel = {});
   /// The width or the size at which it opens, in characters and lines of the dialog's font.
   void SetInitialSize(int characters, int lines = 0);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include <QDialogButtonBox>
 #include <QTabWidget>
 
 #include "app/desktop/controls.h"
@@ -49,7 +48,7 @@ std::optional<HelpTopic> PropertySheet::GetHelpTopic() const {
 }
 
 void PropertySheet::OnInitDialog() {
-  setLayout(MakeColumn({tabs_, MakeButtonBox()}));
+  setLayout(MakeColumn({tabs_, MakeButtonBox("Help")}));
   ShowPage(std::clamp(activeIndex_, 0, tabs_->count() - 1));
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { OnTabChosen(index); });
   FocusFirstControl(*GetActivePage());

@@ -101,6 +101,7 @@ CPhoneApp::CPhoneApp(int argc, char** argv)
   SetUserHooks({
       .showError =
           [](std::string_view text) { ShowMessageBox(text, {.icon = MessageIcon::kError}); },
+      .showHelp = [this](std::string_view address) { return help_.Show(address); },
   });
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "app/desktop/qt_message_loop.h"
+#include "app/help/help_viewer.h"
 #include "app/start_arguments.h"
 #include "app/subsystems.h"
 #include "core/command_line.h"
@@ -32,6 +33,7 @@ class CPhoneApp {
   int qtArgumentCount_ = 1;
   QApplication application_;
   QtMessageLoop loop_;
+  HelpViewer help_;
   std::optional<Subsystems> subsystems_;
 };
 

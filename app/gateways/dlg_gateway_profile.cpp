@@ -39,9 +39,9 @@ QLayout* CDlgGatewayProfile::MakeLists() {
   selected_.view = MakeListView(kSelectedList, selected_.items, kColumns);
   available_.view = MakeListView(kAvailableList, available_.items, kColumns);
   const auto mover = [this](int id, std::string_view label,
-                            void (CItemList::*move)(CItemList::Selection)) {
-    return MakeButton(id, label, [this, move] {
-      (selected_.items.*move)(selected_.view->GetSelectedData());
+                            void (CItemList::*reorder)(CItemList::Selection)) {
+    return MakeButton(id, label, [this, reorder] {
+      (selected_.items.*reorder)(selected_.view->GetSelectedData());
       selected_.view->Refill();
     });
   };
@@ -102,7 +102,8 @@ bool CDlgGatewayProfile::Validate() {
   if (!name_.empty() && GetWorkingProfile().Equals(snapshot_)) {
     return true;
   }
-  const Answer save = Ask("You have made changes to this Gateway Profile. Do you want to save them?");
+  const Answer save =
+      Ask("You have made changes to this Gateway Profile. Do you want to save them?");
   return save == Answer::kNo || (save == Answer::kYes && OnSave());
 }
 

@@ -41,10 +41,9 @@ std::unique_ptr<QTextBrowser> MakeWindow() {
   window->document()->setDocumentMargin(kPageMargin);
   window->setHtml(ToQt(AsText(GetHelpPage())));
   window->setOpenLinks(false);
-  QObject::connect(window.get(), &QTextBrowser::anchorClicked,
-                   [&browser = *window](const QUrl& link) {
-                     GoToTopic(browser, FromQt(link.fragment()));
-                   });
+  QObject::connect(
+      window.get(), &QTextBrowser::anchorClicked,
+      [&browser = *window](const QUrl& link) { GoToTopic(browser, FromQt(link.fragment())); });
   MakeChild<QShortcut>(QKeySequence::Cancel, window.get(), window.get(), &QWidget::close);
   return window;
 }

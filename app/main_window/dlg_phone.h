@@ -15,6 +15,7 @@
 #include "call/phone_client.h"
 #include "call/user_interface.h"
 #include "callcontrol/protocol_phone.h"
+#include "core/options.h"
 #include "core/protocol_driver_timer.h"
 #include "media/media_session.h"
 
@@ -89,8 +90,10 @@ class CDlgPhone final : public CDlgPhoneBase,
   void SetOnHold(bool held);
   void OnSessionProperties();
 
-  // What opens other dialogs: dlg_phone_dialogs.cpp.
+  // Changing the options: dlg_phone_options.cpp.
   void OnOptions();
+  void ApplyOptions(Options edited);
+  void RestartAudioIfDue();
 
   // What happens to calls: dlg_phone_events.cpp.
   void AnnounceCall(ProtocolId callId);
@@ -112,6 +115,8 @@ class CDlgPhone final : public CDlgPhoneBase,
   CILSDirectoryDialogHolder directoryHolder_;
   PhoneMessageServer messageServer_{*this};
   bool exitPending_ = false;
+  bool optionsOpen_ = false;
+  bool audioRestartDue_ = false;
 
   SubsystemRegistration addressBookRegistration_{kAddressBookName, &GetAddressBook()};
   SubsystemRegistration clientRegistration_{kPhoneClientName, this};

@@ -5,8 +5,6 @@
 
 namespace velafon {
 
-void CDlgPhone::OnOptions() {}
-
 bool CDlgPhone::OpenAddressBook() {
   addressBookHolder_.Show();
   return true;

@@ -101,6 +101,7 @@ void CDlgPhone::OnCallDestroyed(ProtocolId callId) {
   incomingCalls_.erase(callId);
   StopRinging();
   GetAudioLevels().Reset();
+  MessageLoop::Current().Post(lifetime_.Guard([this] { RestartAudioIfDue(); }));
 }
 
 void CDlgPhone::OnCallEnded(ProtocolId callId, const EndReason& reason) {

@@ -34,8 +34,8 @@ CDlgAdvancedH323::CDlgAdvancedH323(Options& options, QWidget* parent)
       MakeGroup("Audio channels", MakeChannelFields()),
       MakeGroup("Gatekeeper", MakeRegistrationFields()),
       Stretch(),
-      MakeRow({MakeButton(kUseDefault, "Use &default", [this] { OnUseDefault(); }),
-               MakeButtonBox()}),
+      MakeRow(
+          {MakeButton(kUseDefault, "Use &default", [this] { OnUseDefault(); }), MakeButtonBox()}),
   }));
   Enable({kFastStart, kTunneling}, false);
 }

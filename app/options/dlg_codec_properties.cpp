@@ -10,6 +10,13 @@
 namespace velafon {
 namespace {
 
+/// It can start out mixed, but no click leads back there.
+class TwoWayCheckBox : public QCheckBox {
+  void nextCheckState() override {
+    setCheckState(checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);
+  }
+};
+
 std::string DescribeBitRate(const std::vector<CodecInfo*>& codecs) {
   if (codecs.size() > 1) {
     return Format("Multiple codec selection: %d codecs selected", codecs.size());
@@ -30,12 +37,10 @@ Qt::CheckState GetCommonState(const std::vector<CodecInfo*>& codecs) {
 CDlgCodecProperties::CDlgCodecProperties(std::vector<CodecInfo*> codecs, QWidget* parent)
     : FormDialog("Audio Codec Properties", parent),
       codecs_(std::move(codecs)),
-      enable_(MakeControl<QCheckBox>(kEnable)) {
+      enable_(MakeControl<TwoWayCheckBox>(kEnable)) {
   const bool single = codecs_.size() == 1;
   enable_->setText(single ? "Enable codec" : "&Enable all selected codecs");
   enable_->setCheckState(GetCommonState(codecs_));
-  // After the first click the box is either on or off.
-  connect(enable_, &QCheckBox::clicked, this, [this] { enable_->setTristate(false); });
   setLayout(MakeColumn({
       MakeFields({{"Codec:", MakeDisplay(kName, single ? codecs_.front()->name : "")},
                   {"Bit rate:", MakeDisplay(kBitRate, DescribeBitRate(codecs_))}}),

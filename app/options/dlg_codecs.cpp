@@ -29,8 +29,10 @@ CDlgCodecs::CDlgCodecs(Options& options, QWidget* parent)
       useDataRecovery_(options.UseDataRecovery),
       view_(MakeListView(kList, items_, kColumns)) {
   QLayout* preferences = MakeRow({
-      MakeRadio(kLocalPreferences, "&Local Preferences", Flag::Choice(useRemotePreferences_, false)),
-      MakeRadio(kRemotePreferences, "&Remote Preferences", Flag::Choice(useRemotePreferences_, true)),
+      MakeRadio(kLocalPreferences, "&Local Preferences",
+                Flag::Choice(useRemotePreferences_, false)),
+      MakeRadio(kRemotePreferences, "&Remote Preferences",
+                Flag::Choice(useRemotePreferences_, true)),
       Stretch(),
   });
   QLayout* commands = MakeColumn({
@@ -43,8 +45,9 @@ CDlgCodecs::CDlgCodecs(Options& options, QWidget* parent)
   setLayout(MakeColumn({
       MakeRow({view_, commands}),
       MakeGroup("Choose a call's codec by", preferences),
-      MakeFields({{MakeCheck(kDataRecovery, "&Lost data recovery", Flag::Of(useDataRecovery_)),
-                   MakeChoice(kRecoveryMethod, {"Brimvale data recovery engine"}, recoveryMethod_)}}),
+      MakeFields(
+          {{MakeCheck(kDataRecovery, "&Lost data recovery", Flag::Of(useDataRecovery_)),
+            MakeChoice(kRecoveryMethod, {"Brimvale data recovery engine"}, recoveryMethod_)}}),
       MakeButtonBox("H&elp"),
   }));
   SetInitialSize(80);
@@ -68,8 +71,8 @@ void CDlgCodecs::OnOK() {
   GetCodecList().SetPreferences(GetCodecs(items_.GetItems<CCodecListItem>()));
 }
 
-void CDlgCodecs::OnMove(void (CItemList::*move)(CItemList::Selection)) {
-  (items_.*move)(view_->GetSelectedData());
+void CDlgCodecs::OnMove(void (CItemList::*reorder)(CItemList::Selection)) {
+  (items_.*reorder)(view_->GetSelectedData());
   view_->Refill();
 }
 

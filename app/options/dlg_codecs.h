@@ -31,7 +31,7 @@ class CDlgCodecs : public CDlgListBase {
   void OnItemActivated(CItemListView& /*view*/, CListItem* /*item*/) override { OnProperties(); }
   void OnOK() override;
 
-  void OnMove(void (CItemList::*move)(CItemList::Selection));
+  void OnMove(void (CItemList::*reorder)(CItemList::Selection));
   void OnUseDefault();
   void OnProperties();
 

@@ -60,8 +60,9 @@ std::vector<OptionCorrection> CorrectOptions(Options& options) {
           {"Proxy usage disabled: specified Proxy address is not a valid IP address"});
   require(options.UseOutboundProxy, options.ProxyPort != 0,
           {"Proxy usage disabled: Proxy port is not specified"});
-  require(options.UseILS, !Trim(options.ServerAddress).empty(),
-          {"ILS usage disabled: ILS directory server address is not specified", MessageIcon::kError});
+  require(
+      options.UseILS, !Trim(options.ServerAddress).empty(),
+      {"ILS usage disabled: ILS directory server address is not specified", MessageIcon::kError});
   require(options.UseILS, !options.Email.empty(),
           {"ILS usage disabled: empty e-mail address specified", MessageIcon::kError});
   options.ProxyAddress.port = static_cast<uint32_t>(options.ProxyPort);
@@ -100,7 +101,8 @@ void ApplyDirectoryOptions(const OptionChanges& changes) {
     return;
   }
   if (changes.directoryLogOff && !controller->Unregister()) {
-    LogDirectoryFailure() << "log off from the directory (" << controller->GetLastErrorText() << ")";
+    LogDirectoryFailure() << "log off from the directory (" << controller->GetLastErrorText()
+                          << ")";
   }
   const Options& options = GetOptions();
   controller->SetFromOptions(options);

@@ -43,7 +43,9 @@ void CPropPageOptionsCalling::OnInitPage() {
   for (const std::string& address : GetLocalAddressTexts()) {
     hostAddresses_->addItem(ToQt(address));
   }
-  const auto store = [this] { options_.HostAddress.Parse(FromQt(hostAddresses_->currentText()), 0); };
+  const auto store = [this] {
+    options_.HostAddress.Parse(FromQt(hostAddresses_->currentText()), 0);
+  };
   if (const int index = hostAddresses_->findText(ToQt(options_.HostAddress.ToText())); index >= 0) {
     hostAddresses_->setCurrentIndex(index);
   } else {

@@ -10,7 +10,9 @@ CPropPageOptionsGeneral::CPropPageOptionsGeneral(Options& options)
   setLayout(MakeColumn({
       MakeFields({
           {"&User name:", MakeEdit(kFirstName, options.NameFirst)},
-          {.label = "&Last name:", .field = MakeEdit(kLastName, options.NameLast), .visible = false},
+          {.label = "&Last name:",
+           .field = MakeEdit(kLastName, options.NameLast),
+           .visible = false},
           {"&E-mail:", MakeEdit(kEmail, options.Email)},
           {"&Location:", MakeEdit(kLocation, options.Location)},
           {"&Comments:", MakeEdit(kComments, options.Comments)},

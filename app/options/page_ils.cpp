@@ -16,10 +16,10 @@ CPropPageOptionsILS::CPropPageOptionsILS(Options& options)
   QLayout* server = MakeFields({
       {"&Address:", MakeEdit(kServer, options.ServerAddress)},
       {"&Port:",
-       MakeRow({MakeNumberEdit(kPort, options.ServerPort, kPortRange),
-                MakeButton(kDefaultPort, "Use de&fault", [this] { OnDefaultPort(); }), Stretch(),
-                MakeButton(kOpenBrowser, "Open ILS Directory Browser",
-                           [this] { OnOpenBrowser(); })})},
+       MakeRow(
+           {MakeNumberEdit(kPort, options.ServerPort, kPortRange),
+            MakeButton(kDefaultPort, "Use de&fault", [this] { OnDefaultPort(); }), Stretch(),
+            MakeButton(kOpenBrowser, "Open ILS Directory Browser", [this] { OnOpenBrowser(); })})},
   });
   setLayout(MakeColumn({
       MakeGroup("Directory server", server),
@@ -37,10 +37,10 @@ QWidget* CPropPageOptionsILS::MakeCategories() {
   const auto category = [this](int id, std::string_view label, UserCategoryFlag bit) {
     return MakeCheck(id, label, Flag::Bit(options_.UserCategory, bit));
   };
-  QWidget* group = MakeGroup("User &category",
-                             MakeRow({category(kPersonal, "&Personal", kCategoryPersonal),
-                                      category(kBusiness, "&Business", kCategoryBusiness),
-                                      category(kAdult, "Adul&t", kCategoryAdult), Stretch()}));
+  QWidget* group =
+      MakeGroup("User &category", MakeRow({category(kPersonal, "&Personal", kCategoryPersonal),
+                                           category(kBusiness, "&Business", kCategoryBusiness),
+                                           category(kAdult, "Adul&t", kCategoryAdult), Stretch()}));
   SetControlId(*group, kCategories);
   return group;
 }
@@ -67,8 +67,9 @@ void CPropPageOptionsILS::OnOpenBrowser() {
 
 void CPropPageOptionsILS::OnLogOn() {
   if (options_.UseILS && options_.Email.empty()) {
-    Tell("In order to log on to the ILS directory you must specify your e-mail address (on General "
-         "page) which will be used by others to phone you through ILS");
+    Tell(
+        "In order to log on to the ILS directory you must specify your e-mail address (on General "
+        "page) which will be used by others to phone you through ILS");
   }
 }
 

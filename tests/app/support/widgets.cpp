@@ -55,8 +55,10 @@ void Widgets::ServeModalWindow() {
       QTest::keyClick(box, Qt::Key_Escape);
       box->close();
     } else {
-      box->done(answers.front());
+      QAbstractButton* button = box->button(answers.front());
       answers.pop_front();
+      EXPECT_NE(button, nullptr) << messages_.back();
+      button ? button->click() : box->reject();
     }
   } else if (window && !drivers_.empty() && std::ranges::count(driven_, window) == 0) {
     const auto drive = std::move(drivers_.front());

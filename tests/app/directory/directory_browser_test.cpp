@@ -1,0 +1,111 @@
+#include <QTest>
+#include <gmock/gmock.h>
+
+#include "app/address_book/address_book_store.h"
+#include "app/directory/dlg_ils_directory.h"
+#include "app/directory/dlg_ils_person.h"
+#include "core/options.h"
+#include "tests/app/support/fake_phone.h"
+#include "tests/app/support/forms.h"
+#include "tests/directory/support/directory_services.h"
+#include "tests/directory/support/slapd.h"
+
+namespace velafon::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
+using Browser = CDlgILSDirectory;
+
+constexpr char kListed[] = "sappid: ms-netmeeting\nsprotid: h323\n";
+
+struct DirectoryBrowser : testing::Test, Widgets, DirectoryServices {
+  DirectoryBrowser() { browser.Create(); }
+
+  bool AllIsDone() {
+    return loop.RunInRealTimeUntil(
+        [this] { return ils.GetObjects().at(0)->GetOperationCount() == 0; });
+  }
+
+  FakePhone phone;
+  CAddressBookStore book;
+  SubsystemRegistration bookRegistration{kAddressBookName, &book};
+  SubsystemRegistration clientRegistration{kILSClientName, &ils};
+  Browser browser;
+};
+
+TEST_F(DirectoryBrowser, WorksOnTheServerThatWasListedWhateverIsTypedSince) {
+  ILSServer server(1002);
+  server.AddPerson("ann@example.org", "10.0.0.1",
+                   std::string(kListed) +
+                       "givenname: Ann\nsurname: <b>Smith\nilsA32833566: 1\nilsA39321630: 5\n");
+  server.TakeRequests();
+  browser.SetServer("localhost", 1002, false);
+  browser.SetServer("localhost", 1002, true);
+  ASSERT_TRUE(AllIsDone());
+  browser.SetServer("LOCALHOST", 1002, false);
+  EXPECT_THAT(GetRows(browser, Browser::kList), ElementsAre("A|Ann|<b>Smith|||"));
+
+  Type(browser, Browser::kServer, "127.0.0.2");
+  Click(browser, Browser::kUseDefault);
+  WhenModalOpens([](QWidget& person) {
+    EXPECT_EQ(GetText(person, CDlgILSPerson::kCategory), "Personal, Adult");
+    EXPECT_EQ(GetText(person, CDlgILSPerson::kCapabilities), "Audio only");
+    EXPECT_EQ(GetText(person, CDlgILSPerson::kHidden), "No");
+    EXPECT_EQ(GetText(person, CDlgILSPerson::kDirectDialString), "h323:ip:10.0.0.1");
+    Click(person, FormDialog::kOk);
+  });
+  DoubleClickRow(browser, Browser::kList, 0);
+  phone.willing = false;
+  Click(browser, Browser::kCall);
+  EXPECT_THAT(TakeMessages(),
+              ElementsAre(R"(Failed to call "ils:ann@example.org:localhost:1002")"));
+  Click(browser, Browser::kSave);
+  const CRespondent* saved = book.GetRecordByKey("NAMEFULL=<b>Smith Ann;NAMENICK=ann@example.org");
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->GetDialString(), "ils:ann@example.org:localhost:1002");
+  EXPECT_EQ(saved->DirectCallAddress, "10.0.0.1");
+
+  QTest::keyClick(&browser, Qt::Key_F5, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_TRUE(Control(browser, Browser::kRemove).isHidden());
+  QTest::keyClick(&browser, Qt::Key_F5, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  answers = {QMessageBox::No, QMessageBox::Yes};
+  Click(browser, Browser::kRemove);
+  Click(browser, Browser::kRemove);
+  ASSERT_TRUE(AllIsDone());
+  EXPECT_THAT(server.TakeRequests(),
+              testing::Contains(StartsWith("DELETE dn=cn=ann@example.org,")).Times(1));
+  EXPECT_THAT(phone.requests, ElementsAre(StartsWith("dial")));
+}
+
+TEST_F(DirectoryBrowser, SaysWhatIsMissingAndReportsADeadServerLater) {
+  for (const int command :
+       {Browser::kRefresh, Browser::kCall, Browser::kProperties, Browser::kSave}) {
+    Click(browser, command);
+  }
+  Type(browser, Browser::kPort, "65536");
+  Click(browser, Browser::kRefresh);
+  EXPECT_THAT(TakeMessages(),
+              ElementsAre(R"(Failed to resolve ILS server address "")", "Select person to call",
+                          "Select person to view properties",
+                          "Select items to be added to Address Book", HasSubstr("0 and 65535")));
+
+  GetOptions().ServerAddress = "127.0.0.1";
+  Click(browser, Browser::kUseDefault);
+  Click(browser, Browser::kRefresh);
+  ASSERT_TRUE(AllIsDone());
+  EXPECT_THAT(TakeMessages(), IsEmpty());
+  EXPECT_THAT(phone.requests, ElementsAre("later: Directory refresh failed"));
+
+  // A listing that is cut short by closing the window is no failure.
+  Click(browser, Browser::kRefresh);
+  browser.close();
+  loop.Settle();
+  EXPECT_EQ(phone.requests.size(), 1u);
+  EXPECT_THAT(ils.GetObjects(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace velafon::test

@@ -1,0 +1,90 @@
+#include <gmock/gmock.h>
+
+#include "app/lists/item_list_view.h"
+#include "tests/app/support/forms.h"
+
+namespace velafon::test {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr int kList = 1;
+constexpr ListColumn kColumns[] = {{"Letter"}};
+
+struct Letter : CListItem {
+  explicit Letter(char value) : letter(value) {}
+  std::string GetText(int /*column*/) const override { return {letter}; }
+  ItemData GetData() const override { return letter; }
+
+  char letter;
+};
+
+void Fill(CItemList& list, std::string_view letters) {
+  for (const char letter : letters) {
+    list.AddItem(std::make_unique<Letter>(letter));
+  }
+}
+
+TEST(ItemList, MovesASelectionAsAWholeOrNotAtAll) {
+  const struct {
+    void (CItemList::*change)(CItemList::Selection);
+    std::vector<ItemData> selection;
+    std::string_view order;
+  } cases[] = {
+      {&CItemList::MoveUpSelection, {'b', 'c', 'e'}, "bcaed"},
+      {&CItemList::MoveUpSelection, {'a', 'd'}, "abcde"},
+      {&CItemList::MoveDownSelection, {'a', 'c', 'd'}, "baecd"},
+      {&CItemList::MoveDownSelection, {'b', 'e'}, "abcde"},
+      {&CItemList::MoveToTopSelection, {'c', 'e'}, "ceabd"},
+      {&CItemList::MoveToBottomSelection, {'a', 'c', 'x'}, "bdeac"},
+      {&CItemList::DeleteItemsByData, {'b', 'x', 'e'}, "acd"},
+  };
+  for (const auto& [change, selection, expected] : cases) {
+    CItemList list;
+    Fill(list, "abcde");
+    (list.*change)(selection);
+    std::string order;
+    for (const CListItem* item : list.GetItems()) {
+      order += item->GetText(0);
+    }
+    EXPECT_EQ(order, expected);
+  }
+}
+
+TEST(ListColumns, ShareTheWidthWithoutRemainder) {
+  const ListColumn book[] = {
+      {"", ListColumn::kPercent, 100.0F / 3}, {"", ListColumn::kPercent, 50.0F / 3}, {}};
+  EXPECT_THAT(LayOutColumns(book, 250), ElementsAre(76, 38, 116));
+  const ListColumn shares[] = {{}, {"", ListColumn::kPixels, 40.9F}, {}, {}};
+  EXPECT_THAT(LayOutColumns(shares, 160), ElementsAre(33, 40, 33, 34));
+}
+
+struct ItemListView : testing::Test, Widgets {};
+
+TEST_F(ItemListView, FollowsItsListAndKeepsTheSelectionAcrossARefill) {
+  QWidget window;
+  auto* view = MakeControl<CItemListView>(kList);
+  view->setParent(&window);
+  view->SetColumns(kColumns);
+  window.show();
+  {
+    CItemList list;
+    Fill(list, "ab");
+    view->Bind(&list, true);
+    Fill(list, "cd");
+    list.RemoveItemByData('b');
+    SelectRows(window, kList, {2, 1});
+    EXPECT_THAT(view->GetSelectedData(), ElementsAre('c', 'd'));
+
+    list.MoveToTop('d');
+    view->Refill();
+    EXPECT_THAT(GetRows(window, kList), ElementsAre(">d", "a", ">c"));
+    EXPECT_EQ(view->GetFirstSelectedItem(), list.FindByData('d'));
+    EXPECT_EQ(list.IndexOf('c'), 2u);
+  }
+  view->Refill();
+  EXPECT_TRUE(view->GetAllData().empty());
+}
+
+}  // namespace
+}  // namespace velafon::test

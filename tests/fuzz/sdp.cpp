@@ -17,7 +17,7 @@ void FuzzSDP(std::string_view body) {
   if (!session) {
     return;
   }
-  if (const auto usable = session->FindUsableMedia(); usable && usable->media->m_nPort == 0) {
+  if (const auto usable = session->FindUsableMedia(); usable && usable->remote.port == 0) {
     std::abort();
   }
   // Lines that cannot be used are dropped, so too few may be left to be read again.

@@ -47,10 +47,9 @@ class CSDP_Media : public CSIPElement {
 
   /// The codecs that the phone offers, one for each payload type, in the built-in order.
   static std::vector<const CodecInfo*> GetLocalCodecList();
-  /// The first local codec that these media list, by its own number or by a dynamic one.
-  std::optional<SDPCodecMatch> MatchCodec() const { return MatchCodec(GetLocalCodecList()); }
-  /// The same among the given codecs.
-  std::optional<SDPCodecMatch> MatchCodec(const std::vector<const CodecInfo*>& codecs) const;
+  /// The first of `codecs` that these media list, by its own number or by a dynamic one.
+  std::optional<SDPCodecMatch> MatchCodec(
+      const std::vector<const CodecInfo*>& codecs = GetLocalCodecList()) const;
 
   std::string m_strMedia;
   /// 0 refuses the stream (RFC 3264, 6).

@@ -239,13 +239,17 @@ void CSDP_Session::BuildAnswer(uint32_t rtpPort, uint8_t payloadType,
   }
 }
 
-std::optional<UsableMedia> CSDP_Session::FindUsableMedia() const {
+std::optional<UsableMedia> CSDP_Session::FindUsableMedia(
+    const std::vector<const CodecInfo*>& codecs) const {
   for (const CSDP_Media& media : m_media) {
-    if (const auto match = media.m_nPort != 0 ? media.MatchCodec() : std::nullopt) {
-      const CSDP_Connection& connection =
-          media.m_connection.IsSet() ? media.m_connection : m_connection;
-      return UsableMedia{&media, connection.IsSet() ? &connection : nullptr, match->codec,
-                         match->payloadType};
+    const CSDP_Connection& connection =
+        media.m_connection.IsSet() ? media.m_connection : m_connection;
+    IPAddressPort remote;
+    if (media.m_nPort == 0 || !remote.Parse(connection.m_strAddress, media.m_nPort)) {
+      continue;
+    }
+    if (const auto match = media.MatchCodec(codecs)) {
+      return UsableMedia{match->codec, match->payloadType, remote};
     }
   }
   return std::nullopt;

@@ -7,19 +7,19 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ip_address_port.h"
 #include "sip/message/sdp/media.h"
 #include "sip/message/sdp/time.h"
 
 namespace velafon {
 
-/// The media description that a call can use. The pointers live as long as the session.
+/// The stream of a description that a call can use.
 struct UsableMedia {
-  const CSDP_Media* media = nullptr;
-  /// The media's own connection, else the session's; null when neither is set.
-  const CSDP_Connection* connection = nullptr;
   const CodecInfo* codec = nullptr;
   /// The number that the description gives the codec.
   uint8_t payloadType = 0;
+  /// Where the peer receives RTP. The address 0 puts the stream on hold (RFC 3264, 8.4).
+  IPAddressPort remote;
 };
 
 /// A session description (RFC 2327), with the phone's side of offer and answer (RFC 3264).
@@ -38,8 +38,9 @@ class CSDP_Session : public CSIPElement {
   /// The same with one payload type. A dynamic one needs the `encodingName` for its rtpmap.
   void BuildAnswer(uint32_t rtpPort, uint8_t payloadType, std::string_view encodingName = {});
 
-  /// The first media that are not refused and list a local codec.
-  std::optional<UsableMedia> FindUsableMedia() const;
+  /// The first media that are not refused, have an IPv4 address and list one of `codecs`.
+  std::optional<UsableMedia> FindUsableMedia(
+      const std::vector<const CodecInfo*>& codecs = CSDP_Media::GetLocalCodecList()) const;
 
   // The o= line.
   std::string m_strUsername = "-";

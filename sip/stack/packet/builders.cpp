@@ -24,7 +24,8 @@ Ref<CPacketOutSIP2> MakeRequestWithoutVia(const SIPRequestFields& fields) {
   request->SetHeader(std::make_unique<CHeaderFrom>(fields.from));
   request->SetHeader(std::make_unique<CHeaderTo>(fields.to));
   request->SetHeader(std::make_unique<CHeaderCallID>(fields.callId));
-  request->SetHeader(std::make_unique<CHeaderCSeq>(fields.cseq, fields.method));
+  request->SetCSeqNumber(fields.cseq);
+  request->SetCSeqMethod(fields.method);
   return request;
 }
 

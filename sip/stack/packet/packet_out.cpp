@@ -4,6 +4,7 @@
 
 #include "core/host_name.h"
 #include "core/options.h"
+#include "sip/message/headers/cseq.h"
 #include "sip/message/tokens.h"
 #include "sip/stack/sip_log.h"
 
@@ -19,6 +20,14 @@ void CPacketOutSIP2::SetHeader(std::unique_ptr<CHeader> header) {
   std::erase_if(headers_, [type](const auto& held) { return held->GetType() == type; });
   // Proxies look for the Via first (RFC 3261, 7.3.1).
   headers_.insert(type == HDR_VIA ? headers_.begin() : headers_.end(), std::move(header));
+}
+
+void CPacketOutSIP2::SetCSeqMethod(ESIPMethod method) {
+  SetHeader(std::make_unique<CHeaderCSeq>(GetCSeqNumber(), method));
+}
+
+void CPacketOutSIP2::SetCSeqNumber(uint32_t number) {
+  SetHeader(std::make_unique<CHeaderCSeq>(number, GetCSeqMethod()));
 }
 
 IPAddressPort CPacketOutSIP2::GetDestination() {

@@ -25,6 +25,10 @@ class CPacketOutSIP2 final : public SIPMessage, public RefCounted {
   /// written from the body.
   void SetHeader(std::unique_ptr<CHeader> header);
 
+  /// These make the CSeq header if there is none.
+  void SetCSeqMethod(ESIPMethod method);
+  void SetCSeqNumber(uint32_t number);
+
   bool IsINVITE() const { return GetMethod() == SIP_INVITE; }
 
   void SetDestination(IPAddressPort destination) { destination_ = destination; }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/bin_data_event.h"
 #include "sip/stack/packet/packet_in.h"
@@ -19,6 +20,12 @@ class IStreamParserSIPSink {
 
   /// The far end of a connection; nothing if the input is datagrams.
   virtual std::optional<IPAddressPort> GetPeerAddress() const = 0;
+
+  /// The same as dotted text and port.
+  std::optional<std::pair<std::string, uint32_t>> GetPeerAddressText() const {
+    const auto peer = GetPeerAddress();
+    return peer ? std::optional(std::pair(peer->ToText(), peer->port)) : std::nullopt;
+  }
 
  protected:
   ~IStreamParserSIPSink() = default;

@@ -17,22 +17,6 @@ std::unique_ptr<CodecInfo> Renumbered(const CodecInfo& codec, uint8_t payloadTyp
 
 }  // namespace
 
-std::optional<CSIPMediaHandler::Choice> CSIPMediaHandler::Choose(
-    const CSDP_Session& sdp, const std::vector<const CodecInfo*>& codecs) {
-  for (const CSDP_Media& media : sdp.m_media) {
-    const CSDP_Connection& connection =
-        media.m_connection.IsSet() ? media.m_connection : sdp.m_connection;
-    IPAddressPort remote;
-    if (media.m_nPort == 0 || !remote.Parse(connection.m_strAddress, media.m_nPort)) {
-      continue;
-    }
-    if (const auto match = media.MatchCodec(codecs)) {
-      return Choice{*match, remote};
-    }
-  }
-  return std::nullopt;
-}
-
 bool CSIPMediaHandler::MakeOffer() {
   if (!CreateStreams()) {
     return false;
@@ -42,40 +26,40 @@ bool CSIPMediaHandler::MakeOffer() {
 }
 
 bool CSIPMediaHandler::TakeAnswer(const CSDP_Session& answer) {
-  const auto choice = Choose(answer, CSDP_Media::GetLocalCodecList());
+  const auto choice = answer.FindUsableMedia();
   if (!choice) {
     return false;
   }
   // Each side receives under the number that it gave itself (RFC 3264, 5.1).
-  StartStreams(*choice, choice->match.codec->payloadType);
+  StartStreams(*choice, choice->codec->payloadType);
   LogOpened();
   return true;
 }
 
 bool CSIPMediaHandler::TakeOfferMakeAnswer(const CSDP_Session& offer) {
-  const auto choice = Choose(offer, CSDP_Media::GetLocalCodecList());
+  const auto choice = offer.FindUsableMedia();
   if (!choice || !CreateStreams()) {
     LogSIP(LogLevel::kNotice) << "Unable to agree with the offer: " << PeerLines(offer.ToString());
     return false;
   }
-  StartStreams(*choice, choice->match.payloadType);
+  StartStreams(*choice, choice->payloadType);
   LogOpened();
-  BuildAnswer(choice->match.payloadType);
+  BuildAnswer(choice->payloadType);
   return true;
 }
 
 bool CSIPMediaHandler::TakeNewOffer(const CSDP_Session& offer) {
-  const auto choice = codec_ ? Choose(offer, {codec_}) : std::nullopt;
+  const auto choice = codec_ ? offer.FindUsableMedia({codec_}) : std::nullopt;
   if (!choice) {
     return false;
   }
-  StartStreams(*choice, choice->match.payloadType);
+  StartStreams(*choice, choice->payloadType);
   GetMultimediaEngine().SetSenderRemoteControlAddress(
       sessionId_, {remoteAddress_.address, remoteAddress_.port + 1});
 
   // The origin stays the same but for its version (RFC 3264, 8).
   const CSDP_Session previous = localSDP_;
-  BuildAnswer(choice->match.payloadType);
+  BuildAnswer(choice->payloadType);
   const uint64_t version = ParseNumber<uint64_t>(previous.m_strVersion).value_or(0);
   localSDP_.m_strSessionId = previous.m_strSessionId;
   localSDP_.m_strAddress = previous.m_strAddress;
@@ -92,15 +76,15 @@ bool CSIPMediaHandler::CreateStreams() const {
          (engine.HasReceiver(sessionId_) || engine.CreateReceiver(sessionId_));
 }
 
-void CSIPMediaHandler::StartStreams(const Choice& choice, uint8_t receivedPayloadType) {
+void CSIPMediaHandler::StartStreams(const UsableMedia& choice, uint8_t receivedPayloadType) {
   CMultimediaEngine& engine = GetMultimediaEngine();
-  codec_ = choice.match.codec;
+  codec_ = choice.codec;
   remoteAddress_ = choice.remote;
   engine.SetSenderRemoteAddress(sessionId_, remoteAddress_);
 
   // The streams let go of the earlier descriptions before those are destroyed.
   auto received = Renumbered(*codec_, receivedPayloadType);
-  auto sent = Renumbered(*codec_, choice.match.payloadType);
+  auto sent = Renumbered(*codec_, choice.payloadType);
   engine.SetReceiverCodec(sessionId_, *received);
   engine.SetSenderCodec(sessionId_, *sent);
   receivedCodec_ = std::move(received);

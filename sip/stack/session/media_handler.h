@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
 #include "core/ip_address_port.h"
 #include "media/codec_info.h"
@@ -47,16 +46,8 @@ class CSIPMediaHandler {
   void Close();
 
  private:
-  struct Choice {
-    SDPCodecMatch match;
-    IPAddressPort remote;
-  };
-
-  static std::optional<Choice> Choose(const CSDP_Session& sdp,
-                                      const std::vector<const CodecInfo*>& codecs);
-
   bool CreateStreams() const;
-  void StartStreams(const Choice& choice, uint8_t receivedPayloadType);
+  void StartStreams(const UsableMedia& choice, uint8_t receivedPayloadType);
   void LogOpened() const;
   void BuildAnswer(uint8_t payloadType);
 

@@ -7,6 +7,7 @@
 #include "sip/stack/sip_log.h"
 #include "sip/stack/transaction/transaction_manager.h"
 #include "sip/stack/transport/connection_manager.h"
+#include "sip/stack/transport/own_via.h"
 
 namespace velafon {
 namespace {
@@ -117,11 +118,16 @@ bool CProtocolConnectionHandler::OnEventInParser(bool error) {
 
 bool CProtocolConnectionHandler::CheckVia(CPacketSIP2& packet) {
   const CViaParm* via = packet.GetTopVia();
-  if (via && !packet.IsResponse() &&
-      via->m_sentBy.m_host.GetIPAddress() != packet.GetSource().address) {
+  if (!via) {
+    return false;
+  }
+  if (packet.IsResponse()) {
+    return IsOwnVia(*via);
+  }
+  if (via->m_sentBy.m_host.GetIPAddress() != packet.GetSource().address) {
     packet.AddReceivedParameter();
   }
-  return via != nullptr;
+  return true;
 }
 
 bool CProtocolConnectionHandler::MatchesDestination(CPacketOutSIP2& packet) const {

@@ -23,7 +23,7 @@ class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
   void OnData(BinDataEvent& piece) { parser_.ProcessBinData(piece); }
   void OnDropped();
 
-  /// Notes the source in a request.
+  /// False for a response that is not meant for this phone. Notes the source in a request.
   static bool CheckVia(CPacketSIP2& packet);
 
   bool MatchesDestination(CPacketOutSIP2& packet) const;

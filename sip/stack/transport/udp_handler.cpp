@@ -1,12 +1,12 @@
 #include "sip/stack/transport/udp_handler.h"
 
 #include "core/entity.h"
-#include "core/local_address.h"
 #include "core/options.h"
 #include "core/socket_error_event.h"
 #include "sip/stack/sip_log.h"
 #include "sip/stack/transaction/transaction.h"
 #include "sip/stack/transaction/transaction_manager.h"
+#include "sip/stack/transport/own_via.h"
 
 namespace velafon {
 namespace {
@@ -81,21 +81,14 @@ bool CProtocolUDPHandler::CheckVia(CPacketSIP2& packet) {
     LogSIP(LogLevel::kNotice) << "Via Header is missing";
     return false;
   }
+  if (packet.IsResponse()) {
+    return IsOwnVia(*via);
+  }
   const IPAddressPort sentBy{via->m_sentBy.m_host.GetIPAddress(), via->m_sentBy.GetPort()};
-  if (!packet.IsResponse()) {
-    if (sentBy != packet.GetSource()) {
-      packet.AddReceivedParameter();
-    }
-    return true;
+  if (sentBy != packet.GetSource()) {
+    packet.AddReceivedParameter();
   }
-  // RFC 3261, 18.1.2.
-  const IPAddressPort expected{GetLocalTransportAddress().address, GetOptions().SIPLocalPort};
-  if (sentBy != expected) {
-    LogSIP(LogLevel::kNotice) << "This is a response to alien request:\n\texpected "
-                              << expected.ToShortTextWithPort() << " but got "
-                              << PeerText(via->m_sentBy.ToString());
-  }
-  return sentBy == expected;
+  return true;
 }
 
 }  // namespace velafon

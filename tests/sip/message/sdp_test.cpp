@@ -85,11 +85,12 @@ TEST(SDP, ABadRtpmapIsKeptUndecoded) {
 
 TEST(SDP, TheFirstLocalCodecOfTheFirstUsableMediaIsChosen) {
   const std::pair<const char*, const char*> cases[] = {
-      {"c=IN IP4 a\nm=audio 4000 RTP/AVP 0 8", "PCMA as 8 to a:4000"},
-      {"c=IN IP4 a\nm=video 1 RTP/AVP 8\nm=audio 2 RTP/AVP 18 0\nc=IN IP4 b\nm=audio 3 RTP/AVP 8",
-       "PCMU as 0 to b:2"},
-      {"c=IN IP4 a\nm=audio 0 RTP/AVP 8\nm=audio 2 RTP/AVP 0", "PCMU as 0 to a:2"},
-      {"m=audio 1 RTP/AVP 97\na=rtpmap:97 PCMU/8000", "PCMU as 97 to nowhere:1"},
+      {"m=audio 4000 RTP/AVP 0 8", "PCMA as 8 to 10.0.0.1:4000"},
+      {"m=video 1 RTP/AVP 8\nm=audio 2 RTP/AVP 18 0\nc=IN IP4 10.0.0.2\nm=audio 3 RTP/AVP 8",
+       "PCMU as 0 to 10.0.0.2:2"},
+      {"m=audio 0 RTP/AVP 8\nm=audio 2 RTP/AVP 0", "PCMU as 0 to 10.0.0.1:2"},
+      {"m=audio 1 RTP/AVP 8\nc=IN IP6 ::1\nm=audio 2 RTP/AVP 0", "PCMU as 0 to 10.0.0.1:2"},
+      {"m=audio 1 RTP/AVP 97\na=rtpmap:97 PCMU/8000", "PCMU as 97 to 10.0.0.1:1"},
       {"m=audio 1 RTP/AVP 97\na=rtpmap:97 G729/8000\na=rtpmap:97 PCMU/8000", ""},
       {"m=audio 1 RTP/AVP 97\na=rtpmap:97 pcmu/8000", ""},
       {"a=rtpmap:97 PCMU/8000\nm=audio 1 RTP/AVP 97", ""},
@@ -98,16 +99,16 @@ TEST(SDP, TheFirstLocalCodecOfTheFirstUsableMediaIsChosen) {
       {"m=audio 1 RTP/SAVP 0", ""},
   };
   for (const auto& [lines, expected] : cases) {
-    const CSDP_Session session = Session(lines);
+    const CSDP_Session session = Session(std::string("c=IN IP4 10.0.0.1\n") + lines);
     std::string choice;
     if (const auto usable = session.FindUsableMedia()) {
       choice = usable->codec->encodingName;
       choice += " as " + std::to_string(usable->payloadType) + " to " +
-                (usable->connection != nullptr ? usable->connection->m_strAddress : "nowhere") +
-                ':' + std::to_string(usable->media->m_nPort);
+                usable->remote.ToShortTextWithPort();
     }
     EXPECT_EQ(choice, expected) << lines;
   }
+  EXPECT_FALSE(Session("m=audio 1 RTP/AVP 0").FindUsableMedia()) << "it has no address";
 }
 
 TEST(SDP, OfferAndAnswerNameTheSelectedAddress) {

@@ -53,9 +53,11 @@ SippScenario& SippScenario::Call(std::string_view sdp) {
   return Invite(sdp).ExpectAnswer().Request("ACK");
 }
 
-SippScenario& SippScenario::ExpectInvite() {
-  return Receive("INVITE", Capture("From", "from") + Capture("To", "to") + Capture("CSeq", "cseq"),
-                 /*learnsRoute=*/true);
+SippScenario& SippScenario::ExpectInvite(std::string_view pattern) {
+  return Receive(
+      "INVITE",
+      Check(pattern) + Capture("From", "from") + Capture("To", "to") + Capture("CSeq", "cseq"),
+      /*learnsRoute=*/true);
 }
 
 SippScenario& SippScenario::RespondToInvite(std::string_view status, std::string_view sdp) {
@@ -70,14 +72,11 @@ SippScenario& SippScenario::Answer(std::string_view sdp) {
 }
 
 SippScenario& SippScenario::Expect(std::string_view what, std::string_view pattern) {
-  if (pattern.empty()) {
-    return Receive(what, {}, /*learnsRoute=*/false);
-  }
-  variables_ += ",match";
-  return Receive(what,
-                 Format(R"(<ereg regexp="%s" search_in="msg" check_it="true" assign_to="match"/>)",
-                        EscapeXml(pattern)),
-                 /*learnsRoute=*/false);
+  return Receive(what, Check(pattern), /*learnsRoute=*/false);
+}
+
+SippScenario& SippScenario::ExpectWithout(std::string_view what, std::string_view pattern) {
+  return Expect(what, pattern).Edit("check_it", "check_it_inverse");
 }
 
 SippScenario& SippScenario::Allow(std::string_view statusCode) {
@@ -139,6 +138,15 @@ std::string SippScenario::WriteRequest(std::string_view method, std::string_view
       "Max-Forwards: 70\nFrom: %s%s\nTo: %s\nCall-ID: [call_id]\nCSeq: %d %s\n%s",
       method, uri, branch_, isCaller_ ? "\"Sipp\" <sip:sipp@[local_ip]:[local_port]>" : "[$to]",
       kOwnTag, to, cseq_, method, kContact);
+}
+
+std::string SippScenario::Check(std::string_view pattern) {
+  if (pattern.empty()) {
+    return {};
+  }
+  variables_ += ",match";
+  return Format(R"(<ereg regexp="%s" search_in="msg" check_it="true" assign_to="match"/>)",
+                EscapeXml(pattern));
 }
 
 std::string SippScenario::Capture(std::string_view header, std::string_view variable) {

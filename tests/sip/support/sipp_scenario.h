@@ -25,7 +25,7 @@ class SippScenario {
 
   // SIPp is called.
 
-  SippScenario& ExpectInvite();
+  SippScenario& ExpectInvite(std::string_view pattern = {});
   /// Answers the INVITE, whatever came after it.
   SippScenario& RespondToInvite(std::string_view status, std::string_view sdp = {});
   /// From the INVITE over a 180 to the ACK of the 200.
@@ -35,8 +35,10 @@ class SippScenario {
 
   /// A method or a status code. The message must match `pattern`, a POSIX regular expression.
   SippScenario& Expect(std::string_view what, std::string_view pattern = {});
+  /// The message must not match `pattern`.
+  SippScenario& ExpectWithout(std::string_view what, std::string_view pattern);
   SippScenario& Allow(std::string_view statusCode);
-  /// Answers the latest request.
+  /// Answers the latest request. Header lines may follow the status.
   SippScenario& Respond(std::string_view status = "200 OK");
   /// A request within the dialog, along its route.
   SippScenario& Request(std::string_view method, std::string_view sdp = {});
@@ -55,6 +57,7 @@ class SippScenario {
   SippScenario& Receive(std::string_view what, std::string_view actions, bool learnsRoute);
   std::string WriteRequest(std::string_view method, std::string_view uri,
                            std::string_view to) const;
+  std::string Check(std::string_view pattern);
   std::string Capture(std::string_view header, std::string_view variable);
 
   std::string steps_;

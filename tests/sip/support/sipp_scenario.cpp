@@ -79,6 +79,11 @@ SippScenario& SippScenario::ExpectWithout(std::string_view what, std::string_vie
   return Expect(what, pattern).Edit("check_it", "check_it_inverse");
 }
 
+SippScenario& SippScenario::Pause(int milliseconds) {
+  steps_ += Format("<pause milliseconds=\"%d\"/>\n", milliseconds);
+  return *this;
+}
+
 SippScenario& SippScenario::Allow(std::string_view statusCode) {
   steps_ += Format("<recv response=\"%s\" optional=\"true\"/>\n", statusCode);
   return *this;

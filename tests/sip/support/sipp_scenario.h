@@ -38,6 +38,7 @@ class SippScenario {
   /// The message must not match `pattern`.
   SippScenario& ExpectWithout(std::string_view what, std::string_view pattern);
   SippScenario& Allow(std::string_view statusCode);
+  SippScenario& Pause(int milliseconds);
   /// Answers the latest request. Header lines may follow the status.
   SippScenario& Respond(std::string_view status = "200 OK");
   /// A request within the dialog, along its route.

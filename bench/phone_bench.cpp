@@ -1,0 +1,81 @@
+// The real program with its window open, on a real sound server.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "h323/transport_address.h"
+#include "tests/sip/support/sipp.h"
+#include "tests/sound/sound_room.h"
+#include "tests/support/paths.h"
+#include "tests/support/ports.h"
+#include "tests/support/process_figures.h"
+#include "tests/system/support/x_desktop.h"
+
+namespace velafon {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint16_t kSIPPort = 5060;
+
+struct Workplace {
+  test::PeerProgram StartPhone(std::vector<std::string> arguments = {}) const {
+    test::PeerSetup setup{.environment = room.Environment()};
+    // Without the extra buffering that the tests allow themselves.
+    setup.environment.insert(setup.environment.end(),
+                             {"PULSE_LATENCY_MSEC", desktop.Environment()});
+    arguments.insert(arguments.begin(), test::BuildPath("velafon"));
+    return test::PeerProgram(std::move(arguments), setup);
+  }
+
+  test::SoundRoom room;
+  test::XDesktop desktop;
+};
+
+void Measure(benchmark::State& state, const test::PeerProgram& phone) {
+  const pid_t process = phone.GetProcessId();
+  test::MeasureLoad(process, 3s);  // Lets it settle.
+  for (auto _ : state) {
+    state.counters["core_percent"] = test::MeasureLoad(process, 10s);
+    state.counters["anonymous_MB"] = test::GetAnonymousMegabytes(process);
+  }
+}
+
+void StartUntilListening(benchmark::State& state) {
+  const Workplace workplace;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    test::PeerProgram phone = workplace.StartPhone();
+    if (!phone.WaitForTcpPort(kCallSignallingPort) || !phone.WaitForUdpPort(kSIPPort)) {
+      state.SkipWithError("the phone does not listen");
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(elapsed.count());
+  }
+}
+BENCHMARK(StartUntilListening)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void Idle(benchmark::State& state) {
+  const Workplace workplace;
+  Measure(state, workplace.StartPhone());
+}
+BENCHMARK(Idle)->Iterations(1)->Unit(benchmark::kSecond);
+
+void InACall(benchmark::State& state) {
+  constexpr int kVoice = 440;
+  Workplace workplace;
+  const test::Sipp echo(test::SippScenario().Answer().ExpectBye());
+  workplace.room.Speak(kVoice);
+  const test::PeerProgram phone = workplace.StartPhone({echo.GetURL()});
+  if (!workplace.room.Hears(kVoice)) {
+    state.SkipWithError("the call has no sound");
+  }
+  Measure(state, phone);
+}
+BENCHMARK(InACall)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace velafon

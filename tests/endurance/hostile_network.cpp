@@ -1,0 +1,135 @@
+#include <poll.h>
+#include <sys/resource.h>
+
+#include <iostream>
+#include <random>
+
+#include "app/main_window/control_ids.h"
+#include "core/format.h"
+#include "core/host_name.h"
+#include "platform/socket.h"
+#include "platform/text.h"
+#include "tests/endurance/endurance.h"
+#include "tests/sip/support/sipp.h"
+#include "tests/support/ports.h"
+#include "tests/support/process_figures.h"
+
+namespace velafon::test {
+namespace {
+
+/// The program is in a call with an echo, and rings for others.
+struct HostileNetwork : Endurance {
+  void SetUp() override {
+    answersByItself = false;
+    Start();
+    room.Speak(kVoice);
+    Dial(echo.GetURL());
+    ASSERT_TRUE(room.Hears(kVoice));
+    descriptors = CountOpenDescriptors(Program());
+  }
+
+  void ExpectUnharmed() {
+    EXPECT_TRUE(room.Hears(kVoice));
+    const double load = MeasureLoad(Program(), std::chrono::seconds(2));
+    std::cout << Format("%.1f%% of a core, %.1f MB\n", load, GetAnonymousMegabytes(Program()));
+    EXPECT_LT(load, 25);
+  }
+
+  void ExpectRecovery() {
+    EXPECT_TRUE(Await([this] { return CountOpenDescriptors(Program()) <= descriptors; }));
+    EXPECT_TRUE(program.DoesNotShow({.text = "OK"}));
+    ExpectUnharmed();
+    program.Click({.id = IDC_HANGUP});
+    EXPECT_TRUE(echo.Succeeds());
+    ExpectCallsOfBothKindsBothWays();
+  }
+
+  /// `kind` is "-t" or "-u".
+  std::vector<uint32_t> ListeningPorts(const char* kind) {
+    std::vector<uint32_t> ports;
+    const std::string table = OutputOf({"ss", "-Hln4", kind}, {.host = &host});
+    for (const std::string_view line : Split(Trim(table), '\n')) {
+      std::string_view rest = line.substr(line.find(':') + 1);
+      ports.push_back(*ConsumeNumber<uint32_t>(rest));
+    }
+    return ports;
+  }
+
+  sockaddr_in At(uint32_t port) const {
+    return IPAddressPortToSockaddr({ResolveAddress(host.GetAddress()), port});
+  }
+
+  Socket Connect(uint32_t port) const {
+    Socket socket;
+    EXPECT_EQ(socket.Open(SocketType::kStream), 0);
+    socket.Connect(At(port));
+    pollfd entry{socket.GetDescriptor(), POLLOUT};
+    EXPECT_TRUE(poll(&entry, 1, kPatienceMs) == 1 && socket.TakeError() == 0) << port;
+    return socket;
+  }
+
+  Sipp echo{SippScenario().Answer().ExpectBye(), {.address = "192.0.2.1"}};
+  size_t descriptors = 0;
+};
+
+TEST_F(HostileNetwork, GarbageOnEveryPort) {
+  std::mt19937 random(1);
+  const auto garbage = [&random] {
+    // Some of it gets past the framing.
+    const char* const starts[] = {"", "030000ff0802", "494e56495445207369703a", "01000014"};
+    Bytes octets = *FromHex(starts[random() % std::size(starts)]);
+    std::generate_n(std::back_inserter(octets), random() % 1400, std::ref(random));
+    return octets;
+  };
+  Socket sender;
+  sender.Open(SocketType::kDatagram);
+  for (const uint32_t port : ListeningPorts("-u")) {
+    for (int i = 0; i < 20000; ++i) {
+      sender.SendTo(garbage(), At(port));
+    }
+  }
+  for (const uint32_t port : ListeningPorts("-t")) {
+    for (int i = 0; i < 300; ++i) {
+      Connect(port).Send(garbage());
+    }
+  }
+  ExpectRecovery();
+}
+
+TEST_F(HostileNetwork, TwoThousandIdleConnections) {
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+  std::vector<Socket> connections;
+  for (const uint32_t port : ListeningPorts("-t")) {
+    for (int i = 0; i < 1000; ++i) {
+      connections.push_back(Connect(port));
+    }
+  }
+  EXPECT_EQ(connections.size(), 2000);
+  ExpectUnharmed();
+  connections.clear();
+  ExpectRecovery();
+}
+
+TEST_F(HostileNetwork, BurstOfInvites) {
+  Sipp callers(SippScenario()
+                   .Invite()
+                   .Allow("100")
+                   .Expect("180")
+                   .Pause(10000)
+                   .Cancel()
+                   .Expect("200")
+                   .Expect("487")
+                   .AckFailure(),
+               {.address = "192.0.2.1", .port = 5072, .target = "192.0.2.2:5060", .calls = 200});
+  ASSERT_TRUE(program.Shows({.window = "Velafon - Incoming Call"}));
+  EXPECT_TRUE(room.Hears(kVoice));
+  EXPECT_TRUE(callers.Succeeds());
+  EXPECT_TRUE(program.DoesNotShow({.window = "Velafon - Incoming Call"}));
+  ExpectRecovery();
+}
+
+}  // namespace
+}  // namespace velafon::test

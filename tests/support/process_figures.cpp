@@ -1,0 +1,41 @@
+#include "tests/support/process_figures.h"
+
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/format.h"
+#include "tests/support/wait.h"
+
+namespace velafon::test {
+namespace {
+
+std::chrono::nanoseconds GetProcessorTime(pid_t process) {
+  clockid_t clock{};
+  timespec time{};
+  EXPECT_TRUE(clock_getcpuclockid(process, &clock) == 0 && clock_gettime(clock, &time) == 0);
+  return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
+}  // namespace
+
+double GetAnonymousMegabytes(pid_t process) {
+  std::ifstream status(Format("/proc/%d/status", process));
+  for (std::string word; status >> word && word != "RssAnon:";) {
+  }
+  double kilobytes = 0;
+  EXPECT_TRUE(status >> kilobytes);
+  return kilobytes / 1024;
+}
+
+double MeasureLoad(pid_t process, std::chrono::milliseconds period) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  const std::chrono::nanoseconds before = GetProcessorTime(process);
+  EXPECT_TRUE(WaitUntil([&] { return Clock::now() - start >= period; }, period + kPatience));
+  return 100.0 * (GetProcessorTime(process) - before) / (Clock::now() - start);
+}
+
+}  // namespace velafon::test

@@ -1,0 +1,17 @@
+#pragma once
+
+// What another process costs, as the kernel tells it.
+
+#include <sys/types.h>
+
+#include <chrono>
+
+namespace velafon::test {
+
+/// Its resident memory that no file backs.
+double GetAnonymousMegabytes(pid_t process);
+
+/// The percentage of one core that it uses over `period`, during which the test's loop runs.
+double MeasureLoad(pid_t process, std::chrono::milliseconds period);
+
+}  // namespace velafon::test

@@ -80,6 +80,8 @@ PeerSetup PhoneProgram::GetProgramSetup() const {
   for (const char* variable : kFolderVariables) {
     setup.environment.push_back(variable + ("=" + folder_) + "/" + variable);
   }
+  // Or libdbus would start a session bus for the display, and leak while it does.
+  setup.environment.emplace_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
   if (setup_.room) {
     std::ranges::copy(setup_.room->Environment(), std::back_inserter(setup.environment));
   }

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "core/format.h"
+#include "core/timeouts.h"
 #include "platform/text.h"
 
 namespace velafon {
@@ -17,7 +18,7 @@ void ProtocolDriverStatistics::Durations::Record(uint32_t milliseconds) {
 std::string ProtocolDriverStatistics::Durations::Dump(std::string_view noun) const {
   const double average =
       std::accumulate(samples_.begin(), samples_.end(), 0.0) / static_cast<double>(samples_.size());
-  const double rate = average > 0 ? 1000 / average : 0;
+  const double rate = average > 0 ? kMsPerSecond / average : 0;
   return Format("  %ss: %lu\n", noun, count_) +
          Format("  %s time (min/avg/max): %lu ms/%g ms/%lu ms\n", noun, minimum_, average,
                 maximum_) +

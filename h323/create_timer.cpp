@@ -1,6 +1,5 @@
 #include "h323/create_timer.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "core/timer_manager.h"
@@ -26,11 +25,6 @@ StartedTimer CreateTimer(uint32_t timeoutMs, TimerListener* listener, std::strin
   timer->RemoveListener(listener);
   timer->Close();
   return {nullptr, std::move(errorText)};
-}
-
-uint32_t SecondsToTimeout(uint32_t seconds) {
-  constexpr uint32_t kMsPerSecond = 1000;
-  return std::min(seconds, TimerManager::kMaximumTimeout / kMsPerSecond) * kMsPerSecond;
 }
 
 }  // namespace velafon

@@ -17,7 +17,4 @@ struct StartedTimer {
 /// Creates a timer and starts it. `listener` may be null; it also hears of the start.
 StartedTimer CreateTimer(uint32_t timeoutMs, TimerListener* listener, std::string name);
 
-/// For a time that the user gives in seconds: its milliseconds, or as many as a timer can run.
-uint32_t SecondsToTimeout(uint32_t seconds);
-
 }  // namespace velafon

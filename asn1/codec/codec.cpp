@@ -1,6 +1,6 @@
 #include "asn1/codec/codec.h"
 
-#include "core/format.h"
+#include "core/name_table.h"
 
 namespace velafon {
 namespace {
@@ -35,8 +35,7 @@ bool ASN1Codec::Close() {
 
 bool ASN1Codec::CheckReady(std::string_view operation) {
   return state_ == ASN1CodecState::kReady ||
-         Fail(kASN1CodecInvalidState,
-              Format("operation %s in state %lu (%s)", operation, state_, GetStateName(state_)));
+         Fail(kASN1CodecInvalidState, OperationInState(operation, state_, kStateNames));
 }
 
 }  // namespace velafon

@@ -5,6 +5,7 @@
 
 #include "core/format.h"
 #include "core/id_map.h"
+#include "core/timeouts.h"
 #include "core/timer_manager.h"
 #include "directory/ils/ils_client.h"
 #include "directory/ils/ils_registration_operations.h"
@@ -17,7 +18,6 @@ namespace {
 using enum ILSObjectState;
 using EventKind = ILSObjectEventType;
 
-constexpr uint32_t kMillisecondsPerMinute = 60000;
 constexpr uint32_t kILSProtocolVersion = 2;
 /// What ILS servers take for "any text", in place of "*".
 constexpr char kWildcard = '%';
@@ -105,7 +105,7 @@ bool ILSObject::SetDistinguishedName(std::string_view /*name*/) {
 
 uint32_t ILSObject::GetRemainingTTL() const {
   const uint32_t remaining = ttlTimer_ ? ttlTimer_->GetRemaining() : 0;
-  return (remaining + kMillisecondsPerMinute - 1) / kMillisecondsPerMinute;
+  return (remaining + kMsPerMinute - 1) / kMsPerMinute;
 }
 
 bool ILSObject::Register() {
@@ -336,10 +336,8 @@ void ILSObject::StartTTLTimer(uint32_t minutes) {
     }
   }
   StopTTLTimer();
-  const uint64_t milliseconds = uint64_t{minutes} * kMillisecondsPerMinute;
   if (ttlTimer_ && minutes > 0) {
-    ttlTimer_->SetTimeout(
-        static_cast<uint32_t>(std::min<uint64_t>(milliseconds, TimerManager::kMaximumTimeout)));
+    ttlTimer_->SetTimeout(MinutesToTimeout(minutes));
     ttlTimer_->Start();
   }
 }

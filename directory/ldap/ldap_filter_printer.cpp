@@ -10,6 +10,8 @@ namespace velafon {
 namespace {
 
 constexpr char kAbsent[] = "<NULL>";
+constexpr char32_t kNoBreakSpace = 0xA0;  // The first printable character after "~".
+constexpr char32_t kLastOfLatin1 = 0xFF;
 
 std::string PrintString(ASN1View value) {
   if (!value) {
@@ -17,9 +19,9 @@ std::string PrintString(ASN1View value) {
   }
   std::string text;
   for (const char32_t code : value.GetChars()) {
-    if (code > 0xFF) {
+    if (code > kLastOfLatin1) {
       text += Format("<code %lu>", code);
-    } else if (code > '~' && code < 0xA0) {
+    } else if (code > '~' && code < kNoBreakSpace) {
       text += Format("\\%02X", code);
     } else {
       text += EscapeFilterValue(FromLatin1(std::string(1, static_cast<char>(code))));

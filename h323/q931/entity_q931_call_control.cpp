@@ -171,7 +171,7 @@ bool EntityQ931CallControl::OnTransportError(EventPtr& event) {
 
 void EntityQ931CallControl::Enter(Q931CallState state) {
   callState_ = state;
-  SetState(kFirstState + state);
+  SetState(StateFor(state));
 }
 
 void EntityQ931CallControl::SendRequestedMessage(EventPtr& request) {

@@ -1,6 +1,6 @@
 #include "h323/ras/entity_ras_client.h"
 
-#include "h323/create_timer.h"
+#include "core/timeouts.h"
 #include "h323/ras/ras_client_request_handler.h"
 
 namespace velafon {

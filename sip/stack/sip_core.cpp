@@ -15,6 +15,7 @@
 #include "sip/message/headers/via.h"
 #include "sip/message/local_ip.h"
 #include "sip/stack/core_entity.h"
+#include "sip/stack/finish_pending_events.h"
 #include "sip/stack/packet/builders.h"
 #include "sip/stack/registration/registration.h"
 #include "sip/stack/session/canceller.h"
@@ -103,10 +104,9 @@ void CProtocolSIPCore::Initialize() {
 }
 
 void CProtocolSIPCore::OnDetach() {
-  constexpr uint32_t kMaxSteps = 100;
   for (auto& session : std::exchange(sessions_, {})) {
     if (session) {
-      ProtocolDriver::RunUntilIdle(*session, 0, kMaxSteps);
+      FinishPendingEvents(*session);
       session->Unlink();
       session.MarkDeadAndForget();
     }

@@ -13,8 +13,9 @@ namespace velafon::test {
 /// The test speaks into the microphone and listens to the speaker. Two phones take a room each.
 ///
 ///     SoundRoom room;
-///     room.UseInThisProcess();  // or PeerProgram phone({...}, {.environment =
-///     room.Environment()}) room.Speak(440); EXPECT_TRUE(room.Hears(700));
+///     room.UseInThisProcess();  // Or start a PeerProgram with room.Environment().
+///     room.Speak(440);
+///     EXPECT_TRUE(room.Hears(700));
 class SoundRoom final : public Ear {
  public:
   /// The names of the default devices.

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "core/format.h"
+#include "media/audio_format.h"
 #include "media/codec_list.h"
 #include "sip/message/element_list.h"
 #include "sip/message/local_ip.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr size_t kOpeningLineCount = 3;
 constexpr int64_t kSecondsFrom1900To1970 = 2208988800;
-constexpr int kAudioClockRate = 8000;
 
 /// Lines may end in CR LF or in either alone; empty lines and leading blanks are skipped.
 std::optional<std::vector<std::string_view>> SplitLines(std::string_view body) {
@@ -232,8 +232,7 @@ void CSDP_Session::BuildAnswer(uint32_t rtpPort, uint8_t payloadType,
   CSDP_Media& media = BuildAudioSession(rtpPort);
   media.m_payloadTypes.push_back(payloadType);
   if (payloadType >= kFirstDynamicPayloadType && !encodingName.empty()) {
-    const std::string rtpmap =
-        Format("rtpmap:%u %s/%d", payloadType, encodingName, kAudioClockRate);
+    const std::string rtpmap = Format("rtpmap:%u %s/%u", payloadType, encodingName, kSampleRate);
     std::string_view text = rtpmap;
     ParseNextItem(media.m_attributes, text);
   }

@@ -3,17 +3,15 @@
 #include <algorithm>
 
 #include "core/options.h"
-#include "core/timer_manager.h"
+#include "core/timeouts.h"
 #include "sip/stack/registration/registration.h"
 
 namespace velafon {
 namespace {
 
-constexpr uint32_t kMsPerSecond = 1000;
 /// A registrar that grants less is not asked more often for it.
 constexpr uint32_t kShortestExpirySeconds = 2;
-constexpr uint32_t kLongestExpirySeconds = TimerManager::kMaximumTimeout / kMsPerSecond;
-constexpr uint32_t kShortestRetryMs = 600 * kMsPerSecond;
+constexpr uint32_t kShortestRetryMs = 10 * kMsPerMinute;
 
 }  // namespace
 
@@ -29,8 +27,7 @@ const StateTableEntry* CEntitySIPRegistration::GetStateTable() const {
 }
 
 void CEntitySIPRegistration::ScheduleRefresh(uint32_t expirySeconds) {
-  expiryMs_ =
-      std::clamp(expirySeconds, kShortestExpirySeconds, kLongestExpirySeconds) * kMsPerSecond;
+  expiryMs_ = SecondsToTimeout(std::max(expirySeconds, kShortestExpirySeconds));
   const uint32_t twoTransactions = 2 * GetOptions().SIPTransactionTimeout;
   timer_.Start(expiryMs_ - std::min(expiryMs_ / 2, twoTransactions));
 }

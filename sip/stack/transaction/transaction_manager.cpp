@@ -2,6 +2,7 @@
 
 #include "core/entity.h"
 #include "core/protocol_driver.h"
+#include "sip/stack/finish_pending_events.h"
 #include "sip/stack/sip_log.h"
 #include "sip/stack/transaction/transaction.h"
 #include "sip/stack/transport/connection_manager.h"
@@ -53,15 +54,14 @@ void CProtocolSIPTransactionManager::Initialize() {
 }
 
 void CProtocolSIPTransactionManager::OnDetach() {
-  constexpr uint32_t kMaxSteps = 100;
   for (const auto& transaction : std::exchange(transactions_, {})) {
     if (transaction) {
-      ProtocolDriver::RunUntilIdle(*transaction, 0, kMaxSteps);
+      FinishPendingEvents(*transaction);
       transaction->Abandon();
     }
   }
   if (transport_) {
-    ProtocolDriver::RunUntilIdle(*transport_, 0, kMaxSteps);
+    FinishPendingEvents(*transport_);
     transport_.MarkDeadAndForget();
   }
 }

@@ -4,6 +4,7 @@
 
 #include "core/protocol.h"
 #include "core/protocol_driver.h"
+#include "sip/stack/finish_pending_events.h"
 
 namespace velafon {
 
@@ -18,11 +19,10 @@ class SIPSocketOwner : public Protocol {
   }
 
   void OnDetach() override {
-    constexpr uint32_t kMaxSteps = 100;
     Unlink();
     if (socket_) {
       socket_->Unlink();
-      ProtocolDriver::RunUntilIdle(*socket_, 0, kMaxSteps);
+      FinishPendingEvents(*socket_);
       socket_.MarkDeadAndForget();
     }
   }

@@ -157,8 +157,9 @@ bool CAddressBookStore::InternalAddRecord(CRespondent record, Batch& batch) {
 }
 
 // `existing` is a copy, because the book can change while the user is being asked.
-ConflictAnswer CAddressBookStore::SettleConflict(CRespondent existing, CRespondent& incoming,
-                                                 Batch& batch) {
+ConflictAnswer CAddressBookStore::SettleConflict(
+    CRespondent existing,  // NOLINT(performance-unnecessary-value-param)
+    CRespondent& incoming, Batch& batch) {
   IAddressBookConflictResolver* resolver =
       batch.resolver ? batch.resolver : FindSubsystem(kAddressBookConflictResolverName);
   if (batch.rememberedAnswer || !resolver) {

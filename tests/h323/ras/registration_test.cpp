@@ -168,6 +168,25 @@ TEST_F(Registration, TheLastWishWins) {
   }
 }
 
+TEST_F(Registration, GivingUpAMoveLetsItsUnregistrationRunItsCourse) {
+  RegisterAlice();
+  reports.clear();
+  gatekeeper.SetReaction(kUnregistrationRequest, Reaction::kSilence);
+  ASSERT_TRUE(controller.Register(As("bob")));
+  ASSERT_TRUE(controller.Unregister());
+  for (size_t sent = 1; sent <= 2; ++sent) {
+    Exchange();
+    EXPECT_EQ(controller.GetState(), State::kUnregistering);
+    EXPECT_EQ(gatekeeper.Count(kUnregistrationRequest), sent);
+    loop.Advance(3000);
+  }
+  Exchange();
+  EXPECT_TRUE(client.IsIdle());
+  EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), 1);
+  EXPECT_THAT(reports, ElementsAre("Will register on 127.0.0.1...",
+                                   "Unregistering from 127.0.0.1...", "Not registered", "2"));
+}
+
 TEST_F(Registration, AReregistrationIsNotRepeatedAfterTheUnregistration) {
   client.SetReregistrationInterval(60);
   RegisterAlice();

@@ -4,6 +4,7 @@
 #include "h323/call_admission_record.h"
 #include "h323/ras/protocol_ras_client.h"
 #include "h323/ras/ras_result_handler.h"
+#include "platform/socket.h"
 #include "tests/asn1/support/h323_judge.h"
 #include "tests/h323/ras/ras_fixture.h"
 #include "tests/support/recording_protocol.h"
@@ -116,6 +117,20 @@ TEST_F(RASRequests, OnlyTheRightKindOfAnswerEndsTheWait) {
   Exchange();
   EXPECT_EQ(gatekeeper.Count(kAdmissionRequest), 3);
   EXPECT_TRUE(client.IsRegistered());
+}
+
+TEST_F(RASRequests, OnlyTheGatekeepersHostIsHeardWhateverItsPort) {
+  RegisterAlice();
+  const IPAddressPort phone = gatekeeper.Last(kRegistrationRequest).sender;
+  for (const uint32_t sender : {kOwnAddress + 1, kOwnAddress}) {
+    Socket socket;
+    ASSERT_EQ(socket.Open(SocketType::kDatagram), 0);
+    ASSERT_EQ(socket.Bind(IPAddressPortToSockaddr({sender, 0})), 0);
+    const Bytes request = RecordedRASMessage("gk-drop.01.disengageRequest", sender & 0xFF);
+    ASSERT_EQ(socket.SendTo(request, IPAddressPortToSockaddr(phone)).error, 0);
+  }
+  Exchange();
+  EXPECT_THAT(unclaimed, ElementsAre(kDisengageRequest));
 }
 
 TEST_F(RASRequests, EndWithTheirCallOrWithTheClient) {

@@ -105,8 +105,9 @@ void CDlgPhone::OnCallDestroyed(ProtocolId callId) {
 }
 
 void CDlgPhone::OnCallEnded(ProtocolId callId, const EndReason& reason) {
-  GetCallList().RemoveCall(callId);
-  if (incomingCalls_.erase(callId) != 0) {
+  const bool wasListed = GetCallList().RemoveCall(callId);
+  const bool ringing = incomingCalls_.erase(callId) != 0;
+  if (ringing) {
     StopRinging();
   }
   if (GetMultimediaEngine().IsAnySessionStarted()) {
@@ -120,7 +121,9 @@ void CDlgPhone::OnCallEnded(ProtocolId callId, const EndReason& reason) {
 
   const std::string text = GetEndText(reason);
   LogApp() << "Call " << callId << " ended" << (text.empty() ? "" : ": ") << PeerLines(text);
-  if (reason.code > EndReason::kNormal) {
+  // Only a call that the user has seen is worth a box. A connection that never became one, such
+  // as a stranger's that sends no SETUP, would otherwise have the screen fill up at its will.
+  if (reason.code > EndReason::kNormal && (wasListed || ringing)) {
     PostMessageBox({text});
   }
 }

@@ -306,9 +306,13 @@ TEST_F(MainWindow, ALongSteadyPressOpensTheCallMenu) {
 TEST_F(MainWindow, MessagesWaitUntilProtocolWorkIsDone) {
   StartLogging();
   Open();
+  const ProtocolId first = Ring("Ann").GetId();
+  const ProtocolId second = Ring("Bob").GetId();
   window->OnCallEnded(7, {EndReason::kNormal, "Hung up", ""});
-  window->OnCallEnded(8, {2, "Busy", "Try later"});
-  window->OnCallEnded(9, {2, "Busy", "Try later"});
+  window->OnCallEnded(first, {2, "Busy", "Try later"});
+  window->OnCallEnded(second, {2, "Busy", "Try later"});
+  // The user never saw this one.
+  window->OnCallEnded(9, {2, "Incoming call setup failed.", "No SETUP"});
   window->OnSIPProxyRegistrationStatus("Registered", false);
   window->OnGatekeeperRegistrationStatus("Refused", true);
   EXPECT_THAT(TakeMessages(), IsEmpty());
@@ -316,6 +320,7 @@ TEST_F(MainWindow, MessagesWaitUntilProtocolWorkIsDone) {
   EXPECT_THAT(TakeMessages(), ElementsAre("Busy\nTry later", "Refused"));
   EXPECT_EQ(lastCaption, "Gatekeeper Registration");
   EXPECT_THAT(logText, HasSubstr("Call 7 ended: Hung up"));
+  EXPECT_THAT(logText, HasSubstr("Call 9 ended: Incoming call setup failed."));
 }
 
 TEST_F(MainWindow, ExitWaitsForTheCallsToEnd) {

@@ -99,7 +99,8 @@ void AddedDelay(benchmark::State& state) {
     const Samples heard = FromPcm(pcm);
     if (const auto click = std::ranges::find(heard, kClick); click != heard.end()) {
       const Milliseconds ideal = kSampleTime * (2 * kFrameSamples + (heard.end() - click));
-      added.push_back((Clock::now() - queued.load() - ideal).count());
+      const Milliseconds waited = Clock::now() - queued.load();
+      added.push_back((waited - ideal).count());
     }
   };
   for ([[maybe_unused]] auto iteration : state) {

@@ -1,5 +1,8 @@
 #include "sip/message/request_line.h"
 
+#include <algorithm>
+
+#include "platform/text.h"
 #include "sip/message/lexer.h"
 #include "sip/message/tokens.h"
 
@@ -24,6 +27,10 @@ int CRequestLine::Parse(std::string_view& line) {
   int result = CSIPVersion::Parse(*version);
   if (result == kParseOk) {
     result = m_url.Parse(*uri);
+  }
+  // The URL ignores what follows it in the word, but the line writes the whole word back.
+  if (result == kParseOk && std::ranges::any_of(*uri, IsAsciiControl)) {
+    result = ParseFailure("Control character in Request-URI:", *uri);
   }
   m_eMethod = GetMethodFromName(*method);
   if (m_eMethod == SIP_METHOD_UNKNOWN) {

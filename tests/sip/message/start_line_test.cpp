@@ -35,6 +35,7 @@ TEST(SIPRequestLine, Results) {
       {"BYE sip:h SIP/3.0", 505},        {"BYE sip:h SIP/", 505},
       {"GET / HTTP/1.1", 505},           {"BYE sip:h;ttl SIP/2.0", 501},
       {"BYE sip:h:99999 SIP/2.0", 1001}, {"B<E sip:h SIP/2.0", 1001},
+      {"BYE sip:h\r SIP/2.0", 1001},     {"BYE sip:h:x\x7f SIP/2.0", 1001},
   };
   for (const auto& [text, result] : cases) {
     EXPECT_EQ(ResultOf<CRequestLine>(text), result) << text;

@@ -271,6 +271,7 @@ TEST_F(TwoPhonesTest, HuntingPassesBadGatewaysUntilOneAnswers) {
   test::ScriptedPeer busy;
   const uint32_t busyPort = busy.signalling.Listen({GetFirstLocalAddress(), 0});
   const std::string profile = SaveProfile({
+      CGatewayRecord("not a host"),
       CGatewayRecord("nowhere.invalid"),
       CGatewayRecord("192.0.2.2", 9),
       CGatewayRecord("192.0.2.1", busyPort),
@@ -293,7 +294,8 @@ TEST_F(TwoPhonesTest, HuntingPassesBadGatewaysUntilOneAnswers) {
   ExpectSoundBothWays();
   bob->Tell("hangup");
   AwaitEnd(call);
-  // Each enabled gateway up to the one that answered is tried once, in the profile's order.
+  // Each enabled gateway up to the one that answered is tried once, in the profile's order; one
+  // that cannot even be named gives no call.
   std::vector<std::string> steps;
   for (const auto& [id, reason] : Phone().ended) {
     steps.push_back(reason.details);

@@ -118,6 +118,10 @@ void ProtocolILSCall::OnILSOperationEvent(const ILSOperationEvent& event,
 }
 
 void ProtocolILSCall::OnPersonFound(IPAddressPort address) {
+  // A directory may list a person more than once: only the first entry is dialled.
+  if (terminated_) {
+    return;
+  }
   Log(LogLevel::kInfo, kLogSource, GetId())
       << Blue("ILS") << ": server reported that user " << Green(GetAddressString())
       << " location is " << Green(address.ToTextWithPort());

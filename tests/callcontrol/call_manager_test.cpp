@@ -1,3 +1,4 @@
+#include "callcontrol/protocol_ils_call.h"
 #include "tests/asn1/support/h323_judge.h"
 #include "tests/callcontrol/support/phone_test.h"
 #include "tests/directory/support/scripted_ldap_server.h"
@@ -40,6 +41,14 @@ TEST_F(CallManagerTest, OtherProtocolsAreNotCalls) {
   const ProtocolId manager = Phone()->GetId();
   EXPECT_FALSE(Phone()->Hangup(manager) || Phone()->Accept(manager) || Phone()->Reject(0) ||
                Phone()->SetActive(manager, true) || Phone()->GetSessionInfo(manager));
+
+  // A call that could not be made is not taken in.
+  const size_t protocols = Protocol::GetLiveCount();
+  Phone()->AttachIncomingCall(
+      std::make_unique<ProtocolILSCall>(manager, "ILS:ann", "ProtocolILSCall (outgoing)"));
+  loop.Settle();
+  EXPECT_EQ(Protocol::GetLiveCount(), protocols);
+  EXPECT_THAT(Phone()->GetCallIds(), ElementsAre());
 }
 
 struct DirectoryCallTest : CallManagerTest {

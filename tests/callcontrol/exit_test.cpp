@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "callcontrol/entity_phone.h"
 #include "core/protocol_udp.h"
 #include "h323/ras/ras_client.h"
@@ -141,9 +143,20 @@ TEST_P(ExitTest, IsReadyOnlyWhenAllHaveAnswered) {
   AwaitEnd(call);
 }
 
-// Callee, Proxy, Gatekeeper and Directory. The gatekeeper is asked only when the call is over.
-INSTANTIATE_TEST_SUITE_P(, ExitTest,
-                         testing::Values("CGPD", "CDGP", "CPDG", "PDCG", "DCGP", "PCGD"),
+/// Every order in which the Callee, the Proxy, the Gatekeeper and the Directory can answer. The
+/// gatekeeper is asked only when the call is over.
+std::vector<std::string> AnswerOrders() {
+  std::vector<std::string> orders;
+  std::string order = "CDGP";
+  do {
+    if (order.find('C') < order.find('G')) {
+      orders.push_back(order);
+    }
+  } while (std::ranges::next_permutation(order).found);
+  return orders;
+}
+
+INSTANTIATE_TEST_SUITE_P(, ExitTest, testing::ValuesIn(AnswerOrders()),
                          [](const auto& entry) { return entry.param; });
 
 TEST_F(ExitTest, WaitsOutSilenceAndRefusesNewCalls) {

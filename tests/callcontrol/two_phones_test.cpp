@@ -4,10 +4,12 @@
 #include "core/format.h"
 #include "core/local_address.h"
 #include "h323/call/protocol_h323_call.h"
+#include "h323/q931/message_type.h"
 #include "sip/stack/sip_registration.h"
 #include "tests/callcontrol/support/far_phone.h"
 #include "tests/callcontrol/support/phone_test.h"
 #include "tests/directory/support/slapd.h"
+#include "tests/h323/call/scripted_peer.h"
 #include "tests/h323/ras/support/scripted_gatekeeper.h"
 #include "tests/sip/support/kamailio.h"
 #include "tests/support/capture.h"
@@ -141,8 +143,10 @@ TEST_F(TwoPhonesTest, SIPThroughAProxy) {
   StartBoth();
   EXPECT_EQ(Phone()->Dial("sip:bob@example.org"), 0) << "not while registering";
   ASSERT_TRUE(loop.RunUntil([] { return GetSIPRegistration()->IsRegistered(); }));
+  const size_t protocols = Protocol::GetLiveCount();
   CallTwice("sip:bob@example.org");
   BeCalledTwice("sip:ann@example.org");
+  ExpectNothingLeft(protocols, SIZE_MAX);
 }
 
 TEST_F(TwoPhonesTest, DirectH323AndGateway) {
@@ -232,6 +236,8 @@ TEST_F(TwoPhonesTest, H323ThroughAGatekeeper) {
   UseGatekeeper(GetOptions(), "192.0.2.1", "ann", "1001");
   UseGatekeeper(bobOptions, "192.0.2.1", "bob", "1002");
   StartBoth();
+  ASSERT_TRUE(loop.RunUntil([&] { return Phone()->IsRegistered(); }));
+  const size_t protocols = Protocol::GetLiveCount();
   for (const char* address : {"H323:GK:IP:192.0.2.2", "H323:GK:E164:1002", "H323:GK:H323ID:bob"}) {
     CallTwice(address);
   }
@@ -246,6 +252,7 @@ TEST_F(TwoPhonesTest, H323ThroughAGatekeeper) {
   EXPECT_EQ(admissions.size(), 12);
   EXPECT_TRUE(gatekeeper.WaitFor(RASMessageType::kDisengageRequest, 12));
   EXPECT_TRUE(capture.Stop().NothingMalformed("h225.disengageRequest_element"));
+  ExpectNothingLeft(protocols, SIZE_MAX);
 }
 
 TEST_F(TwoPhonesTest, ThroughTheDirectory) {
@@ -261,16 +268,24 @@ TEST_F(TwoPhonesTest, ThroughTheDirectory) {
 }
 
 TEST_F(TwoPhonesTest, HuntingPassesBadGatewaysUntilOneAnswers) {
+  test::ScriptedPeer busy;
+  const uint32_t busyPort = busy.signalling.Listen({GetFirstLocalAddress(), 0});
   const std::string profile = SaveProfile({
+      CGatewayRecord("not a host"),
       CGatewayRecord("nowhere.invalid"),
       CGatewayRecord("192.0.2.2", 9),
+      CGatewayRecord("192.0.2.1", busyPort),
       CGatewayRecord("192.0.2.2"),
       CGatewayRecord("192.0.2.2", 1720, /*enabled=*/false),
       CGatewayRecord("192.0.2.2"),
       CGatewayRecord("192.0.2.2"),
   });
   StartBoth();
-  Ring("H323:GWHUNT:555:" + profile);
+  const size_t protocols = Protocol::GetLiveCount();
+  EXPECT_NE(Phone()->Dial("H323:GWHUNT:555:" + profile), 0);
+  busy.ExpectQ931(kQ931Setup);
+  busy.Say("busy.01.RELEASE_COMPLETE");
+  ASSERT_TRUE(bob->Says("incoming"));
   bob->Tell("reject");
   ASSERT_TRUE(bob->Says("incoming"));
   bob->Tell("accept");
@@ -279,8 +294,16 @@ TEST_F(TwoPhonesTest, HuntingPassesBadGatewaysUntilOneAnswers) {
   ExpectSoundBothWays();
   bob->Tell("hangup");
   AwaitEnd(call);
-  EXPECT_EQ(Phone().created.size(), 4);
-  EXPECT_EQ(Phone().ended.size(), 4);
+  // Each enabled gateway up to the one that answered is tried once, in the profile's order; one
+  // that cannot even be named gives no call.
+  std::vector<std::string> steps;
+  for (const auto& [id, reason] : Phone().ended) {
+    steps.push_back(reason.details);
+  }
+  EXPECT_EQ(Phone().created.size(), 5);
+  EXPECT_THAT(steps, ElementsAre(HasSubstr("to resolve gateway host name"),
+                                 HasSubstr("Connection refused"), HasSubstr("does not accept"),
+                                 HasSubstr("did not accept"), HasSubstr("EndSessionCommand")));
   EXPECT_THAT(Phone().messages, ElementsAre());
 
   GetOptions().UseGatewayProfile = true;
@@ -290,6 +313,7 @@ TEST_F(TwoPhonesTest, HuntingPassesBadGatewaysUntilOneAnswers) {
   AwaitEnd(givenUp);
   EXPECT_EQ(Phone().created.back(), givenUp);
   EXPECT_THAT(Phone().messages, ElementsAre());
+  ExpectNothingLeft(protocols, SIZE_MAX);
 }
 
 TEST_F(TwoPhonesTest, ExhaustedHuntIsReportedOnce) {

@@ -22,12 +22,23 @@ struct GatewayProfileTest : testing::Test {
   CGatewayProfile profile;
 };
 
-TEST_F(GatewayProfileTest, RecordWithoutAPortIsSavedWithTheDefaultOne) {
-  WriteHex("00 01 01c0 31302e302e302e31 80");
-  ASSERT_TRUE(profile.Load(path));
-  EXPECT_THAT(profile.GetRecords(), testing::ElementsAre(CGatewayRecord("10.0.0.1", 1720, true)));
+TEST_F(GatewayProfileTest, OneGatewayIsWrittenOctetForOctetAndAMissingPortIsTheDefault) {
+  constexpr std::string_view kOneGateway = "000141c031302e302e302e3106b880";
+  profile.Records().emplace_back("10.0.0.1", 1720, true);
   ASSERT_TRUE(profile.Save(path));
-  EXPECT_EQ(ReadHex(), "000141c031302e302e302e3106b880");
+  EXPECT_EQ(ReadHex(), kOneGateway);
+
+  // As written, without the port, and with port 0.
+  for (const std::string_view file :
+       {kOneGateway, std::string_view("00 01 01c0 31302e302e302e31 80"),
+        std::string_view("00 01 41c0 31302e302e302e31 0000 80")}) {
+    WriteHex(file);
+    CGatewayProfile loaded;
+    ASSERT_TRUE(loaded.Load(path)) << file;
+    EXPECT_THAT(loaded.GetRecords(), testing::ElementsAre(CGatewayRecord("10.0.0.1", 1720, true)));
+    ASSERT_TRUE(loaded.Save(path));
+    EXPECT_EQ(ReadHex(), kOneGateway);
+  }
 }
 
 TEST_F(GatewayProfileTest, HuntGetsTheEnabledGatewaysInFileOrder) {

@@ -2,7 +2,11 @@
 
 #include "call/address_fields.h"
 #include "call/address_string_parsing_manager.h"
+#include "call/protocol_call.h"
 #include "call/session_info.h"
+#include "core/colon_text.h"
+#include "media/multimedia_engine.h"
+#include "platform/text.h"
 
 namespace velafon {
 namespace {
@@ -22,21 +26,66 @@ TEST(SessionInfo, DisplayNameIsTheBestThatIsKnown) {
   EXPECT_EQ(session.GetDisplayName(), "Ann Lee");
 }
 
+TEST(SessionInfo, ProgramTextHasTheVersionOnlyBesideAName) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"SIPp", "3", "SIPp version 3"}, {"SIPp", "", "SIPp"}, {"", "3", ""}};
+  for (const auto& [program, version, text] : cases) {
+    SessionInfo session;
+    session.program = program;
+    session.programVersion = version;
+    EXPECT_EQ(session.GetProgramText(), text) << program << '/' << version;
+  }
+}
+
+class PlainCall final : public CProtocolCall {
+ public:
+  PlainCall() : CProtocolCall(0, "x:a", "PlainCall") { MarkCreated(); }
+
+  bool Hangup() override { return true; }
+  bool Accept() override { return true; }
+  bool Reject() override { return true; }
+  bool EnableIncomingAudio(bool /*enable*/) override { return true; }
+  bool EnableOutgoingAudio(bool /*enable*/) override { return true; }
+};
+
+TEST(ProtocolCall, HasAMediaSessionAndKeepsTheFirstEndReason) {
+  const size_t sessions = GetMultimediaEngine().GetSessionCount();
+  {
+    PlainCall call;
+    EXPECT_EQ(CProtocolCall::FindCall(call.GetId()), &call);
+    EXPECT_EQ(call.GetSessionInfo().sessionId, call.GetId());
+    EXPECT_EQ(GetMultimediaEngine().GetSessionCount(), sessions + 1);
+    EXPECT_FALSE(call.CanHold() || call.CanResume() || call.Hold() || call.Resume());
+
+    EXPECT_TRUE(call.SetEndReason(EndReason::kNone, "Ringing", "Ringing"));
+    EXPECT_TRUE(call.SetEndReason(EndReason::kNormal, "Busy", "486"));
+    EXPECT_FALSE(call.SetEndReason(EndReason::kNormal, "Timeout", "Timeout"));
+    EXPECT_FALSE(call.SetEndReason(EndReason::kNone, "Ringing", "Ringing"));
+    EXPECT_EQ(call.GetSessionInfo().endReason.text, "Busy");
+    EXPECT_EQ(call.GetSessionInfo().endReason.details, "486");
+  }
+  EXPECT_EQ(GetMultimediaEngine().GetSessionCount(), sessions);
+}
+
 /// X:name:host[:port]
 class ExampleParser : public AddressStringParser {
  public:
-  ExampleParser() : AddressStringParser("Example", "X") {}
+  explicit ExampleParser(std::string_view scheme = "X")
+      : AddressStringParser("Example", scheme), scheme_(scheme) {}
 
   std::unique_ptr<ParsedAddress> Parse(std::string_view text) override {
-    AddressFields fields(text, "X", "wrong scheme");
+    AddressFields fields(text, scheme_, "wrong scheme");
     fields.Read();
     fields.ReadHost("bad host");
     fields.ReadFinalPort(1, "bad port");
     if (fields.GetError()) {
       return SetError(*fields.GetError());
     }
-    return std::make_unique<ParsedAddress>("X", text);
+    return std::make_unique<ParsedAddress>(ToUpper(*SplitScheme(text)), text);
   }
+
+ private:
+  std::string scheme_;
 };
 
 TEST(AddressStringParsingManager, ReportsTheFirstErrorAtItsCharacter) {
@@ -55,6 +104,28 @@ TEST(AddressStringParsingManager, ReportsTheFirstErrorAtItsCharacter) {
   for (const char* unknown : {"x", ":x:h", "y:a:h"}) {
     EXPECT_FALSE(manager.CanParse(unknown)) << unknown;
   }
+}
+
+TEST(AddressStringParsingManager, AsksOnlyTheParsersOfTheSchemeAndKeepsTheirLastError) {
+  AddressStringParsingManager manager;
+  manager.AddParser(std::make_unique<ExampleParser>("SIP"));
+  manager.AddParser(std::make_unique<ExampleParser>("Y"));
+  manager.AddParser(nullptr);
+  ASSERT_EQ(manager.GetParsers().size(), 2U);
+
+  EXPECT_EQ(manager.Parse("sip:a:"), nullptr);
+  EXPECT_EQ(manager.GetLastErrorText(), "error at 7: bad host");
+  const auto parsed = manager.Parse("sip:a:h");
+  ASSERT_NE(parsed, nullptr);
+  EXPECT_EQ(parsed->protocolType, "SIP");
+  EXPECT_EQ(parsed->addressString, "sip:a:h");
+  EXPECT_EQ(manager.GetLastErrorText(), "error at 7: bad host");
+  EXPECT_EQ(manager.FindParser("y:b:h"), manager.GetParsers().back().get());
+
+  const AddressStringParser* sip = manager.GetParsers().front().get();
+  EXPECT_EQ(manager.RemoveParser(sip).get(), sip);
+  EXPECT_EQ(manager.RemoveParser(sip), nullptr);
+  EXPECT_FALSE(manager.CanParse("sip:a:h"));
 }
 
 }  // namespace

@@ -104,10 +104,13 @@ TEST_P(SippCall, UserCancelsDuringEarlyMedia) {
 }
 
 TEST_P(SippCall, HangUpBeforeRingingStillCancels) {
+  // Without a branch an RFC 3261 peer drops the requests unanswered.
+  constexpr std::string_view kNewRequest =
+      "Via: SIP/2.0/(UDP|TCP) [^;]+;branch=z9hG4bK[0-9a-fA-F]{16}[[:space:]]+Max-Forwards: 70";
   Sipp sipp(Scenario()
-                .ExpectInvite()
+                .ExpectInvite(kNewRequest)
                 .RespondToInvite("180 Ringing")
-                .Expect("CANCEL")
+                .Expect("CANCEL", kNewRequest)
                 .Respond()
                 .RespondToInvite("487 Request Terminated")
                 .Expect("ACK"),

@@ -230,6 +230,29 @@ TEST_F(TCPTest, ResetComesOnceAfterTheDataAndRaisesNoSignal) {
   EXPECT_FALSE(tcp.IsConnected());
 }
 
+TEST_F(TCPTest, SilentPeersCostNothing) {
+  ProtocolTCP& answered = Connect();
+  EXPECT_THAT(Heard(1), ElementsAre("connected"));
+
+  // With its one place in the backlog taken, the peer lets our connect wait unanswered.
+  Socket deaf;
+  deaf.Open(SocketType::kStream);
+  deaf.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK, kPort + 1}));
+  deaf.Listen(0);
+  const Socket first = Dial(kPort + 1);
+  auto& waiting = Add<ProtocolTCP>(0, "Waiting");
+  ASSERT_TRUE(waiting.Connect("127.0.0.1", kPort + 1));
+  loop.RunPending();
+
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(loop.RunOne(50)) << "nothing is to be done while nobody speaks";
+  }
+  EXPECT_EQ(user.events.size(), 1);
+  EXPECT_TRUE(answered.IsConnected());
+  EXPECT_FALSE(waiting.IsConnected());
+  EXPECT_EQ(waiting.GetPeerIPAddress(), (IPAddressPort{INADDR_LOOPBACK, kPort + 1}));
+}
+
 TEST_F(TCPTest, OwnListeningSocketAcceptsOnceAndNeverAfterConnect) {
   auto& tcp = Add<ProtocolTCP>(0, "TCP");
   const uint32_t port = tcp.GetListeningIPAddress().port;

@@ -2,8 +2,6 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 
-#include <thread>
-
 #include <gmock/gmock.h>
 
 #include "core/format.h"
@@ -110,8 +108,9 @@ TEST_F(UDPTest, ReportsWhatItCannotSendAndNeverSharesItsPort) {
 TEST_F(UDPTest, NotificationForADestroyedSocketDoesNotReachItsSuccessor) {
   const ProtocolUDP keepsTheListAlive(0, "Other", false);
   auto& first = Add<ProtocolUDP>(kPort, "First", true);
+  loop.RunPending();
   user.SendDown(MakePacket("lost", kPeer));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(loop.AwaitPost()) << "the news of the datagram";
   driver.Detach(first);
   ASSERT_TRUE(Add<ProtocolUDP>(kPort, "Second", true).HasSocket());
   user.SendDown(MakePacket("kept", kPeer));

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/protocol_driver_timer.h"
+#include "core/protocol_tcp.h"
 #include "core/protocol_tcp_connection_server.h"
 #include "core/protocol_udp.h"
 #include "platform/standalone_message_loop.h"
@@ -94,10 +95,30 @@ long CountSleeps() {
   return usage.ru_nvcsw;
 }
 
+Socket Listen(int backlog) {
+  Socket socket;
+  socket.Open(SocketType::kStream);
+  socket.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK, 0}));
+  socket.Listen(backlog);
+  return socket;
+}
+
+/// Every kind of socket, none of which hears anything: a datagram socket, a server, a connection
+/// whose peer says nothing, and a connect that a peer with a full backlog leaves unanswered.
 void IdleSocketsAndDriver(benchmark::State& state) {
   Stack stack;
   stack.driver.Attach(std::make_unique<ProtocolUDP>(0, "UDP", false));
   stack.driver.Attach(std::make_unique<ProtocolTCPConnectionServer>(0, "TCP"));
+  const Socket silent = Listen(1);
+  const Socket deaf = Listen(0);
+  Socket fillsTheBacklog;
+  fillsTheBacklog.Open(SocketType::kStream);
+  fillsTheBacklog.Connect(deaf.GetLocalName());
+  for (const Socket* peer : {&silent, &deaf}) {
+    const IPAddressPort address = SockaddrToIPAddressPort(peer->GetLocalName());
+    stack.driver.Attach(std::make_unique<ProtocolTCP>(0, "Connection"))
+        ->Connect(address.ToText(), address.port);
+  }
   while (stack.loop.RunOne(100)) {
   }
   for (auto _ : state) {

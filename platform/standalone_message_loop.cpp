@@ -79,6 +79,12 @@ MessageLoop::Task StandaloneMessageLoop::TakeDueTimer() {
   return task;
 }
 
+bool StandaloneMessageLoop::AwaitTask(uint32_t milliseconds) {
+  std::unique_lock lock(mutex_);
+  return posted_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                          [this] { return !tasks_.empty(); });
+}
+
 MessageLoop::Task StandaloneMessageLoop::TakeTask(uint32_t waitMilliseconds) {
   std::unique_lock lock(mutex_);
   if (waitMilliseconds > 0) {

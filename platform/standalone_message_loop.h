@@ -32,6 +32,8 @@ class StandaloneMessageLoop : public MessageLoop {
   /// Milliseconds until the next timer is due.
   std::optional<uint32_t> GetTimeToNextTimer() const;
   void KillAllTimers();
+  /// Waits at most `milliseconds` for a task to be posted, and leaves it queued. True if one is.
+  bool AwaitTask(uint32_t milliseconds);
 
  private:
   struct PendingTimer {

@@ -1,4 +1,7 @@
+#include <sys/mount.h>
+
 #include <cstdlib>
+#include <fstream>
 
 #include <gmock/gmock.h>
 
@@ -8,6 +11,7 @@
 #include "core/local_address.h"
 #include "core/options.h"
 #include "tests/support/core_services.h"
+#include "tests/support/sandbox.h"
 
 namespace velafon {
 namespace {
@@ -45,6 +49,20 @@ TEST(Address, HostNames) {
   EXPECT_TRUE(host.Resolve());
   EXPECT_EQ(host.ToText(), "localhost : 1720 (127.0.0.1 : 1720)");
   EXPECT_EQ(HostAddressPort(std::string(300, 'x'), 1720).GetAddress(), IPAddressPort{});
+}
+
+TEST(Address, LongNamesAreLookedUp) {
+  const std::string name =
+      std::string(60, 'a') + '.' + std::string(60, 'b') + '.' + std::string(60, 'c') + ".example";
+  const std::filesystem::path hosts = test::ScratchPath("hosts");
+  std::ofstream(hosts) << "127.0.0.9 " << name << '\n';
+  ASSERT_EQ(mount(hosts.c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr), 0);
+  struct Unmount {
+    ~Unmount() { umount("/etc/hosts"); }
+  } const unmount;
+  EXPECT_TRUE(IsValidHostName(name));
+  EXPECT_EQ(ResolveHostName(name), 0x7F000009U);
+  EXPECT_EQ(HostAddressPort(name, 5060).GetAddress(), (IPAddressPort{0x7F000009, 5060}));
 }
 
 TEST(Address, ColonLists) {

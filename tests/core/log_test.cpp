@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include "core/log_manager.h"
+#include "core/log_record.h"
 #include "core/options.h"
 #include "core/text_file.h"
 #include "tests/support/core_services.h"
@@ -56,6 +58,25 @@ TEST_F(LogTest, OpeningNeedsASinkAndCommitsThePreviousRecord) {
   log << "first";
   EXPECT_FALSE(log.Open("Other", LogLevel::kInfo, "A", 0));
   EXPECT_THAT(logText, EndsWith(" 9         A               1     first\n"));
+}
+
+TEST(LogManagerTest, NewCategoryReplacesItsNamesakeAndNumbersEveryRecord) {
+  LogManager logs;
+  const Ref<LogCategory> first = logs.CreateCategory(kSystemCategory);
+  const Ref<LogCategory> second = logs.CreateCategory(kSystemCategory);
+  EXPECT_EQ(logs.FindCategory(kSystemCategory), second);
+  EXPECT_EQ(first->GetRefCount(), 1) << "only the test holds the one replaced";
+  EXPECT_FALSE(logs.RemoveCategory(*first));
+
+  const Ref<LogSink> sink = MakeRef<TextFile>(test::ScratchPath("phone.log"));
+  EXPECT_FALSE(second->RemoveSink(sink.Get()));
+  EXPECT_EQ(second->CreateRecord(), nullptr) << "no sink, no record";
+  second->AddSink(sink);
+  EXPECT_EQ(second->CreateRecord()->sequence, 1U);
+  EXPECT_EQ(second->CreateRecord()->sequence, 2U) << "whether committed or not";
+  EXPECT_TRUE(second->RemoveSink(sink.Get()));
+  EXPECT_TRUE(logs.RemoveCategory(*second));
+  EXPECT_THAT(logs.GetCategoryNames(), testing::IsEmpty());
 }
 
 TEST(Format, TakesAnyIntegerOrTextForItsConversions) {

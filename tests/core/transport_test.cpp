@@ -2,8 +2,6 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 
-#include <thread>
-
 #include <gmock/gmock.h>
 
 #include "core/format.h"
@@ -110,8 +108,9 @@ TEST_F(UDPTest, ReportsWhatItCannotSendAndNeverSharesItsPort) {
 TEST_F(UDPTest, NotificationForADestroyedSocketDoesNotReachItsSuccessor) {
   const ProtocolUDP keepsTheListAlive(0, "Other", false);
   auto& first = Add<ProtocolUDP>(kPort, "First", true);
+  loop.RunPending();
   user.SendDown(MakePacket("lost", kPeer));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(loop.AwaitPost()) << "the news of the datagram";
   driver.Detach(first);
   ASSERT_TRUE(Add<ProtocolUDP>(kPort, "Second", true).HasSocket());
   user.SendDown(MakePacket("kept", kPeer));
@@ -228,6 +227,29 @@ TEST_F(TCPTest, ResetComesOnceAfterTheDataAndRaisesNoSignal) {
   ProtocolDriver::RunUntilIdle(tcp);
   EXPECT_THAT(Heard(3), ElementsAre("connected", "last words", Ended(ECONNRESET)));
   EXPECT_FALSE(tcp.IsConnected());
+}
+
+TEST_F(TCPTest, SilentPeersCostNothing) {
+  ProtocolTCP& answered = Connect();
+  EXPECT_THAT(Heard(1), ElementsAre("connected"));
+
+  // With its one place in the backlog taken, the peer lets our connect wait unanswered.
+  Socket deaf;
+  deaf.Open(SocketType::kStream);
+  deaf.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK, kPort + 1}));
+  deaf.Listen(0);
+  const Socket first = Dial(kPort + 1);
+  auto& waiting = Add<ProtocolTCP>(0, "Waiting");
+  ASSERT_TRUE(waiting.Connect("127.0.0.1", kPort + 1));
+  loop.RunPending();
+
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(loop.RunOne(50)) << "nothing is to be done while nobody speaks";
+  }
+  EXPECT_EQ(user.events.size(), 1);
+  EXPECT_TRUE(answered.IsConnected());
+  EXPECT_FALSE(waiting.IsConnected());
+  EXPECT_EQ(waiting.GetPeerIPAddress(), (IPAddressPort{INADDR_LOOPBACK, kPort + 1}));
 }
 
 TEST_F(TCPTest, OwnListeningSocketAcceptsOnceAndNeverAfterConnect) {

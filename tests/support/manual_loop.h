@@ -32,6 +32,9 @@ class ManualLoop : public StandaloneMessageLoop {
   [[nodiscard]] bool RunInRealTimeUntil(const std::function<bool()>& done,
                                         uint32_t patienceMs = kPatienceMs);
 
+  /// Waits until another thread has posted a task, and runs nothing.
+  [[nodiscard]] bool AwaitPost(uint32_t patienceMs = kPatienceMs) { return AwaitTask(patienceMs); }
+
   /// Runs tasks until none has come for a moment. For showing that something does not happen; what
   /// should happen is awaited with RunUntil.
   void Settle();

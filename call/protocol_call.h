@@ -50,6 +50,11 @@ class CProtocolCall : public Protocol {
   void Notify(CallNotificationCode code);
   void NotifyEnded();
 
+  /// Shows the text through the window, later and only if there is one.
+  static void ReportToUser(std::string_view text, MessageType type) {
+    velafon::ReportToUser(text, type);
+  }
+
  protected:
   CProtocolCall(ProtocolId owner, std::string address, std::string name);
 

@@ -5,12 +5,20 @@
 
 namespace velafon {
 
-Subsystems::Subsystems(const std::string& logFile) {
-  timers_.Start();
-  const Ref<LogCategory> system = logs_.CreateCategory(kSystemCategory);
+namespace {
+
+Ref<LogCategory> CreateSystemLog(LogManager& logs, const std::string& logFile) {
+  Ref<LogCategory> system = logs.CreateCategory(kSystemCategory);
   if (!logFile.empty()) {
     system->AddSink(MakeRef<TextFile>(logFile));
   }
+  return system;
+}
+
+}  // namespace
+
+Subsystems::Subsystems(const std::string& logFile) : systemLog_(CreateSystemLog(logs_, logFile)) {
+  timers_.Start();
 }
 
 }  // namespace velafon

@@ -25,6 +25,8 @@ class Subsystems {
   SubsystemRegistration timersRegistration_{kTimerManagerName, &timers_};
   LogManager logs_;
   SubsystemRegistration logsRegistration_{kLogManagerName, &logs_};
+  // Before the services, so that nothing they say while they start is lost.
+  Ref<LogCategory> systemLog_;
   CGatewayProfileExecutive gateways_;
   SubsystemRegistration gatewaysRegistration_{kGatewayProfileExecutiveName, &gateways_};
   PhoneServices services_;

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "h323/transport_address.h"
+#include "sip/message/host_port.h"
 #include "tests/sip/support/sipp.h"
 #include "tests/sound/sound_room.h"
 #include "tests/support/paths.h"
@@ -18,8 +19,6 @@ namespace velafon {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr uint16_t kSIPPort = 5060;
 
 struct Workplace {
   test::PeerProgram StartPhone(std::vector<std::string> arguments = {}) const {
@@ -49,7 +48,7 @@ void StartUntilListening(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     test::PeerProgram phone = workplace.StartPhone();
-    if (!phone.WaitForTcpPort(kCallSignallingPort) || !phone.WaitForUdpPort(kSIPPort)) {
+    if (!phone.WaitForTcpPort(kCallSignallingPort) || !phone.WaitForUdpPort(kDefaultSIPPort)) {
       state.SkipWithError("the phone does not listen");
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;

@@ -67,6 +67,14 @@ void CSocketBaseCE::PauseReading() {
   });
 }
 
+bool CSocketBaseCE::PauseWhenBacklogged(size_t backlog) {
+  if (backlog < kMaxBacklog) {
+    return false;
+  }
+  PauseReading();
+  return true;
+}
+
 void CSocketBaseCE::Arm() {
   if (WantsToRead() || interest_.write) {
     list_->Arm(watch_, {.read = WantsToRead(), .write = interest_.write});

@@ -55,6 +55,8 @@ class CSocketBaseCE {
   void Watch(Readiness interest);
   /// Holds back OnAccept or OnReceive for a moment, when there is no room for what is waiting.
   void PauseReading();
+  /// Pauses reading, and says so, while `backlog` events above are still unread.
+  bool PauseWhenBacklogged(size_t backlog);
   Lifetime::Watcher WatchLifetime() const { return lifetime_.Watch(); }
 
   virtual void OnAccept() {}

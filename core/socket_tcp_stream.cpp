@@ -87,8 +87,7 @@ void SocketTCPStream::WatchStream() {
 }
 
 void SocketTCPStream::OnReceive() {
-  if (owner_.GetBacklog() >= kMaxBacklog) {
-    PauseReading();
+  if (PauseWhenBacklogged(owner_.GetBacklog())) {
     return;
   }
   const Lifetime::Watcher self = WatchLifetime();

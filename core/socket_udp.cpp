@@ -36,8 +36,7 @@ bool SocketUDP::SendTo(std::string_view host, uint32_t port, const BinDataEvent&
 }
 
 void SocketUDP::OnReceive() {
-  if (owner_.GetBacklog() >= kMaxBacklog) {
-    PauseReading();
+  if (PauseWhenBacklogged(owner_.GetBacklog())) {
     return;
   }
   const Lifetime::Watcher self = WatchLifetime();

@@ -6,15 +6,22 @@ namespace velafon {
 
 CSoundDevice::CSoundDevice(SoundDirection direction, std::string name)
     : CAudioDeviceBase(direction, std::move(name)),
-      ring_(direction, kFramesInFlight * kFrameSize,
-            {kFrameSize - 1, 2 * kFrameSize - 1, 3 * kFrameSize - 1}, GetEvent()) {}
+      ring_(direction, kRingSize, GetFrameEnds(), GetEvent()) {}
+
+std::vector<size_t> CSoundDevice::GetFrameEnds() {
+  std::vector<size_t> ends;
+  for (size_t end = kFrameSize; end <= kRingSize; end += kFrameSize) {
+    ends.push_back(end - 1);
+  }
+  return ends;
+}
 
 std::vector<CSoundDevice::Region> CSoundDevice::TakePassedRegions() {
   const size_t end = ring_.GetCursor() / kFrameSize * kFrameSize;
   size_t begin = std::exchange(ringOffset_, end);
   std::vector<Region> regions;
   if (end < begin) {
-    regions.push_back({begin, kFramesInFlight * kFrameSize - begin});
+    regions.push_back({begin, kRingSize - begin});
     begin = 0;
   }
   if (begin < end) {

@@ -7,8 +7,8 @@
 
 namespace velafon {
 
-/// What the two DirectSound devices share: a ring of three frames that signals at the end of each,
-/// and how far the device thread has followed the hardware round it.
+/// What the two DirectSound devices share: a ring of `kFramesInFlight` frames that signals at the
+/// end of each, and how far the device thread has followed the hardware round it.
 class CSoundDevice : public CAudioDeviceBase {
  protected:
   struct Region {
@@ -24,6 +24,11 @@ class CSoundDevice : public CAudioDeviceBase {
   std::vector<Region> TakePassedRegions();
 
  private:
+  static constexpr size_t kRingSize = kFramesInFlight * kFrameSize;
+
+  /// The last byte of each frame, where the ring signals.
+  static std::vector<size_t> GetFrameEnds();
+
   bool OpenHardware(const std::string& name) override;
   void CloseHardware() override { ring_.Stop(); }
 

@@ -13,6 +13,9 @@ constexpr char32_t kLastLatin1 = 0xFF;
 constexpr char32_t kFirstHighSurrogate = 0xD800;
 constexpr char32_t kFirstLowSurrogate = 0xDC00;
 constexpr char32_t kLastSurrogate = 0xDFFF;
+/// Each of a pair carries ten bits of the character's offset from the first supplementary one.
+constexpr unsigned kBitsPerSurrogate = 10;
+constexpr uint32_t kSurrogateMask = (1U << kBitsPerSurrogate) - 1;
 constexpr char32_t kFirstSupplementary = 0x10000;
 constexpr char32_t kLastCharacter = 0x10FFFF;
 
@@ -145,8 +148,8 @@ std::u16string ToUtf16(std::string_view text) {
       units += static_cast<char16_t>(character);
     } else {
       const char32_t offset = character - kFirstSupplementary;
-      units += static_cast<char16_t>(kFirstHighSurrogate + (offset >> 10));
-      units += static_cast<char16_t>(kFirstLowSurrogate + (offset & 0x3FF));
+      units += static_cast<char16_t>(kFirstHighSurrogate + (offset >> kBitsPerSurrogate));
+      units += static_cast<char16_t>(kFirstLowSurrogate + (offset & kSurrogateMask));
     }
   }
   return units;
@@ -158,8 +161,8 @@ std::string FromUtf16(std::u16string_view units) {
     char32_t character = units[i];
     if (IsSurrogate(character) && !IsLowSurrogate(character) && i + 1 < units.size() &&
         IsLowSurrogate(units[i + 1])) {
-      character =
-          kFirstSupplementary + ((character - kFirstHighSurrogate) << 10) + (units[++i] & 0x3FF);
+      character = kFirstSupplementary + ((character - kFirstHighSurrogate) << kBitsPerSurrogate) +
+                  (units[++i] & kSurrogateMask);
     }
     AppendCharacter(text, character);
   }

@@ -52,9 +52,9 @@ ASN1Decoder::Framing ASN1Decoder::FindTpktFrame() {
     return {};
   }
   if (header->version != kTpktVersion) {
-    return FailFraming(
-        kASN1CodecBadHeader,
-        Format("invalid TPKT header - byte 0x%02X instead of 0x03", header->version));
+    return FailFraming(kASN1CodecBadHeader,
+                       Format("invalid TPKT header - byte 0x%02X instead of 0x%02X",
+                              header->version, kTpktVersion));
   }
   if (header->length < kTpktHeaderSize) {
     return FailFraming(kASN1CodecBadLength,

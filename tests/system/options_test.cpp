@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "app/main_window/control_ids.h"
+#include "app/options/page_audio.h"
 #include "app/options/page_calling.h"
 #include "app/options/page_general.h"
 #include "app/options/page_h323.h"
@@ -15,6 +16,7 @@
 #include "tests/directory/support/slapd.h"
 #include "tests/h323/ras/support/scripted_gatekeeper.h"
 #include "tests/sip/support/kamailio.h"
+#include "tests/sip/support/sipp.h"
 #include "tests/support/core_services.h"
 #include "tests/system/support/phone_program.h"
 
@@ -179,6 +181,34 @@ TEST_F(OptionsSheet, BadValuesAreRefusedOrSwitchedOffWithTheirMessages) {
   EXPECT_EQ(saved.AutoIgnoreTimeout, 20);
   EXPECT_FALSE(saved.UseOutboundProxy);
   EXPECT_FALSE(saved.UseILS);
+}
+
+TEST(AudioPage, ThePlaybackDeviceChangesAtOnce) {
+  constexpr int kVoice = 440;
+  SoundRoom room;
+  PhoneProgram phone({.room = &room});
+  room.Speak(kVoice);
+  phone.Start();
+  // The other end sends back what it gets.
+  const auto callAnEcho = [&](const std::function<void()>& check) {
+    const Sipp echo(SippScenario().Answer().ExpectBye());
+    phone.Dial(echo.GetURL());
+    check();
+    phone.Click({.id = IDC_HANGUP, .enabled = true});
+    EXPECT_TRUE(phone.DoesNotShow({.id = IDC_RESPONDENTS, .kind = "Row", .window = "Velafon"}));
+  };
+  callAnEcho([&] { EXPECT_TRUE(room.Hears(kVoice)); });
+
+  phone.Click({.id = IDC_OPTIONS, .window = "Velafon"});
+  phone.Click({.text = "Audio", .kind = "Tab", .window = kSheet});
+  phone.Click({.id = CPropPageOptionsAudio::kPlayback, .window = kSheet});
+  phone.Click({.text = std::string(SoundRoom::kMouth), .kind = "Row"});
+  EXPECT_TRUE(phone.Shows(
+      {.id = CPropPageOptionsAudio::kPlayback, .text = std::string(SoundRoom::kMouth)}));
+  phone.Click({.text = "OK", .window = kSheet});
+  EXPECT_TRUE(phone.DoesNotShow({.window = kSheet}));
+  callAnEcho([&] { EXPECT_TRUE(room.HearsSilence()); });
+  EXPECT_EQ(phone.LoadOptions().AudioPlayback, SoundRoom::kMouth);
 }
 
 }  // namespace

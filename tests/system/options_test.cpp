@@ -38,6 +38,9 @@ class OptionsSheet : public testing::Test, protected CoreServices {
   void OpenPage(const std::string& caption) {
     phone.Click({.text = caption, .kind = "Tab", .window = kSheet});
     EXPECT_TRUE(phone.Shows({.text = caption, .kind = "Tab", .window = kSheet, .checked = true}));
+    std::string name = "options_" + caption;
+    std::ranges::replace(name, ' ', '_');
+    phone.SaveScreenshot({.window = kSheet}, name);
   }
 
   void Type(int id, const std::string& text) { phone.Type({.id = id, .window = kSheet}, text); }

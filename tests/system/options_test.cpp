@@ -1,6 +1,8 @@
 // The options sheet of the real program, worked page by page: what it changes takes effect at once
 // and is still there after a restart, and Cancel changes nothing.
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 #include "app/main_window/control_ids.h"

@@ -1,6 +1,8 @@
 // The address book and the directory browser of the real program, worked by mouse and keyboard,
 // with a real phone at the other end.
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 #include "app/address_book/dlg_address_book.h"

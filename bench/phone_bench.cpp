@@ -1,11 +1,16 @@
-// The real program with its window open, on a real sound server.
+// The real program with its window open, on a real sound server; and its address book.
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include "app/address_book/address_book_store.h"
+#include "app/address_book/dlg_address_book.h"
+#include "core/format.h"
+#include "core/options.h"
 #include "h323/transport_address.h"
 #include "sip/message/host_port.h"
 #include "tests/sip/support/sipp.h"
@@ -13,6 +18,7 @@
 #include "tests/support/paths.h"
 #include "tests/support/ports.h"
 #include "tests/support/process_figures.h"
+#include "tests/support/scratch_files.h"
 #include "tests/system/support/x_desktop.h"
 
 namespace velafon {
@@ -75,6 +81,45 @@ void InACall(benchmark::State& state) {
   Measure(state, phone);
 }
 BENCHMARK(InACall)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// From reading the file until the dialog has painted its rows.
+void LoadAndShowAddressBook(benchmark::State& state) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The offscreen platform warns at every window that it cannot size it.
+  qputenv("QT_LOGGING_RULES", "default.warning=false");
+  int argumentCount = 1;
+  char name[] = "phone_bench";
+  char* arguments[] = {name, nullptr};
+  const QApplication application(argumentCount, arguments);
+
+  GetOptions().AddressBook = test::NewScratchPath("people.dat");
+  {
+    CAddressBookStore book;
+    std::vector<CRespondent> people(static_cast<size_t>(state.range(0)));
+    for (size_t number = 0; number < people.size(); ++number) {
+      CRespondent& person = people[number];
+      person.FullName = Format("Person %zu", number);
+      person.NickName = Format("p%zu", number);
+      person.H323Mode = CRespondent::kDirectCall;
+      person.DirectCallAddress = Format("192.0.2.%zu", number % 250 + 1);
+    }
+    if (!book.AddRecords(people, nullptr) || !book.Save()) {
+      state.SkipWithError("the book cannot be written");
+      return;
+    }
+  }
+  for (auto _ : state) {
+    CAddressBookStore book;
+    if (!book.Load() || book.GetCount() != static_cast<size_t>(state.range(0))) {
+      state.SkipWithError("the book cannot be read");
+    }
+    CDlgAddressBook dialog(book);
+    dialog.Create();
+    dialog.repaint();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(LoadAndShowAddressBook)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velafon

@@ -172,11 +172,13 @@ TEST(PictureSkin, LoadsSwitchesModesAndDrags) {
   phone.Drag(kMainWindow, {150, 100}, {200, 100});
   phone.Click({.id = IDC_MODE_NEXT});
   EXPECT_TRUE(showsColor(kMainWindow, Qt::green));
+  phone.SaveScreenshot(kMainWindow, "picture_skin_mode_1");
   EXPECT_EQ(phone.Find(kMainWindow).rect, QRect(200, 100, 200, 80));
   EXPECT_EQ(phone.Process().Stop(), 0);
 
   WriteTestFile(skin, ReadTestFile(skin).substr(0, 700));
   phone.Start();
+  phone.SaveScreenshot({.containing = "Skin version is invalid.", .kind = "QLabel"}, "old_skin");
   phone.AnswerBox("Skin version is invalid.");
   EXPECT_EQ(phone.Find(kMainWindow).rect.size(), QSize(430, 203));
 }

@@ -73,7 +73,10 @@ TEST_F(AddressBookDialog, RenamingNeverLosesThePerson) {
 }
 
 TEST_F(AddressBookDialog, FollowsWhatOthersDoToTheBook) {
-  WillAnswer(DuplicateQuestion::kLeave);
+  WhenModalOpens([](QWidget& question) {
+    SaveScreenshot(question, "duplicate_respondents");
+    Click(question, DuplicateQuestion::kLeave);
+  });
   WillAnswer(DuplicateQuestion::kReplaceAll);
   book.AddRecords({{Person("Ann", "a", "x"), Person("Bob", "b", "y"), Person("Cy", "c", "z"),
                     Person("<b>Di", "d", "w")}},

@@ -1,6 +1,7 @@
 #include "sip/message/headers/header_type.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/text.h"
 
@@ -58,13 +59,21 @@ constexpr HeaderRow kHeaderRows[] = {
     {HDR_WWW_AUTHENTICATE, HDRCAT_RESPONSE, "WWW-Authenticate"},
 };
 
-const HeaderRow* FindRow(int type) {
-  const HeaderRow* row = std::ranges::find(kHeaderRows, type, &HeaderRow::type);
-  return row == std::end(kHeaderRows) ? nullptr : row;
-}
-
 bool IsInRange(int type) {
   return type >= 0 && type < kHeaderTypeCount;
+}
+
+/// The row of each type, by its code; null for the unused codes.
+constexpr auto kRowOfType = [] {
+  std::array<const HeaderRow*, kHeaderTypeCount> rows{};
+  for (const HeaderRow& row : kHeaderRows) {
+    rows[row.type] = &row;
+  }
+  return rows;
+}();
+
+const HeaderRow* FindRow(int type) {
+  return IsInRange(type) ? kRowOfType[type] : nullptr;
 }
 
 }  // namespace

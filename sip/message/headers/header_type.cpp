@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 #include "platform/text.h"
 
@@ -98,13 +99,20 @@ std::string GetCompactHeaderName(int type) {
 }
 
 std::optional<ESIPHeaderType> FindHeaderType(std::string_view name) {
-  for (const HeaderRow& row : kHeaderRows) {
-    const std::string_view candidate = name.size() == 1 ? row.compactName : row.name;
-    if (candidate.size() == name.size() && EqualsNoCase(candidate, name)) {
-      return row.type;
+  // Each message asks for a dozen names, so they are looked up rather than searched for. A long
+  // name is never one letter long, and a compact name always is.
+  static const std::unordered_map<std::string, ESIPHeaderType> kTypeOfName = [] {
+    std::unordered_map<std::string, ESIPHeaderType> types;
+    for (const HeaderRow& row : kHeaderRows) {
+      types.emplace(ToLower(row.name), row.type);
+      if (!row.compactName.empty()) {
+        types.emplace(ToLower(row.compactName), row.type);
+      }
     }
-  }
-  return std::nullopt;
+    return types;
+  }();
+  const auto found = kTypeOfName.find(ToLower(name));
+  return found == kTypeOfName.end() ? std::nullopt : std::optional(found->second);
 }
 
 }  // namespace velafon

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <unordered_map>
 
 #include "platform/text.h"
@@ -77,6 +78,25 @@ const HeaderRow* FindRow(int type) {
   return IsInRange(type) ? kRowOfType[type] : nullptr;
 }
 
+/// Hashes a name as if it were spelled in lower case (FNV-1a).
+struct NoCaseHash {
+  size_t operator()(std::string_view name) const {
+    constexpr uint64_t kOffsetBasis = 14695981039346656037U;
+    constexpr uint64_t kPrime = 1099511628211U;
+    uint64_t hash = kOffsetBasis;
+    for (const char c : name) {
+      hash = (hash ^ static_cast<unsigned char>(ToLower(c))) * kPrime;
+    }
+    return hash;
+  }
+};
+
+struct NoCaseEqual {
+  bool operator()(std::string_view first, std::string_view second) const {
+    return EqualsNoCase(first, second);
+  }
+};
+
 }  // namespace
 
 EHeaderCategory GetHeaderCategory(ESIPHeaderType type) {
@@ -101,17 +121,18 @@ std::string GetCompactHeaderName(int type) {
 std::optional<ESIPHeaderType> FindHeaderType(std::string_view name) {
   // Each message asks for a dozen names, so they are looked up rather than searched for. A long
   // name is never one letter long, and a compact name always is.
-  static const std::unordered_map<std::string, ESIPHeaderType> kTypeOfName = [] {
-    std::unordered_map<std::string, ESIPHeaderType> types;
-    for (const HeaderRow& row : kHeaderRows) {
-      types.emplace(ToLower(row.name), row.type);
-      if (!row.compactName.empty()) {
-        types.emplace(ToLower(row.compactName), row.type);
-      }
-    }
-    return types;
-  }();
-  const auto found = kTypeOfName.find(ToLower(name));
+  static const std::unordered_map<std::string_view, ESIPHeaderType, NoCaseHash, NoCaseEqual>
+      kTypeOfName = [] {
+        std::unordered_map<std::string_view, ESIPHeaderType, NoCaseHash, NoCaseEqual> types;
+        for (const HeaderRow& row : kHeaderRows) {
+          types.emplace(row.name, row.type);
+          if (!row.compactName.empty()) {
+            types.emplace(row.compactName, row.type);
+          }
+        }
+        return types;
+      }();
+  const auto found = kTypeOfName.find(name);
   return found == kTypeOfName.end() ? std::nullopt : std::optional(found->second);
 }
 

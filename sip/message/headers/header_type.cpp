@@ -121,17 +121,17 @@ std::string GetCompactHeaderName(int type) {
 std::optional<ESIPHeaderType> FindHeaderType(std::string_view name) {
   // Each message asks for a dozen names, so they are looked up rather than searched for. A long
   // name is never one letter long, and a compact name always is.
-  static const std::unordered_map<std::string_view, ESIPHeaderType, NoCaseHash, NoCaseEqual>
-      kTypeOfName = [] {
-        std::unordered_map<std::string_view, ESIPHeaderType, NoCaseHash, NoCaseEqual> types;
-        for (const HeaderRow& row : kHeaderRows) {
-          types.emplace(row.name, row.type);
-          if (!row.compactName.empty()) {
-            types.emplace(row.compactName, row.type);
-          }
-        }
-        return types;
-      }();
+  using TypeOfName = std::unordered_map<std::string_view, ESIPHeaderType, NoCaseHash, NoCaseEqual>;
+  static const TypeOfName kTypeOfName = [] {
+    TypeOfName types;
+    for (const HeaderRow& row : kHeaderRows) {
+      types.emplace(row.name, row.type);
+      if (!row.compactName.empty()) {
+        types.emplace(row.compactName, row.type);
+      }
+    }
+    return types;
+  }();
   const auto found = kTypeOfName.find(name);
   return found == kTypeOfName.end() ? std::nullopt : std::optional(found->second);
 }

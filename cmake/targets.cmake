@@ -53,15 +53,17 @@ endfunction()
 
 # velafon_test_library(NAME [WIDGETS] [SOURCES file...] [DEPENDS target...])
 #
-# Fixtures and scripted peers that several test programs share.
+# Fixtures and scripted peers that several test programs share. Unlike the test programs, they
+# are optimised (see tests/CMakeLists.txt).
 function(velafon_test_library name)
   cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;DEPENDS" ${ARGN})
-  set(headers test_headers)
+  set(headers test_support_headers)
   if(ARG_WIDGETS)
-    set(headers qt_test_headers)
+    set(headers qt_test_support_headers)
   endif()
   velafon_library(${name}
     SOURCES ${ARG_SOURCES} DEPENDS GTest::gmock ${ARG_DEPENDS} HEADERS ${headers})
+  set_target_properties(${name} PROPERTIES VELAFON_SUPPORT ON)
 endfunction()
 
 # velafon_tests(LABEL [THREADED] [WIDGETS] [SOURCES file...] [DEPENDS target...])

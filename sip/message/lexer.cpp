@@ -1,7 +1,7 @@
 #include "sip/message/lexer.h"
 
 #include <algorithm>
-#include <bitset>
+#include <array>
 
 #include "platform/text.h"
 
@@ -16,12 +16,15 @@ bool IsLineBreak(char character) {
 
 /// Unlike find_first_of, it does not search the delimiters again for each character.
 size_t FindAnyOf(std::string_view text, std::string_view delimiters) {
-  std::bitset<kCharClasses.size()> isDelimiter;
+  std::array<bool, kCharClasses.size()> isDelimiter{};
   for (const unsigned char delimiter : delimiters) {
     isDelimiter[delimiter] = true;
   }
-  return std::ranges::find_if(text, [&](unsigned char c) -> bool { return isDelimiter[c]; }) -
-         text.begin();
+  size_t index = 0;
+  while (index < text.size() && !isDelimiter[static_cast<unsigned char>(text[index])]) {
+    ++index;
+  }
+  return index;
 }
 
 }  // namespace

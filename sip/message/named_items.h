@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,7 +15,7 @@ namespace velafon {
 
 // What the lists of named items share. An item has HasName(name), and GetKey(), which is the same
 // for exactly those items that have one name. A peer chooses the length of these lists, so nothing
-// here compares every item with every other.
+// here compares every item with every other in a long one.
 
 template <class Item>
 const Item* FindNamed(const std::vector<Item>& items, std::string_view name) {
@@ -33,7 +34,24 @@ void KeepFirstOfEachName(std::vector<Item>& items) {
   if (items.size() < 2) {
     return;
   }
-  // Lists of ordinary length need no heap.
+  // The items of a list of ordinary length are compared with each other, which costs less than
+  // hashing them.
+  constexpr size_t kShortList = 8;
+  if (items.size() <= kShortList) {
+    std::array<std::string, kShortList> keys;
+    size_t keyCount = 0;
+    std::erase_if(items, [&](const Item& item) {
+      std::string key = item.GetKey();
+      const std::span earlier(keys.data(), keyCount);
+      if (std::ranges::find(earlier, key) != earlier.end()) {
+        return true;
+      }
+      keys[keyCount++] = std::move(key);
+      return false;
+    });
+    return;
+  }
+  // Longer lists need no heap either, unless they are very long.
   constexpr size_t kStackBytes = 1024;
   std::array<std::byte, kStackBytes> stack;
   std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());

@@ -1,5 +1,7 @@
 #include "sip/message/text_conversion.h"
 
+#include <utility>
+
 #include "core/log.h"
 #include "platform/text.h"
 #include "sip/message/lexer.h"
@@ -32,6 +34,10 @@ std::string ANSIToCString(std::string_view bytes) {
 
 std::string ReceivedBytesToText(std::string_view bytes) {
   return IsWellFormedUtf8(bytes) ? std::string(bytes) : ANSIToCString(bytes);
+}
+
+std::string ReceivedBytesToText(std::string&& bytes) {
+  return IsWellFormedUtf8(bytes) ? std::move(bytes) : ANSIToCString(bytes);
 }
 
 }  // namespace velafon

@@ -14,5 +14,7 @@ std::string ANSIToCString(std::string_view bytes);
 
 /// The bytes as a text: UTF-8 where they are valid as such, else Latin-1, which old peers send.
 std::string ReceivedBytesToText(std::string_view bytes);
+/// The same, keeping the bytes' own storage when they are UTF-8 already.
+std::string ReceivedBytesToText(std::string&& bytes);
 
 }  // namespace velafon

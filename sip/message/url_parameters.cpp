@@ -47,6 +47,10 @@ std::string CURLParameter::EncodeEscaped() const {
 }
 
 bool CURLParameter::HasName(std::string_view name) const {
+  // Names seldom hold an escape, and then need no unescaped copy.
+  if (m_strName.find('%') == std::string::npos) {
+    return EqualsNoCase(m_strName, name);
+  }
   return EqualsNoCase(UnescapeToCompare(m_strName), name);
 }
 

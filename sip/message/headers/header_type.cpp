@@ -1,6 +1,9 @@
 #include "sip/message/headers/header_type.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <unordered_map>
 
 #include "platform/text.h"
 
@@ -58,14 +61,41 @@ constexpr HeaderRow kHeaderRows[] = {
     {HDR_WWW_AUTHENTICATE, HDRCAT_RESPONSE, "WWW-Authenticate"},
 };
 
-const HeaderRow* FindRow(int type) {
-  const HeaderRow* row = std::ranges::find(kHeaderRows, type, &HeaderRow::type);
-  return row == std::end(kHeaderRows) ? nullptr : row;
-}
-
 bool IsInRange(int type) {
   return type >= 0 && type < kHeaderTypeCount;
 }
+
+/// The row of each type, by its code; null for the unused codes.
+constexpr auto kRowOfType = [] {
+  std::array<const HeaderRow*, kHeaderTypeCount> rows{};
+  for (const HeaderRow& row : kHeaderRows) {
+    rows[row.type] = &row;
+  }
+  return rows;
+}();
+
+const HeaderRow* FindRow(int type) {
+  return IsInRange(type) ? kRowOfType[type] : nullptr;
+}
+
+/// Hashes a name as if it were spelled in lower case (FNV-1a).
+struct NoCaseHash {
+  size_t operator()(std::string_view name) const {
+    constexpr uint64_t kOffsetBasis = 14695981039346656037U;
+    constexpr uint64_t kPrime = 1099511628211U;
+    uint64_t hash = kOffsetBasis;
+    for (const char c : name) {
+      hash = (hash ^ static_cast<unsigned char>(ToLower(c))) * kPrime;
+    }
+    return hash;
+  }
+};
+
+struct NoCaseEqual {
+  bool operator()(std::string_view first, std::string_view second) const {
+    return EqualsNoCase(first, second);
+  }
+};
 
 }  // namespace
 
@@ -89,13 +119,21 @@ std::string GetCompactHeaderName(int type) {
 }
 
 std::optional<ESIPHeaderType> FindHeaderType(std::string_view name) {
-  for (const HeaderRow& row : kHeaderRows) {
-    const std::string_view candidate = name.size() == 1 ? row.compactName : row.name;
-    if (candidate.size() == name.size() && EqualsNoCase(candidate, name)) {
-      return row.type;
+  // Each message asks for a dozen names, so they are looked up rather than searched for. A long
+  // name is never one letter long, and a compact name always is.
+  using TypeOfName = std::unordered_map<std::string_view, ESIPHeaderType, NoCaseHash, NoCaseEqual>;
+  static const TypeOfName kTypeOfName = [] {
+    TypeOfName types;
+    for (const HeaderRow& row : kHeaderRows) {
+      types.emplace(row.name, row.type);
+      if (!row.compactName.empty()) {
+        types.emplace(row.compactName, row.type);
+      }
     }
-  }
-  return std::nullopt;
+    return types;
+  }();
+  const auto found = kTypeOfName.find(name);
+  return found == kTypeOfName.end() ? std::nullopt : std::optional(found->second);
 }
 
 }  // namespace velafon

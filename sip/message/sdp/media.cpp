@@ -77,6 +77,10 @@ void CSDP_Media::AddFormat(std::string_view field) {
 }
 
 int CSDP_Media::ParseLines(std::span<const std::string_view>& lines) {
+  // Most of the media's own lines, which end at the next m= line, are attributes.
+  const auto ownLines =
+      std::ranges::find_if(lines, [](std::string_view line) { return line.starts_with("m="); });
+  m_attributes.reserve(static_cast<size_t>(ownLines - lines.begin()));
   int result = kParseOk;
   for (; !lines.empty(); lines = lines.subspan(1)) {
     const std::string_view line = lines.front();

@@ -13,11 +13,13 @@ namespace velafon {
 namespace {
 
 constexpr size_t kOpeningLineCount = 3;
+constexpr size_t kUsualLineCount = 16;
 constexpr int64_t kSecondsFrom1900To1970 = 2208988800;
 
 /// Lines may end in CR LF or in either alone; empty lines and leading blanks are skipped.
 std::optional<std::vector<std::string_view>> SplitLines(std::string_view body) {
   std::vector<std::string_view> lines;
+  lines.reserve(kUsualLineCount);
   TrimEnd(body, CC_BLANK);
   while (body.size() > 1) {
     const std::string_view line = TakeUntil(body, TOK_CRLF);

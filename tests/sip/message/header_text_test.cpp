@@ -82,6 +82,7 @@ const ValidHeader kValidHeaders[] = {
     {HDR_SERVER, "Relay (5.6.3 (x86_64/linux) \\))"},
     {HDR_SUBJECT, "Grüße, 50%"},
     {HDR_SUPPORTED, "replaces, timer;x", "replaces,timer"},
+    {HDR_SUPPORTED, "a,b,c,d,e,f,g,h,b,i,a", "a,b,c,d,e,f,g,h,i"},
     {HDR_TIMESTAMP, "54.2 0.1"},
     {HDR_TO, "sip:bob@h;tag=9;x=1", "<sip:bob@h>;x=1;tag=9"},
     {HDR_UNSUPPORTED, "foo,bar"},

@@ -40,6 +40,7 @@ TEST(SIPURL, IsWrittenInItsShortestForm) {
       {"sip:h:;ttl=0", "sip:h"},
       {"sip:h:0", "sip:h"},
       {"sip:h;lr;foo=bar;FOO=baz", "sip:h;lr;FOO=baz"},
+      {"sip:h;a;b;c;d;e;f;g;h=1;i;H=2;A", "sip:h;b;c;d;e;f;g;i;H=2;A"},
       {"sip:h;lr;TAG=1;Transport=tcp", "sip:h;transport=tcp;tag=1;lr"},
       {"sip:a b>@h", "sip:a%20b%3e@h"},
       {"sip:h xyz", "sip:h"},

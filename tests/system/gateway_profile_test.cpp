@@ -12,12 +12,12 @@
 #include "asn1/built_in_modules.h"
 #include "tests/support/core_services.h"
 #include "tests/support/scratch_files.h"
+#include "tests/support/wait.h"
 #include "tests/system/support/phone_program.h"
 
 namespace velafon::test {
 namespace {
 
-using testing::ElementsAre;
 using H323 = CPropPageOptionsH323;
 using Editor = CDlgGatewayProfile;
 using Manager = CDlgGatewayProfiles;
@@ -49,6 +49,12 @@ TEST(GatewayProfile, IsBuiltReorderedSavedChosenAndHuntedThrough) {
     }
     return rows;
   };
+  // The window redraws the list some time after the click.
+  const auto selectedRowsBecome = [&](const std::vector<std::string>& rows) {
+    return WaitUntil([&] { return selectedRows() == rows; })
+               ? testing::AssertionSuccess()
+               : testing::AssertionFailure() << testing::PrintToString(selectedRows());
+  };
 
   ann.Click({.id = IDC_OPTIONS, .window = "Velafon"});
   ann.Click({.text = "H.323", .kind = "Tab", .window = kSheet});
@@ -58,13 +64,13 @@ TEST(GatewayProfile, IsBuiltReorderedSavedChosenAndHuntedThrough) {
   addGateway("9");
   addGateway("1720");
   ann.Click({.id = Editor::kSelectAll, .window = kEditor});
-  EXPECT_THAT(selectedRows(), ElementsAre("192.0.2.2 : 9", "192.0.2.2"));
+  EXPECT_TRUE(selectedRowsBecome({"192.0.2.2 : 9", "192.0.2.2"}));
   ann.Click({.text = "192.0.2.2", .kind = "Row", .window = kEditor});
   ann.Click({.id = Editor::kFirst, .window = kEditor});
-  EXPECT_THAT(selectedRows(), ElementsAre("192.0.2.2", "192.0.2.2 : 9"));
+  EXPECT_TRUE(selectedRowsBecome({"192.0.2.2", "192.0.2.2 : 9"}));
   ann.Click({.text = "192.0.2.2", .kind = "Row", .window = kEditor});
   ann.Click({.id = Editor::kDown, .window = kEditor});
-  EXPECT_THAT(selectedRows(), ElementsAre("192.0.2.2 : 9", "192.0.2.2"));
+  EXPECT_TRUE(selectedRowsBecome({"192.0.2.2 : 9", "192.0.2.2"}));
   ann.SaveScreenshot({.window = kEditor}, "gateway_profile_editor");
 
   const std::string path = NewScratchPath("office.gwp");

@@ -18,12 +18,16 @@ class SocketTCPListener : public CSocketBaseCE {
 
   bool Listen(uint32_t port);
   /// While disabled, connections wait in the backlog.
-  void SetAcceptEnabled(bool enabled) { Watch({.read = enabled}); }
+  void SetAcceptEnabled(bool enabled) {
+    acceptEnabled_ = enabled;
+    Watch({.read = enabled});
+  }
 
  private:
   void OnAccept() override;
 
   Handler onConnection_;
+  bool acceptEnabled_ = false;
 };
 
 /// The listening socket of a single connection, which closes it after the first peer.

@@ -2,7 +2,10 @@
 
 #include <functional>
 #include <initializer_list>
+#include <map>
+#include <utility>
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -139,14 +142,35 @@ Drawing GetDrawing(CallImage image) {
   return DrawOtherProgram;
 }
 
+enum class IconKind { kProgram, kCall, kSign };
+
+/// Qt keeps what it paints of an icon in its pixmap cache, under the keys of that icon's own
+/// pixmaps, so each icon is drawn once: a fresh one for every call would fill the cache with
+/// copies that are never shown again. The icons go when the application does.
+QIcon DrawOnce(IconKind kind, int which, const std::function<QIcon()>& draw) {
+  static std::map<std::pair<IconKind, int>, QIcon> drawn;
+  if (drawn.empty()) {
+    qAddPostRoutine([] { drawn.clear(); });
+  }
+  auto [entry, isNew] = drawn.try_emplace({kind, which});
+  if (isNew) {
+    entry->second = draw();
+  }
+  return entry->second;
+}
+
 }  // namespace
 
 QIcon GetProgramIcon() {
-  return MakeIcon(DrawProgram, {16, 24, 32, 48, 64, 128});
+  return DrawOnce(IconKind::kProgram, 0, [] {
+    return MakeIcon(DrawProgram, {16, 24, 32, 48, 64, 128});
+  });
 }
 
 QIcon GetCallIcon(CallImage image) {
-  return MakeIcon(GetDrawing(image), {16, 24, 32, 48});
+  return DrawOnce(IconKind::kCall, static_cast<int>(image), [image] {
+    return MakeIcon(GetDrawing(image), {16, 24, 32, 48});
+  });
 }
 
 QIcon GetSignIcon(Sign sign) {
@@ -156,7 +180,9 @@ QIcon GetSignIcon(Sign sign) {
     const auto [color, character] = kSigns[static_cast<size_t>(sign)];
     DrawSign(painter, color, character);
   };
-  return MakeIcon(draw, {32, 48, 64, 96, 128});
+  return DrawOnce(IconKind::kSign, static_cast<int>(sign), [&draw] {
+    return MakeIcon(draw, {32, 48, 64, 96, 128});
+  });
 }
 
 }  // namespace velafon

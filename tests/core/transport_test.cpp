@@ -278,6 +278,20 @@ TEST_F(TCPTest, AcceptedConnectionHoldsItsDataUntilLinked) {
   EXPECT_EQ(user.events[1]->GetTag(), 7);
 }
 
+// A peer that finds the short backlog full waits a second for its next try.
+TEST_F(TCPTest, ServerEmptiesTheBacklogAtEachWake) {
+  Add<ProtocolTCPConnectionServer>(kPort, "Server");
+  loop.RunPending();
+  constexpr size_t kWaiting = 6;  // What a backlog of 5 holds on Linux.
+  std::vector<Socket> peers;
+  for (size_t i = 0; i < kWaiting; ++i) {
+    peers.push_back(Dial(kPort));
+  }
+  ASSERT_TRUE(loop.RunOne(test::kPatienceMs));
+  ProtocolDriver::RunUntilIdle(user);
+  EXPECT_EQ(user.events.size(), kWaiting);
+}
+
 TEST_F(TCPTest, ServerWithoutDescriptorsRestsAndThenAccepts) {
   Add<ProtocolTCPConnectionServer>(kPort, "Server");
   const ProtocolUDP startsTheDataThread(0, "UDP", false);

@@ -114,12 +114,18 @@ TEST_F(HostileNetwork, TwoThousandIdleConnections) {
 }
 
 TEST_F(HostileNetwork, BurstOfInvites) {
+  // On a busy machine a burst overflows the phone's receive buffer, as it would any receiver's,
+  // so the callers retransmit their requests, as RFC 3261 has them do over UDP.
+  constexpr std::string_view kSend = "<send>";
+  constexpr std::string_view kRetransmitted = "<send retrans=\"500\">";
   Sipp callers(SippScenario()
                    .Invite()
+                   .Edit(kSend, kRetransmitted)
                    .Allow("100")
                    .Expect("180")
                    .Pause(10000)
                    .Cancel()
+                   .Edit(kSend, kRetransmitted)
                    .Expect("200")
                    .Expect("487")
                    .AckFailure(),

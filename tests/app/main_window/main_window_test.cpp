@@ -246,6 +246,19 @@ TEST_F(MainWindow, RingingCallsAreAnsweredEachInItsOwnDialog) {
   EXPECT_FALSE(FindWindow(kIncomingTitle)) << "A call that is gone does not ring.";
 }
 
+// Qt keeps what it paints of an icon for as long as the icon's pixmaps live, so a row with icons
+// of its own would leave some behind for every call.
+TEST_F(MainWindow, EveryCallsRowSharesTheSameIcons) {
+  GetOptions().AutoAcceptCalls = true;
+  Open();
+  Ring("Ann");
+  Ring("Bob");
+  const auto icon = [this](int row) {
+    return List().topLevelItem(row)->icon(CSessionList::kRespondent).cacheKey();
+  };
+  EXPECT_EQ(icon(0), icon(1));
+}
+
 TEST_F(MainWindow, AutoIgnoreCountsDownAndAutoAcceptBeatsDoNotDisturb) {
   GetOptions().AutoIgnoreCalls = true;
   Open();

@@ -201,19 +201,8 @@ TEST_F(TwoPhonesTest, H323SendsKeysInAllThreeWaysAndIsRejected) {
   EXPECT_TRUE(press(kDTMFQ931Keypad, '7'));
   EXPECT_TRUE(press(kDTMFH245Alphanumeric, '#'));
   EXPECT_FALSE(press(3, '1'));
-  // A busy host may break a tone this short, so the key is pressed until one comes through.
-  bool heard = false;
-  for (int attempt = 0; attempt < 30 && !heard; ++attempt) {
-    const size_t start = bobRoom.GetHeard(0).size();
-    EXPECT_TRUE(press(kDTMFInBand, '5'));
-    heard = test::WaitUntil(
-        [&] {
-          return test::ContainsTones(bobRoom.GetHeard(start), {770, 1336},
-                                     std::chrono::milliseconds(60));
-        },
-        std::chrono::seconds(1));
-  }
-  EXPECT_TRUE(heard);
+  EXPECT_TRUE(bobRoom.HearsAfter([&] { EXPECT_TRUE(press(kDTMFInBand, '5')); }, {770, 1336},
+                                 std::chrono::milliseconds(60)));
   Phone()->Hangup(call);
   AwaitEnd(call);
   EXPECT_TRUE(bob->Says("ended 1 "));

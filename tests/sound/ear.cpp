@@ -4,20 +4,24 @@
 #include "tests/support/wait.h"
 
 namespace velafon::test {
+namespace {
+
+// Listening too eagerly would take the processor from those who make the sound.
+constexpr std::chrono::milliseconds kListenInterval(40);
+
+}  // namespace
 
 testing::AssertionResult Ear::Hears(const std::vector<int>& pitches,
                                     std::chrono::milliseconds length) {
   const size_t stretch = length.count() * kSampleRate / 1000;
   size_t first = GetHeard(0).size();
   Samples heard;
-  // Listening too eagerly would take the processor from those who make the sound.
-  constexpr std::chrono::milliseconds kInterval(40);
   auto due = std::chrono::steady_clock::now() + length;
   const bool found = WaitUntil([&] {
     if (std::chrono::steady_clock::now() < due) {
       return false;
     }
-    due = std::chrono::steady_clock::now() + kInterval;
+    due = std::chrono::steady_clock::now() + kListenInterval;
     heard = GetHeard(first);
     if (heard.size() < stretch) {
       return false;
@@ -31,6 +35,39 @@ testing::AssertionResult Ear::Hears(const std::vector<int>& pitches,
   return testing::AssertionFailure()
          << "Listened for " << testing::PrintToString(pitches) << " Hz; the last " << heard.size()
          << " samples have a pitch of " << MeasurePitch(heard) << " Hz";
+}
+
+testing::AssertionResult Ear::HearsAfter(const std::function<void()>& press,
+                                         const std::vector<int>& pitches,
+                                         std::chrono::milliseconds length) {
+  // Longer than the way from a press to the speaker on a busy host; a sound that comes later is
+  // still judged after the next press.
+  constexpr std::chrono::seconds kEachWait(2);
+  int presses = 0;
+  Samples heard;
+  const bool found = WaitUntil([&] {
+    const size_t first = GetHeard(0).size();
+    press();
+    ++presses;
+    auto due = std::chrono::steady_clock::now();
+    return WaitUntil(
+        [&] {
+          if (std::chrono::steady_clock::now() < due) {
+            return false;
+          }
+          due = std::chrono::steady_clock::now() + kListenInterval;
+          heard = GetHeard(first);
+          return ContainsTones(heard, pitches, length);
+        },
+        kEachWait);
+  });
+  if (found) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure()
+         << "Pressed " << presses << " times and listened for " << testing::PrintToString(pitches)
+         << " Hz; the " << heard.size() << " samples after the last press have a pitch of "
+         << MeasurePitch(heard) << " Hz";
 }
 
 }  // namespace velafon::test

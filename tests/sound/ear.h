@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "tests/sound/tones.h"
@@ -21,6 +23,13 @@ class Ear {
                                  std::chrono::milliseconds length = kToneStretch);
   testing::AssertionResult Hears(int hz) { return Hears(std::vector{hz}); }
   testing::AssertionResult HearsSilence() { return Hears(std::vector<int>(), 2 * kToneStretch); }
+
+  /// Does `press` again and again, each time giving its sound a while to come, until a stretch of
+  /// all these pitches and nothing else follows one. For a sound as short as a keypad tone, which a
+  /// busy host may break: one press that comes through whole is enough.
+  testing::AssertionResult HearsAfter(const std::function<void()>& press,
+                                      const std::vector<int>& pitches,
+                                      std::chrono::milliseconds length);
 };
 
 }  // namespace velafon::test

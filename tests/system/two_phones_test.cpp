@@ -97,10 +97,8 @@ TEST_P(TwoPhones, TalkToEachOther) {
   annsRoom.Speak(0);
   ann.Click({.id = IDC_SPEAK});
   ann.Click({.id = IDC_MODE_NEXT});
-  EXPECT_TRUE(WaitUntil([&] {
-    ann.Click({.id = IDC_DIGIT_1});
-    return ContainsTones(bobsRoom.GetHeard(0), {697, 1209}, std::chrono::milliseconds(50));
-  }));
+  EXPECT_TRUE(bobsRoom.HearsAfter([&] { ann.Click({.id = IDC_DIGIT_1}); }, {697, 1209},
+                                  std::chrono::milliseconds(50)));
 
   bob.Click(kRow, Press::kRight);
   bob.Click({.text = "Properties"});

@@ -32,6 +32,8 @@ class IH323Host {
   /// Calls the number through the next gateway of the sequence. The new call; 0 on failure.
   virtual ProtocolId DialGatewayHunting(std::string_view number,
                                         Ref<IGatewaySequence> sequence) = 0;
+  /// While the phone closes, a hunt ends with the call that fails, and says nothing.
+  virtual bool IsClosing() const = 0;
 
  protected:
   ~IH323Host() = default;

@@ -114,7 +114,7 @@ void ProtocolH323Call::Close() {
 }
 
 void ProtocolH323Call::ContinueHunting() {
-  if (IH323Host* host = GetHost()) {
+  if (IH323Host* host = GetHost(); host && !host->IsClosing()) {
     DialNextGateway(*host, huntingNumber_, gateways_);
   }
 }

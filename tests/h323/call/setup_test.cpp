@@ -266,5 +266,13 @@ TEST_F(H323HuntingTest, TheUserOrOpenedAudioEndsTheHunt) {
   EXPECT_THAT(messages, testing::IsEmpty());
 }
 
+TEST_F(H323HuntingTest, AFailureWhileThePhoneClosesEndsTheHuntQuietly) {
+  Hunt({"127.0.0.1", "127.0.0.2"});
+  phone.closing = true;
+  peer->signalling.Drop();
+  AwaitEnd();
+  EXPECT_THAT(messages, testing::IsEmpty());
+}
+
 }  // namespace
 }  // namespace velafon::test

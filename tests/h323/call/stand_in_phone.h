@@ -35,9 +35,11 @@ class StandInPhone : public Protocol, public IH323Host {
   bool Disengage(ProtocolId callId, const CallAdmissionRecord& record) override;
   ASN1ValuePtr BuildEndpointType() const override;
   ProtocolId DialGatewayHunting(std::string_view number, Ref<IGatewaySequence> sequence) override;
+  bool IsClosing() const override { return closing; }
 
   bool answersAtOnce = false;
   bool registered = false;
+  bool closing = false;
   int admissionRequests = 0;
   int disengageRequests = 0;
 

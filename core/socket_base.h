@@ -55,7 +55,7 @@ class CSocketBaseCE {
   void Watch(Readiness interest);
   /// Holds back OnAccept or OnReceive for a moment, when there is no room for what is waiting.
   void PauseReading();
-  /// Pauses reading, and says so, while `backlog` events above are still unread.
+  /// Pauses reading, and says so, when the `backlog` of events still unread above is full.
   bool PauseWhenBacklogged(size_t backlog);
   Lifetime::Watcher WatchLifetime() const { return lifetime_.Watch(); }
 

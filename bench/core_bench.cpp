@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -95,6 +96,8 @@ long CountSleeps() {
   return usage.ru_nvcsw;
 }
 
+constexpr int kConnectPatienceMs = 1000;
+
 Socket Listen(int backlog) {
   Socket socket;
   socket.Open(SocketType::kStream);
@@ -114,6 +117,9 @@ void IdleSocketsAndDriver(benchmark::State& state) {
   Socket fillsTheBacklog;
   fillsTheBacklog.Open(SocketType::kStream);
   fillsTheBacklog.Connect(deaf.GetLocalName());
+  // Once it has the only place in the backlog, the protocol's connect below goes unanswered.
+  pollfd connected{fillsTheBacklog.GetDescriptor(), POLLOUT, 0};
+  poll(&connected, 1, kConnectPatienceMs);
   for (const Socket* peer : {&silent, &deaf}) {
     const IPAddressPort address = SockaddrToIPAddressPort(peer->GetLocalName());
     stack.driver.Attach(std::make_unique<ProtocolTCP>(0, "Connection"))

@@ -49,9 +49,10 @@ IPAddressPort BestLocalAddressFor(IPAddressPort peer) {
       reachable(source)) {
     return {source, 0};
   }
+  // With only loopback left and no route, nothing that names it can leave the host.
   const std::vector<uint32_t> addresses = GetInterfaceAddresses();
   const auto first = std::ranges::find_if(addresses, reachable);
-  return {first == addresses.end() ? 0 : *first, 0};
+  return {first != addresses.end() ? *first : GetFirstLocalAddress(), 0};
 }
 
 std::optional<IPAddressPort> GetSelectedHostAddress() {

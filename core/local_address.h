@@ -19,8 +19,8 @@ uint32_t GetFirstLocalAddress();
 bool IsLocalAddress(uint32_t address);
 
 /// The address from which the kernel reaches the peer: the source of its route there. Without a
-/// route, the first local address. Loopback is never offered to a peer that is not on loopback, so
-/// the address is 0 where nothing else is left.
+/// route, the first local address. Loopback is offered to a peer that is not on loopback only when
+/// there is neither a route nor another address, so that nothing can reach the peer anyway.
 IPAddressPort BestLocalAddressFor(IPAddressPort peer);
 
 /// The host address that the user chose in the options, which wins over every other.

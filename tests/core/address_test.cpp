@@ -98,7 +98,7 @@ TEST(Address, TheRouteToThePeerNamesTheAddressAndLoopbackStaysOnLoopback) {
   EXPECT_EQ(std::system("ip link delete va"), 0);
 
   GetOptions().UseSelectedHostAddress = false;
-  EXPECT_EQ(localFor("100.64.0.1"), "") << "only loopback is left";
+  EXPECT_EQ(localFor("100.64.0.1"), "127.0.0.1") << "nothing can leave the host";
   EXPECT_EQ(localFor("127.0.0.2"), "127.0.0.1");
 }
 

@@ -26,9 +26,9 @@ std::string_view LeadingIPv6Reference(std::string_view text) {
     return {};
   }
   const std::string_view address = text.substr(1, close - 1);
-  const bool readable = address.find(':') != std::string_view::npos &&
-                        address.find_first_not_of("0123456789abcdefABCDEF:.") ==
-                            std::string_view::npos;
+  const bool readable =
+      address.find(':') != std::string_view::npos &&
+      address.find_first_not_of("0123456789abcdefABCDEF:.") == std::string_view::npos;
   return readable ? text.substr(0, close + 1) : std::string_view();
 }
 

@@ -56,27 +56,13 @@ TEST(SIPURL, IsWrittenInItsShortestForm) {
 
 TEST(SIPURL, RefusesMalformedTexts) {
   const std::pair<const char*, int> cases[] = {
-      {"sip:", 1001},
-      {"sip:h:65536", 1001},
-      {"sip:h:4294972356", 1001},
-      {"sip:h;", 1001},
-      {"sip:h;x=;y", 1001},
-      {"sip:h;x=\"a", 1001},
-      {"sip:h?x", 1001},
-      {"sip:a\r\nX: 1@h", 1001},
-      {"sip:h?a=\n", 1001},
-      {"sip:h;x=\"\r\"", 1001},
-      {"tel:1\r\nX: 1", 1001},
-      {"bob\n", 1001},
-      {"sip:[::1", 1001},
-      {"sip:[1::2::x]", 1001},
-      {"sip:h;ttl=256", 400},
-      {"sip:h;ttl=x", 400},
-      {"sip:h;tag", 400},
-      {"sip:h;ttl", 501},
-      {"sip:h;transport", 501},
-      {"sip:h;maddr", 501},
-      {"sip:h;user=\"a\"", 501},
+      {"sip:", 1001},           {"sip:h:65536", 1001},     {"sip:h:4294972356", 1001},
+      {"sip:h;", 1001},         {"sip:h;x=;y", 1001},      {"sip:h;x=\"a", 1001},
+      {"sip:h?x", 1001},        {"sip:a\r\nX: 1@h", 1001}, {"sip:h?a=\n", 1001},
+      {"sip:h;x=\"\r\"", 1001}, {"tel:1\r\nX: 1", 1001},   {"bob\n", 1001},
+      {"sip:[::1", 1001},       {"sip:[1::2::x]", 1001},   {"sip:h;ttl=256", 400},
+      {"sip:h;ttl=x", 400},     {"sip:h;tag", 400},        {"sip:h;ttl", 501},
+      {"sip:h;transport", 501}, {"sip:h;maddr", 501},      {"sip:h;user=\"a\"", 501},
       {"sip:h;method", 501},
   };
   for (const auto& [text, result] : cases) {
@@ -182,10 +168,10 @@ TEST(SIPHost, TellsAddressesFromNames) {
     EXPECT_EQ(host.GetIPAddress(), c.address) << c.text;
     EXPECT_EQ(text, c.rest);
   }
-  for (const std::string_view bad : {"10.0.0.256", "10.0.0.0001", "10.0.0", "1.2.3.4.5", "1.2.3.4.",
-                                     "-ab.com", "ab-.com", "x.1com", " h", ".h", "", "[::1", "[]",
-                                     "[10.0.0.1]", "[g::1]",
-                                     "[1111:2222:3333:4444:5555:6666:7777:8888:9999:0]"}) {
+  for (const std::string_view bad :
+       {"10.0.0.256", "10.0.0.0001", "10.0.0", "1.2.3.4.5", "1.2.3.4.", "-ab.com", "ab-.com",
+        "x.1com", " h", ".h", "", "[::1", "[]", "[10.0.0.1]", "[g::1]",
+        "[1111:2222:3333:4444:5555:6666:7777:8888:9999:0]"}) {
     std::string_view text = bad;
     EXPECT_EQ(host.Parse(text), SIP_PARSE_ERROR) << bad;
     EXPECT_EQ(text, bad);

@@ -26,6 +26,12 @@ unsigned OctetCount(uint32_t value) {
   return std::max(1U, (BitWidth(value) + 7) / 8);
 }
 
+// The fewest octets whose top bit is still the sign.
+unsigned SignedOctetCount(int32_t value) {
+  const auto pattern = static_cast<uint32_t>(value);
+  return BitWidth(value < 0 ? ~pattern : pattern) / 8 + 1;
+}
+
 ASN1Result<uint32_t> ReadNumber(ASN1PerInputStream& stream, unsigned bitCount) {
   const std::optional<uint32_t> number = stream.ReadNumber(bitCount);
   if (!number) {
@@ -133,6 +139,26 @@ ASN1Result<uint32_t> PerDecodeSemiConstrainedNumber(ASN1PerInputStream& stream) 
   });
 }
 
+ASN1Result<int32_t> PerDecodeUnconstrainedWholeNumber(ASN1PerInputStream& stream) {
+  return RewindOnFailure(stream, [&]() -> ASN1Result<int32_t> {
+    const auto length = ReadLengthDeterminant(stream);
+    if (!length) {
+      return length.GetStatus();
+    }
+    if (length->count == 0 || length->count > kMaxNumberOctets) {
+      return kASN1BadCount;
+    }
+    const auto number = ReadAligned(stream, length->count);
+    if (!number) {
+      return number.GetStatus();
+    }
+    const unsigned bits = length->count * 8;
+    const bool negative = (*number >> (bits - 1)) != 0;
+    const uint32_t signBits = negative && bits < 32 ? UINT32_MAX << bits : 0;
+    return static_cast<int32_t>(*number | signBits);
+  });
+}
+
 ASN1Result<uint32_t> PerDecodeNormallySmallNumber(ASN1PerInputStream& stream) {
   return RewindOnFailure(stream, [&]() -> ASN1Result<uint32_t> {
     const auto isLarge = PerDecodeBit(stream);
@@ -205,6 +231,12 @@ void PerEncodeLargeWholeNumber(ASN1PerOutputStream& stream, uint32_t value) {
 void PerEncodeSemiConstrainedNumber(ASN1PerOutputStream& stream, uint32_t value) {
   PerEncodeLengthDeterminant(stream, OctetCount(value));
   WriteAligned(stream, value, OctetCount(value));
+}
+
+void PerEncodeUnconstrainedWholeNumber(ASN1PerOutputStream& stream, int32_t value) {
+  const unsigned octets = SignedOctetCount(value);
+  PerEncodeLengthDeterminant(stream, octets);
+  WriteAligned(stream, static_cast<uint32_t>(value), octets);
 }
 
 void PerEncodeNormallySmallNumber(ASN1PerOutputStream& stream, uint32_t value) {

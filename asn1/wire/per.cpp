@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <utility>
 
 namespace velafon {
 namespace {
@@ -89,6 +90,18 @@ ASN1Result<PerLength> ReadLengthDeterminant(ASN1PerInputStream& stream) {
   return PerLength{(*first & kLengthBits) << 8 | *second};
 }
 
+// The octets of a number after their count (X.691 10.7 and 10.8), and that count.
+std::pair<ASN1Result<uint32_t>, unsigned> ReadCountedNumber(ASN1PerInputStream& stream) {
+  const auto length = ReadLengthDeterminant(stream);
+  if (!length) {
+    return {length.GetStatus(), 0};
+  }
+  if (length->count == 0 || length->count > kMaxNumberOctets) {
+    return {kASN1BadCount, 0};
+  }
+  return {ReadAligned(stream, length->count), length->count};
+}
+
 }  // namespace
 
 PerLength PerFirstFragment(size_t length) {
@@ -127,32 +140,16 @@ ASN1Result<uint32_t> PerDecodeLargeWholeNumber(ASN1PerInputStream& stream) {
 }
 
 ASN1Result<uint32_t> PerDecodeSemiConstrainedNumber(ASN1PerInputStream& stream) {
-  return RewindOnFailure(stream, [&]() -> ASN1Result<uint32_t> {
-    const auto length = ReadLengthDeterminant(stream);
-    if (!length) {
-      return length.GetStatus();
-    }
-    if (length->count == 0 || length->count > kMaxNumberOctets) {
-      return kASN1BadCount;
-    }
-    return ReadAligned(stream, length->count);
-  });
+  return RewindOnFailure(stream, [&] { return ReadCountedNumber(stream).first; });
 }
 
 ASN1Result<int32_t> PerDecodeUnconstrainedWholeNumber(ASN1PerInputStream& stream) {
   return RewindOnFailure(stream, [&]() -> ASN1Result<int32_t> {
-    const auto length = ReadLengthDeterminant(stream);
-    if (!length) {
-      return length.GetStatus();
-    }
-    if (length->count == 0 || length->count > kMaxNumberOctets) {
-      return kASN1BadCount;
-    }
-    const auto number = ReadAligned(stream, length->count);
+    const auto [number, octets] = ReadCountedNumber(stream);
     if (!number) {
       return number.GetStatus();
     }
-    const unsigned bits = length->count * 8;
+    const unsigned bits = octets * 8;
     const bool negative = (*number >> (bits - 1)) != 0;
     const uint32_t signBits = negative && bits < 32 ? UINT32_MAX << bits : 0;
     return static_cast<int32_t>(*number | signBits);

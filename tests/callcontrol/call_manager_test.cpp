@@ -1,4 +1,5 @@
 #include "callcontrol/protocol_ils_call.h"
+#include "h323/call_admission_record.h"
 #include "tests/asn1/support/h323_judge.h"
 #include "tests/callcontrol/support/phone_test.h"
 #include "tests/directory/support/scripted_ldap_server.h"
@@ -133,6 +134,7 @@ struct GatekeeperServicesTest : CallManagerTest {
 };
 
 TEST_F(GatekeeperServicesTest, QueuedAdmissionsLeaveInOrder) {
+  CallAdmissionRecord::ResetCallReferences(99);
   DialTwoWhileRegistering();
   gatekeeper.Answer(gatekeeper.Last(kRegistrationRequest));
   ASSERT_TRUE(gatekeeper.WaitFor(kAdmissionRequest, 2));
@@ -143,7 +145,7 @@ TEST_F(GatekeeperServicesTest, QueuedAdmissionsLeaveInOrder) {
                                 *received.GetBody()["callReferenceValue"].GetInteger()));
     }
   }
-  EXPECT_THAT(requests, ElementsAre("1 by 4096", "2 by 4097"));
+  EXPECT_THAT(requests, ElementsAre("1 by 100", "2 by 101"));
   EXPECT_THAT(logText,
               HasSubstr("RAS: Registered on Gatekeeper at 127.0.0.1 as \"ann\" (H.323 ID), "
                         "\"1001\" (E.164)"));

@@ -189,7 +189,7 @@ class ProtocolH323Call final : public CProtocolCall,
   std::unique_ptr<ProtocolTCP> acceptedConnection_;  // Until the call has a driver.
   std::unique_ptr<CallSignallingStack> signalling_;
   IPAddressPort destination_;
-  bool connected_ = false;  // CONNECT has been received.
+  bool connected_ = false;  // CONNECT has been sent or received.
   /// False once either side has sent RELEASE COMPLETE or the connection is gone.
   bool signallingOpen_ = true;
 

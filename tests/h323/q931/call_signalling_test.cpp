@@ -235,7 +235,7 @@ TEST_F(CallSignalling, AnIncomingCallRingsAnswersAndHangsUpUnderTheCallersIdenti
                          "q931.call_state", "h225.reason"}),
               ElementsAre("0x01|493f|1||||||",
                           "0x07|493f|1|661de565-bbff-f111-8e3c-4ea963d85424|192.0.2.1|40000|||",
-                          "0x7d|493f|1||||30|0x0a|", "0x7b|493f|1||||||", "0x5a|493f|1||||||3"));
+                          "0x7d|493f|1||||30|0x0a|", "0x7b|493f|1||||||", "0x5a|493f|1||||16||"));
 }
 
 TEST_F(CallSignalling, MessagesWithoutUserInformationStillMoveTheCall) {

@@ -80,6 +80,11 @@ void CallAdmissionRecord::SetCallReference(uint32_t value) {
   references.inUse.insert(callReference_);
 }
 
+bool CallAdmissionRecord::IsNamedBy(ASN1View request) const {
+  return request["callReferenceValue"].GetInteger() == GetFlaggedCallReference() &&
+         request["conferenceID"].GetOctets() == GetConferenceIdentifier().GetOctets();
+}
+
 void CallAdmissionRecord::SetDestinationAddress(ASN1View transportAddress) {
   destination_ = GetTransportAddress(transportAddress).value_or(IPAddressPort{});
 }

@@ -50,6 +50,10 @@ class CallAdmissionRecord {
   IPAddressPort GetDestinationAddress() const { return destination_; }
   void SetDestinationAddress(ASN1View transportAddress);
 
+  /// Whether a request of the gatekeeper, such as a DisengageRequest, is about this call: it
+  /// names its conference and its reference as this side's requests give them.
+  bool IsNamedBy(ASN1View request) const;
+
   /// Takes note of a RasMessage that answers a request of this call.
   Verdict OnRASResponse(ASN1View message);
   /// If the result reports a response to the awaited kind of request, takes note of it and gives

@@ -58,6 +58,8 @@ class ProtocolH323Call final : public CProtocolCall,
   bool SendDTMF(char key) override;
   bool SendKeypadInformation(char key);
   bool SendUserInputIndication(std::string_view text);
+  /// The gatekeeper has ended the call and closed its record of it.
+  void OnDisengagedByGatekeeper();
 
   ProtocolH323CallState GetState() const { return state_; }
   CallAdmissionRecord& GetAdmissionRecord() override { return record_; }

@@ -30,6 +30,13 @@ bool ProtocolH323Call::Hangup() {
   return true;
 }
 
+void ProtocolH323Call::OnDisengagedByGatekeeper() {
+  LogLine() << "Disengage request received from the Gatekeeper";
+  gateways_ = nullptr;
+  record_.SetAdmitted(false);  // so no request of ours follows
+  EndCall(H323CallEndReason::kDroppedByGatekeeper, "The Gatekeeper has ended the call.");
+}
+
 void ProtocolH323Call::EndCall(H323CallEndReason reason, std::string_view details) {
   SetEndReasonCode(reason, details);
   if (IsEnding()) {

@@ -79,7 +79,7 @@ IPAddressPort GetLocalTransportAddressOn(IPAddressPort connectionEnd, IPAddressP
     return *selected;
   }
   return connectionEnd.address != 0 ? IPAddressPort{connectionEnd.address, 0}
-                                     : GetLocalTransportAddressFor(peer);
+                                    : GetLocalTransportAddressFor(peer);
 }
 
 }  // namespace velafon

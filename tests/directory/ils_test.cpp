@@ -87,7 +87,6 @@ TEST_F(ILSTest, LogsOnWithTheExactEntryRenewsItInTimeAndLogsOff) {
                           "Unregistering from 127.0.0.1 : 389 ...", "Not registered", "reason 1"));
 }
 
-
 // The phone's host has a second interface that holds the default route; the directory is on the
 // first one's network.
 TEST_F(ILSTest, PublishesTheAddressByWhichTheDirectoryReachesThePhone) {

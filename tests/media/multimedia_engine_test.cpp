@@ -93,8 +93,9 @@ TEST_F(Engine, WithoutFreePortsCreationFailsAndTheLogSaysWhy) {
   engine_->OpenCallSession(kCall);
   EXPECT_FALSE(engine_->CreateReceiver(kCall) || engine_->CreateSender(kCall));
   EXPECT_FALSE(engine_->HasReceiver(kCall));
-  EXPECT_THAT(services.logText, testing::HasSubstr("from 50000 to 50002 can be bound on any address: "
-                                                   "Address already in use"));
+  EXPECT_THAT(services.logText,
+              testing::HasSubstr("from 50000 to 50002 can be bound on any address: "
+                                 "Address already in use"));
 
   engine_->ReleaseCallSession(1);
   EXPECT_TRUE(engine_->CreateReceiver(kCall));

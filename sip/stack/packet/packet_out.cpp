@@ -51,15 +51,16 @@ void CPacketOutSIP2::NameLocalAddress(IPAddressPort address) {
   }
   const std::string host = address.ToText();
   for (const auto& header : headers_) {
-    if (auto* via = HeaderCast<CHeaderVia>(header.get()); via && !IsResponse() && !via->m_value.m_items.empty()) {
+    if (auto* via = HeaderCast<CHeaderVia>(header.get());
+        via && !IsResponse() && !via->m_value.m_items.empty()) {
       via->m_value.m_items.front().m_sentBy.m_host.SetIPAddress(address);
     } else if (header->GetType() == HDR_CONTACT) {
       // "<sip:" host [":" port] [";transport=tcp"] ">", or the "*" that removes all bindings.
       constexpr std::string_view kScheme = "<sip:";
       std::string contact = header->ToString();
       if (contact.starts_with(kScheme)) {
-        contact.replace(kScheme.size(), contact.find_first_of(":;>", kScheme.size()) - kScheme.size(),
-                        host);
+        contact.replace(kScheme.size(),
+                        contact.find_first_of(":;>", kScheme.size()) - kScheme.size(), host);
         header->SetRaw(contact);
       }
     }

@@ -157,7 +157,8 @@ Ref<CPacketOutSIP2> CProtocolSIPRegistration::MakeREGISTER() {
 
 std::string CProtocolSIPRegistration::GetContactURI() const {
   // As the transport will name the phone to the proxy.
-  const IPAddressPort own = GetLocalTransportAddressFor({active_.ProxyAddress.address, active_.ProxyPort});
+  const IPAddressPort own =
+      GetLocalTransportAddressFor({active_.ProxyAddress.address, active_.ProxyPort});
   return "sip:" + own.ToText() + (active_.PreferredRegistrationTCP ? ";transport=tcp" : "");
 }
 

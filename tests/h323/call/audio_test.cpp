@@ -86,9 +86,8 @@ TEST_F(H323AudioTest, ThePeerIsToldTheAddressItReaches) {
   const ASN1View received =
       ASN1View(ack)["forwardMultiplexAckParameters"]["h2250LogicalChannelAckParameters"];
   const ASN1ValuePtr open = peer->ExpectH245("openLogicalChannel");
-  const ASN1View sent =
-      ASN1View(open)["forwardLogicalChannelParameters"]["multiplexParameters"]
-                    ["h2250LogicalChannelParameters"];
+  const ASN1View sent = ASN1View(open)["forwardLogicalChannelParameters"]["multiplexParameters"]
+                                      ["h2250LogicalChannelParameters"];
   for (const ASN1View address :
        {received["mediaChannel"], received["mediaControlChannel"], sent["mediaControlChannel"]}) {
     EXPECT_EQ(GetH245TransportAddress(address).value_or(IPAddressPort()).ToText(), own);

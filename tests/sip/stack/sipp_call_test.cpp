@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/format.h"
+#include "core/options.h"
 #include "tests/sip/support/bare_sip_phone.h"
 #include "tests/sip/support/sipp.h"
 #include "tests/support/peer_program.h"
@@ -67,8 +68,8 @@ TEST_P(SippCall, EachPeerIsToldTheAddressOfItsOwnNetwork) {
     setup.target = own + ":5060";
     setup.host = peer;
     const auto expectOwnAddress = [&](const std::string& messages) {
-      EXPECT_THAT(messages, HasSubstr(Format("Via: SIP/2.0/%s %s:5060", setup.tcp ? "TCP" : "UDP",
-                                             own)));
+      EXPECT_THAT(messages,
+                  HasSubstr(Format("Via: SIP/2.0/%s %s:5060", setup.tcp ? "TCP" : "UDP", own)));
       EXPECT_THAT(messages, HasSubstr("Contact: <sip:" + own + ":5060"));
       EXPECT_THAT(messages, HasSubstr("c=IN IP4 " + own));
       EXPECT_THAT(messages, testing::ContainsRegex("o=- [0-9]+ [0-9]+ IN IP4 " + own));
@@ -88,6 +89,8 @@ TEST_P(SippCall, EachPeerIsToldTheAddressOfItsOwnNetwork) {
     Sipp callee(Scenario().Answer(Scenario::Audio("8")).ExpectBye(), setup);
     const ProtocolId outgoing = Dial(callee.GetURL());
     ASSERT_TRUE(AwaitStatus(outgoing, "Operational"));
+    // An INVITE whose transaction missed the answer would now be sent again.
+    loop.Advance(GetOptions().SIPTimerT1);
     EXPECT_TRUE(HearsEcho());
     Call(outgoing).Hangup();
     EXPECT_EQ(AwaitEndText(outgoing), "Session terminated");

@@ -6,6 +6,7 @@ namespace velafon::test {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 using Reason = H323CallEndReason;
 
@@ -99,7 +100,8 @@ TEST_F(H323ReleaseTest, ReleaseCompleteEndsTheCallInEveryState) {
     if (HasH245(state)) {
       peer->FollowShutdown();
     }
-    EXPECT_THAT(AwaitEnd(), EndedWith(reason, HasSubstr("Cause: Call rejected")));
+    // This one has a cause but no reason, so nothing of it is shown.
+    EXPECT_THAT(AwaitEnd(), EndedWith(reason, Not(HasSubstr("Cause"))));
   }
 }
 

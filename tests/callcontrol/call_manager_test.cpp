@@ -106,6 +106,11 @@ TEST_F(DirectoryCallTest, StaysListedWhenNobodyIsFound) {
       [&] { server.Send(Server::Result(searchId, "searchResDone")); },
       [&] { server.Send(Server::Result(searchId, "searchResDone", kNoSuchObject)); },
       [&] { server.Drop(); },
+      [&] {  // An entry without an address lists nobody to call.
+        Bytes octets = Server::Entry(searchId, "bob", "0");
+        AppendBytes(octets, Server::Result(searchId, "searchResDone"));
+        server.Send(octets);
+      },
   };
   for (const auto& outcome : outcomes) {
     const ProtocolId call = LookUp();

@@ -52,6 +52,7 @@ TEST(SIPStreamParser, SaysWhatIsWrongWithADatagram) {
       {{"\r\n\r\n"}, "Packet too short"},
       {{good.text.substr(0, 60)}, "Packet too short"},
       {good.With("Content-Length", "999"), "Packet is too short"},
+      {good.With("Content-Length", "-999"), "Bad Content-Length"},
       {good.Replacing("\r\n", "\n"), "Bad packet: unexpected LF"},
       {good.Replacing("\r\nTo", "\r\n\nTo"), "Bad packet: unexpected LF"},
       {good.Replacing("\r\n", "\r"), "Bad packet: LF expected after first line CR"},

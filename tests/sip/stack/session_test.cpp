@@ -45,6 +45,8 @@ TEST(SIPCore, CallCanBePlacedBeforeTheStackHasRun) {
 }
 
 TEST_F(SIPSession, OwnNameIsEscapedAndCannotAddAHeader) {
+  GetOptions().NameFirst = GetOptions().NameLast = "";
+  EXPECT_THAT(DialPeer().Header("From"), testing::StartsWith("<sip:127.0.0.1>;tag="));
   GetOptions().NameFirst = "Zo\xC3\xAB \"Z\"";
   GetOptions().NameLast = "\\";
   EXPECT_THAT(DialPeer().Header("From"),
@@ -259,6 +261,19 @@ TEST_F(SIPSession, OneChallengeIsAnsweredAndItsResponseIsNotLogged) {
 
   EXPECT_EQ(peer_.Tell(second.Response("401 Again").With("WWW-Authenticate", kChallenge)), "ACK");
   EXPECT_EQ(EndText(), "Session rejected: 401 Again");
+}
+
+TEST_F(SIPSession, AckOfTheAnswerRepeatsTheCredentialsOfTheInvite) {
+  UsePeerAsProxy();
+  peer_.Post(DialPeer().Response("401 Who").With("WWW-Authenticate", kChallenge));
+  const SIPText invite = peer_.Take().back();
+  const SIPText ok = invite.Response("200 OK", AudioSDP());
+  for (int copy = 0; copy < 2; ++copy) {
+    const SIPText ack = peer_.Ask(ok);
+    EXPECT_EQ(ack.Kind(), "ACK");
+    EXPECT_EQ(ack.Header("Authorization"), invite.Header("Authorization"));
+  }
+  EXPECT_THAT(invite.Header("Authorization"), HasSubstr("uri=\"sip:bob@127.0.0.1:5070\""));
 }
 
 // A callee that challenges the phone must not get an answer made with the proxy's password, which

@@ -95,7 +95,7 @@ int CSDP_Media::ParseLines(std::span<const std::string_view>& lines) {
         }
         break;
       case 'b':
-        if (!AddKnownBandwidth(m_bandwidths, value)) {
+        if (std::string_view rest = value; !AddKnownBandwidth(m_bandwidths, rest)) {
           LogParserNotice("Bad bandwidth:", value);
         }
         break;
@@ -168,7 +168,7 @@ std::optional<SDPCodecMatch> CSDP_Media::MatchCodec(
     for (const uint8_t payloadType : m_payloadTypes) {
       const CSDP_Attribute* rtpmap = payloadType < rtpmaps.size() ? rtpmaps[payloadType] : nullptr;
       if (payloadType == codec->payloadType ||
-          (rtpmap != nullptr && rtpmap->m_strEncodingName == codec->encodingName)) {
+          (rtpmap != nullptr && EqualsNoCase(rtpmap->m_strEncodingName, codec->encodingName))) {
         return SDPCodecMatch{codec, payloadType};
       }
     }

@@ -96,6 +96,9 @@ TEST(SIPStreamParser, DatagramEndsOrCutsTheBody) {
   const SIPText message = PeerRequest("BYE").WithBody("abc").With("Content-Type", "text/plain");
   EXPECT_EQ(AsText(ReadDatagram(message.With("Content-Length", ""))->GetRawBody()), "abc");
   EXPECT_EQ(AsText(ReadDatagram(message.With("Content-Length", "2"))->GetRawBody()), "ab");
+  EXPECT_TRUE(
+      ReadDatagram(PeerRequest("INVITE").With("Content-Type", "application/sdp; charset = UTF-8"))
+          ->GetSDP());
 }
 
 TEST(SIPStreamParser, JoinsLinesOfOneTypeInOrderAndUnfoldsThem) {

@@ -249,9 +249,11 @@ void CSDP_Session::BuildAnswerTo(const CSDP_Session& offer, const UsableMedia& c
     ParseNextItem(taken.m_attributes, answer);
   }
   m_media.clear();
-  for (size_t index = 0; index < offer.m_media.size(); ++index) {
-    m_media.push_back(index == chosen.index ? std::move(taken)
-                                            : offer.m_media[index].MakeRefusal());
+  for (const CSDP_Media& offered : offer.m_media) {
+    m_media.push_back(offered.MakeRefusal());
+  }
+  if (chosen.index < m_media.size()) {
+    m_media[chosen.index] = std::move(taken);
   }
 }
 

@@ -110,6 +110,13 @@ void ProtocolH323Call::CloseLogicalChannels() {
   }
 }
 
+void ProtocolH323Call::DropChannels() {
+  if (channels_->GetChannelCount(kAnyChannel) > 0) {
+    LogLine() << "Other party has left the call. Closing logical channels without confirmation";
+  }
+  CloseAudio();
+}
+
 void ProtocolH323Call::OnH245Terminated() {
   LogLine() << "Control Channel communications terminated";
   h245Active_ = false;

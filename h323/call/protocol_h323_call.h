@@ -147,6 +147,7 @@ class ProtocolH323Call final : public CProtocolCall,
   void SendToH245(EventPtr event) override;
   void OnStartupFinished() override;
   void CloseLogicalChannels();
+  void DropChannels() override;
   void OnH245Terminated();
   void OnH245Failure();
 
@@ -163,7 +164,7 @@ class ProtocolH323Call final : public CProtocolCall,
   // release.cpp
   /// Ends the call from this side. Unlike Hangup it leaves gateway hunting to go on.
   void EndCall(H323CallEndReason reason, std::string_view details);
-  /// Ends a call whose signalling is over already.
+  /// Ends a call whose signalling is over already, waiting on the peer for nothing.
   void Abandon(H323CallEndReason reason, std::string_view details);
   bool IsEnding() const { return state_ >= State::kPerformingHangup; }
   void OnReleaseComplete(const Q931Message& message);

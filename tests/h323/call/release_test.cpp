@@ -1,6 +1,9 @@
+#include <chrono>
+
 #include "asn1/codec/tpkt.h"
 #include "tests/asn1/support/recorded_messages.h"
 #include "tests/h323/call/call_fixture.h"
+#include "tests/sound/rtp_peer.h"
 
 namespace velafon::test {
 namespace {
@@ -100,6 +103,45 @@ TEST_F(H323ReleaseTest, ReleaseCompleteEndsTheCallInEveryState) {
       peer->FollowShutdown();
     }
     EXPECT_THAT(AwaitEnd(), EndedWith(reason, HasSubstr("Cause: Call rejected")));
+  }
+}
+
+// As an independent stack does: both at once, and then it hears only the EndSessionCommand that
+// it waits for. The phone asks it nothing, and its sound stops before the command leaves.
+TEST_F(H323ReleaseTest, APeerThatHangsUpFirstIsAskedNothingAndHearsTheEndAtOnce) {
+  for (const bool commandFirst : {true, false}) {
+    SCOPED_TRACE(commandFirst ? "endSessionCommand first" : "RELEASE COMPLETE first");
+    std::optional<RtpPeer> rtp(std::in_place);
+    Reach(CallState::kOperational);
+    peer->Say("slow.11.openLogicalChannel");
+    peer->AcceptChannelAt(rtp->GetAddress());
+    Await([&] { return HasAudioBothWays(phone.newest) && !rtp->GetPackets().empty(); });
+    const ProtocolId id = Call().GetId();
+    logText.clear();
+
+    const auto start = std::chrono::steady_clock::now();
+    if (commandFirst) {
+      peer->Say("slow.19.endSessionCommand");
+      peer->Say("slow.20.RELEASE_COMPLETE");
+    } else {
+      peer->Say("slow.20.RELEASE_COMPLETE");
+      peer->Say("slow.19.endSessionCommand");
+    }
+    peer->ExpectH245("endSessionCommand");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(engine->HasSender(id));
+    EXPECT_FALSE(engine->HasReceiver(id));
+    const size_t packets = rtp->GetPackets().size();
+    RecordProperty(
+        commandFirst ? "EndSessionAfterCommandUs" : "EndSessionAfterReleaseUs",
+        std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
+
+    Await([&] { return !phone.newest; });
+    EXPECT_EQ(rtp->GetPackets().size(), packets);
+    rtp.reset();
+    EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal, HasSubstr("Other party")));
+    EXPECT_THAT(logText, testing::Not(HasSubstr("Requesting")));
+    EXPECT_THAT(logText, testing::Not(HasSubstr("Get tired")));
   }
 }
 

@@ -65,13 +65,16 @@ TEST_F(SIPSession, ResponsesRepeatTheRequestToTheLetter) {
       PeerRequest("INVITE")
           .With("From", "\"B\" <sip:bob@127.0.0.1:5060;transport=UDP>;x=1;tag=peer;y")
           .With("To", "sip:phone@127.0.0.1:5060;user=ip")
-          .With("Via", "SIP/2.0/UDP proxy.example.org:5070;i=7, SIP/2.0/TCP 10.0.0.1;rport=9");
+          .With("Via",
+                "SIP/2.0/UDP proxy.example.org:5070;i=7, SIP/2.0/TCP 10.0.0.1;rport=9, "
+                "SIP/2.0/UDP [2001:db8::9]:5070;branch=z9hG4bK1, SIP/2.0/UDP a_b.example");
   const SIPText trying = Ring(invite);
   EXPECT_EQ(trying.Header("From"), invite.Header("From"));
   EXPECT_EQ(trying.Header("To"), invite.Header("To") + ";tag=" + tag_);
-  EXPECT_EQ(
-      trying.Header("Via"),
-      "SIP/2.0/UDP proxy.example.org:5070;i=7;received=127.0.0.1, SIP/2.0/TCP 10.0.0.1;rport=9");
+  EXPECT_EQ(trying.Header("Via"),
+            "SIP/2.0/UDP proxy.example.org:5070;i=7;received=127.0.0.1, SIP/2.0/TCP "
+            "10.0.0.1;rport=9, SIP/2.0/UDP [2001:db8::9]:5070;branch=z9hG4bK1, SIP/2.0/UDP "
+            "a_b.example");
 }
 
 TEST_F(SIPSession, CallerWhoCannotBeAnsweredNeverRings) {
@@ -205,6 +208,8 @@ TEST_F(SIPSession, RequestsFollowTheRouteSet) {
        "<sip:127.0.0.1:5070;lr>,<sip:10.0.0.1;lr>"},
       {"<sip:10.0.0.1;lr>, <sip:127.0.0.1:5070;transport=tcp>", "ACK sip:127.0.0.1:5070 SIP/2.0",
        "<sip:10.0.0.1;lr>,<sip:bob@10.0.0.9>"},
+      {"<sip:[2001:db8::7];lr>, <sip:127.0.0.1:5070;lr>", "ACK sip:bob@10.0.0.9 SIP/2.0",
+       "<sip:127.0.0.1:5070;lr>,<sip:[2001:db8::7];lr>"},
   };
   for (const auto& [recordRoute, startLine, route] : cases) {
     const SIPText ok = DialPeer()
@@ -230,7 +235,16 @@ TEST_F(SIPSession, ReinviteChangesWhereTheByeGoes) {
   EXPECT_EQ(bye.Header("To"), "<sip:bob@127.0.0.1:5070>;tag=peer");
 }
 
+/// The scripted peer stands in for the outbound proxy.
+void UsePeerAsProxy() {
+  Options& options = GetOptions();
+  options.UseOutboundProxy = true;
+  options.ProxyAddress.Parse("127.0.0.1", 0);
+  options.ProxyPort = 5070;
+}
+
 TEST_F(SIPSession, OneChallengeIsAnsweredAndItsResponseIsNotLogged) {
+  UsePeerAsProxy();
   StartLogging();
   const SIPText first = DialPeer();
   peer_.Post(first.Response("401 Unauthorized").With("WWW-Authenticate", kChallenge));
@@ -245,6 +259,44 @@ TEST_F(SIPSession, OneChallengeIsAnsweredAndItsResponseIsNotLogged) {
 
   EXPECT_EQ(peer_.Tell(second.Response("401 Again").With("WWW-Authenticate", kChallenge)), "ACK");
   EXPECT_EQ(EndText(), "Session rejected: 401 Again");
+}
+
+// A callee that challenges the phone must not get an answer made with the proxy's password, which
+// it could try to guess offline.
+TEST_F(SIPSession, OnlyTheProxyGetsAnAnswerWithTheAccount) {
+  const struct {
+    bool peerIsProxy;
+    std::string_view domain;
+    std::string_view challenge;
+    bool answered;
+  } cases[] = {
+      {false, "", kChallenge, false},
+      {true, "", kChallenge, true},
+      {true, "example.org", kChallenge, false},
+      {true, "example.org", R"(Digest realm="Example.ORG", nonce="abc")", true},
+      {false, "127.0.0.1:5070", R"(Digest realm="127.0.0.1", nonce="abc")", true},
+      {false, "127.0.0.1", R"(Digest realm="127.0.0.1", nonce="abc")", false},
+  };
+  GetOptions().ProxyUserName = "alice";
+  for (const auto& [peerIsProxy, domain, challenge, answered] : cases) {
+    SCOPED_TRACE(testing::Message() << peerIsProxy << ' ' << domain << ' ' << challenge);
+    GetOptions().UseOutboundProxy = false;
+    if (peerIsProxy) {
+      UsePeerAsProxy();
+    }
+    GetOptions().ProxyDomain = domain;
+    peer_.Post(DialPeer().Response("401 Unauthorized").With("WWW-Authenticate", challenge));
+    const std::vector<SIPText> sent = peer_.Take();
+    ASSERT_EQ(sent.size(), answered ? 2U : 1U);
+    EXPECT_EQ(sent.back().Header("Authorization").empty(), !answered);
+    if (answered) {
+      EXPECT_THAT(sent.back().Header("Authorization"), HasSubstr(R"(username="alice")"));
+      EXPECT_EQ(peer_.Tell(sent.back().Response("403 Forbidden")), "ACK");
+    } else {
+      EXPECT_EQ(sent.back().Kind(), "ACK");
+      EXPECT_EQ(EndText(), "Session rejected: 401 Unauthorized");
+    }
+  }
 }
 
 TEST_F(SIPSession, ProxyChallengeNeedsARegistration) {

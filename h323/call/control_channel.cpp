@@ -50,6 +50,7 @@ bool ProtocolH323Call::OnTCPEvent(const Event& event) {
     return false;
   }
   if (event.GetCode() == TCP_EVENT_CONNECT_RESULT && state_ == State::kAcceptingCall) {
+    controlChannelWait_.Drop();
     LogLine() << "H.245 channel connected";
     SetState(State::kStartingH245);
     OnControlChannelEstablished();

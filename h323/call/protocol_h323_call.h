@@ -125,6 +125,7 @@ class ProtocolH323Call final : public CProtocolCall,
   // incoming_setup.cpp
   void OnSetup(const Q931Message& setup);
   void AnswerCall();
+  void OnControlChannelNotConnected();
 
   // admission.cpp
   /// Each enters the state that awaits the answer if it succeeds.
@@ -198,6 +199,7 @@ class ProtocolH323Call final : public CProtocolCall,
   H245ControlEntity& control_ = AddEntity<H245ControlEntity>(static_cast<Protocol&>(*this),
                                                              static_cast<IH245ControlUser&>(*this));
   IPAddressPort remoteH245Address_;
+  TimerHolder controlChannelWait_{*this};  // From CONNECT until the peer opens H.245.
   bool h245Active_ = false;
   std::optional<H245CapabilitySet> localCapabilities_;
   std::optional<H245CapabilitySet> remoteCapabilities_;

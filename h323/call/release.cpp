@@ -128,6 +128,7 @@ void ProtocolH323Call::ContinueHunting() {
 }
 
 void ProtocolH323Call::Cleanup() {
+  controlChannelWait_.Drop();
   CloseAudio();
   controlChannel_ = nullptr;
   signalling_ = nullptr;

@@ -183,19 +183,24 @@ TEST_F(H323ReleaseTest, SetupMayComeOctetByOctetButBadFramingEndsTheCall) {
   EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kUnexpected, HasSubstr("Protocol error")));
 }
 
+// Without a close timer of their own, the channels wait as long as H.245 lets a request wait.
 TEST_F(H323ReleaseTest, ASilentPeerIsGivenThreeSecondsForChannelsAndThreeForTheSession) {
-  Reach(CallState::kOperational);
-  OpenAudio();
-  Call().Hangup();
-  loop.Advance(2999);
-  EXPECT_EQ(Call().GetChannelManager().GetChannelCount(kAnyChannel), 2);
-  loop.Advance(1);
-  peer->ExpectH245("endSessionCommand");
-  loop.Advance(2999);
-  ASSERT_TRUE(phone.newest);
-  loop.Advance(1);
-  peer->ExpectQ931(kQ931ReleaseComplete);
-  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal));
+  for (const auto& [option, channelsMs] : {std::pair{3000, 3000}, std::pair{0, 30000}}) {
+    SCOPED_TRACE(option);
+    GetOptions().ForceCLCTimeout = option;
+    Reach(CallState::kOperational);
+    OpenAudio();
+    Call().Hangup();
+    loop.Advance(channelsMs - 1);
+    EXPECT_EQ(Call().GetChannelManager().GetChannelCount(kAnyChannel), 2);
+    loop.Advance(1);
+    peer->ExpectH245("endSessionCommand");
+    loop.Advance(2999);
+    ASSERT_TRUE(phone.newest);
+    loop.Advance(1);
+    peer->ExpectQ931(kQ931ReleaseComplete);
+    EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal));
+  }
 }
 
 TEST_F(H323ReleaseTest, Timeouts) {
@@ -208,6 +213,7 @@ TEST_F(H323ReleaseTest, Timeouts) {
       {CallState::kNull, 0, 30000, Reason::kIncomingSetupFailed},
       {CallState::kOutgoingCall, 0, 4000, Reason::kNoResponse},
       {CallState::kStartingH245, 0, 33000, Reason::kCapabilitiesRejected},
+      {CallState::kAcceptingCall, 0, 30000, Reason::kStartupFailed},
       {CallState::kIncomingCall, 45, 45000, Reason::kNormal},
   };
   for (const auto& row : kCases) {

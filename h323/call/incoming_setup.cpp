@@ -61,6 +61,7 @@ void ProtocolH323Call::AnswerCall() {
   }
   SetState(State::kAcceptingCall);
   NotifyAnswered();
+  connected_ = true;
   Post(Q931_CONNECT_REQUEST);
 }
 

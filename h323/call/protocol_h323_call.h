@@ -158,6 +158,7 @@ class ProtocolH323Call final : public CProtocolCall,
   void BecomeOperational();
   void OpenOutgoingAudio();
   void StartWatchdog();
+  bool IsIncomingAudioClosing() const;
   void StopOpeningAudio();
   void CloseAudio();
   void OnManagerEvent(LogicalChannelManagerEvent& event) override;
@@ -211,6 +212,7 @@ class ProtocolH323Call final : public CProtocolCall,
       MakeRef<AudioChannelOpeningProcedure>(GetId(), channels_);
   TimerHolder watchdog_{*this};
   bool incomingAudioEnabled_ = false;
+  bool incomingAudioOpened_ = false;  // The peer has had a channel open.
   bool outgoingAudioEnabled_ = false;
 
   std::string huntingNumber_;

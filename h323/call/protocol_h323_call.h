@@ -121,6 +121,7 @@ class ProtocolH323Call final : public CProtocolCall,
   void OnConnect(const Q931Message& connect);
   void OnCallRejected();
   void OnSetupTimeout();
+  void OnNoAnswer();
 
   // incoming_setup.cpp
   void OnSetup(const Q931Message& setup);

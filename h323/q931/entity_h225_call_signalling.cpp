@@ -43,8 +43,10 @@ const StateTableEntry* EntityH225CallSignalling::GetStateTable() const {
                                                      Q931_ALERTING_INDICATION),
       Row<&Self::OnConnectIndication>(kCallInitiated, kPrimitive, Q931_CONNECT_INDICATION),
       Row<&Self::OnCallInitiated_SetupTimeout>(kCallInitiated, kPrimitive, Q931_SETUP_TIMEOUT),
+      Row<&Self::OnNoAnswer>(kCallInitiated, kPrimitive, Q931_NO_ANSWER),
 
       Row<&Self::OnConnectIndication>(kCallDelivered, kPrimitive, Q931_CONNECT_INDICATION),
+      Row<&Self::OnNoAnswer>(kCallDelivered, kPrimitive, Q931_NO_ANSWER),
       Row<&Self::OnReleaseIndication>(kCallDelivered, kPrimitive, Q931_RELEASE_INDICATION),
 
       Row<&Self::OnCallReceived_ConnectRequest>(kCallReceived, kPrimitive, Q931_CONNECT_REQUEST),
@@ -130,6 +132,15 @@ bool EntityH225CallSignalling::OnCallInitiated_SetupTimeout(EventPtr& /*event*/)
       "or experience technical problems. \nYou may try to place the call later.");
   TellCall(H323_EVENT_SETUP_TIMEOUT);
   CloseSignalling();
+  return true;
+}
+
+bool EntityH225CallSignalling::OnNoAnswer(EventPtr& /*event*/) {
+  call_.SetEndReasonCode(H323CallEndReason::kNoResponse,
+                         SignallingState{GetState()} == kCallDelivered
+                             ? "Other party has been alerted, but did not answer in time."
+                             : "Other party is proceeding, but has not been alerted in time.");
+  TellCall(H323_EVENT_NO_ANSWER);
   return true;
 }
 

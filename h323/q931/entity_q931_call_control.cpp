@@ -11,6 +11,9 @@ namespace velafon {
 namespace {
 
 constexpr uint32_t kSetupWaitMs = 30000;
+// Q.931 allows 30 to 120 s for T310 and at least 3 minutes for T301.
+constexpr uint32_t kT310Ms = 30000;
+constexpr uint32_t kT301Ms = 180000;
 
 }  // namespace
 
@@ -39,8 +42,10 @@ const StateTableEntry* EntityQ931CallControl::GetStateTable() const {
       Row<&Self::OnConnect>(kCallInitiated, kMessage, kQ931Connect),
       Row<&Self::OnCallInitiated_ReleaseComplete>(kCallInitiated, kMessage, kQ931ReleaseComplete),
       Row<&Self::OnCallInitiated_T303Expiry>(kCallInitiated, EVENT_TIMER, kT303),
+      Row<&Self::OnAnswerTimerExpiry>(kCallInitiated, EVENT_TIMER, kT310),
 
       Row<&Self::OnConnect>(kCallDelivered, kMessage, kQ931Connect),
+      Row<&Self::OnAnswerTimerExpiry>(kCallDelivered, EVENT_TIMER, kT301),
 
       Row<&Self::OnCallPresent_AlertingRequest>(kCallPresent, kPrimitive, Q931_ALERTING_REQUEST),
       Row<&Self::OnConnectRequest>(kCallPresent, kPrimitive, Q931_CONNECT_REQUEST),
@@ -62,6 +67,8 @@ const StateTableEntry* EntityQ931CallControl::GetStateTable() const {
 
 void EntityQ931CallControl::Reset() {
   t303_.Stop();
+  t310_.Stop();
+  t301_.Stop();
   Enter(kCallStateNull);
 }
 
@@ -89,12 +96,14 @@ bool EntityQ931CallControl::OnCallInitiated_CallProceeding(EventPtr& event) {
   // The same messages may follow as before, so only a STATUS shows the difference.
   callState_ = kCallStateOutgoingProceeding;
   IndicateMessage(Q931_PROCEEDING_INDICATION, event);
+  t310_.Start(kT310Ms);
   return true;
 }
 
 bool EntityQ931CallControl::OnCallInitiated_Alerting(EventPtr& event) {
   Enter(kCallStateDelivered);
   IndicateMessage(Q931_ALERTING_INDICATION, event);
+  t301_.Start(kT301Ms);
   return true;
 }
 
@@ -107,6 +116,12 @@ bool EntityQ931CallControl::OnCallInitiated_ReleaseComplete(EventPtr& event) {
 bool EntityQ931CallControl::OnCallInitiated_T303Expiry(EventPtr& /*event*/) {
   Enter(kCallStateNull);
   Indicate(Q931_SETUP_TIMEOUT);
+  return true;
+}
+
+// The call stays as it is, so that the RELEASE COMPLETE that clears it goes out as for a hang-up.
+bool EntityQ931CallControl::OnAnswerTimerExpiry(EventPtr& /*event*/) {
+  Indicate(Q931_NO_ANSWER);
   return true;
 }
 
@@ -184,6 +199,8 @@ void EntityQ931CallControl::Indicate(Q931PrimitiveCode code) {
 
 void EntityQ931CallControl::IndicateMessage(Q931PrimitiveCode code, EventPtr& message) {
   t303_.Stop();
+  t310_.Stop();
+  t301_.Stop();
   GetProtocol().SendUp(std::make_unique<Q931Primitive>(code, TakeAs<Q931Message>(message)));
 }
 

@@ -10,7 +10,8 @@
 namespace velafon {
 
 /// Keeps the Q.931 call state of a signalling connection. It sends the messages that the call asks
-/// for, indicates those that fit the state, supervises the SETUP and answers STATUS ENQUIRY.
+/// for, indicates those that fit the state, supervises the SETUP and the wait for the answer, and
+/// answers STATUS ENQUIRY.
 class EntityQ931CallControl : public Entity {
  public:
   /// T303 first covers the connection attempt, and starts again once the connection is up.
@@ -21,7 +22,7 @@ class EntityQ931CallControl : public Entity {
   void Reset();
 
  private:
-  enum TimerCode : uint32_t { kSetupWait = 1, kT303 = 303 };
+  enum TimerCode : uint32_t { kSetupWait = 1, kT301 = 301, kT303 = 303, kT310 = 310 };
 
   const StateTableEntry* GetStateTable() const override;
 
@@ -32,6 +33,7 @@ class EntityQ931CallControl : public Entity {
   bool OnCallInitiated_Alerting(EventPtr& event);
   bool OnCallInitiated_ReleaseComplete(EventPtr& event);
   bool OnCallInitiated_T303Expiry(EventPtr& event);
+  bool OnAnswerTimerExpiry(EventPtr& event);
   bool OnCallPresent_AlertingRequest(EventPtr& event);
   bool OnConnect(EventPtr& event);
   bool OnConnectRequest(EventPtr& event);
@@ -54,6 +56,9 @@ class EntityQ931CallControl : public Entity {
   bool connected_ = false;
   bool transportFailed_ = false;
   EntityTimer t303_{*this, kT303};
+  /// Run while the called party is proceeding, and while it is being alerted (Q.931 table 9-2).
+  EntityTimer t310_{*this, kT310};
+  EntityTimer t301_{*this, kT301};
   EntityTimer setupWait_{*this, kSetupWait};
 };
 

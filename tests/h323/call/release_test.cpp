@@ -156,6 +156,24 @@ TEST_F(H323ReleaseTest, ASilentPeerIsGivenThreeSecondsForChannelsAndThreeForTheS
   EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal));
 }
 
+TEST_F(H323ReleaseTest, AnOutgoingCallIsNotLeftProceedingOrRingingForGood) {
+  const std::tuple<const char*, uint32_t, const char*> kCases[] = {
+      {"slow.02.CALL_PROCEEDING", 30000, "not been alerted"},
+      {"slow.03.ALERTING", 180000, "did not answer"},
+  };
+  for (const auto& [message, limitMs, details] : kCases) {
+    SCOPED_TRACE(message);
+    DialPeer();
+    peer->Say(message);
+    loop.Settle();
+    loop.Advance(limitMs - 1);
+    ASSERT_TRUE(phone.newest);
+    loop.Advance(1);
+    peer->ExpectQ931(kQ931ReleaseComplete);
+    EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNoResponse, HasSubstr(details)));
+  }
+}
+
 TEST_F(H323ReleaseTest, Timeouts) {
   const struct {
     CallState state;

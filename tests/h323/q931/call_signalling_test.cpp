@@ -74,7 +74,7 @@ class NotingCall : public Protocol, public ICallSignallingUser {
         {H323_EVENT_SIGNALLING_CLOSED, "closed"},  {H323_EVENT_SETUP_RECEIVED, "incoming"},
         {H323_EVENT_CALL_REJECTED, "rejected"},    {H323_EVENT_SETUP_TIMEOUT, "timeout"},
         {H323_EVENT_CALL_DELIVERED, "delivered"},  {H323_EVENT_CONNECT_RECEIVED, "answered"},
-        {H323_EVENT_RELEASE_RECEIVED, "released"},
+        {H323_EVENT_RELEASE_RECEIVED, "released"}, {H323_EVENT_NO_ANSWER, "no answer"},
     };
     if (event->GetType() != EVENT_H323_CALL_INTERNAL) {
       return event;
@@ -202,13 +202,15 @@ TEST_F(CallSignalling, AnOutgoingCallFollowsANewerPeersAnswers) {
   Connect();
   EXPECT_EQ(EnquireState(), kCallStateInitiated);
   ReceiveRecorded("slow.02.CALL_PROCEEDING");
-  loop.Advance(600000);
+  loop.Advance(29999);
   EXPECT_EQ(EnquireState(), kCallStateOutgoingProceeding);
   ReceiveRecorded("slow.03.ALERTING");
+  loop.Advance(179999);
   ReceiveRecorded("forwarded.01.FACILITY");
   EXPECT_EQ(EnquireState(), kCallStateDelivered);
   ReceiveRecorded("slow.04.CONNECT");
   ReceiveRecorded("v1-calls.05.STATUS");
+  loop.Advance(600000);
   EXPECT_EQ(EnquireState(), kCallStateActive);
   ReceiveRecorded("slow.21.RELEASE_COMPLETE");
   ReceiveRecorded("slow.21.RELEASE_COMPLETE");
@@ -279,6 +281,39 @@ TEST_F(CallSignalling, TheSetupWaits20SecondsForTheConnectionAndThen4ForAnAnswer
   Dial();
   EXPECT_EQ(TakeSent().size(), 1);
   expectTimeoutAfter(4000);
+}
+
+TEST_F(CallSignalling, ACalledPartyThatProceedsOrRingsButNeverAnswersIsGivenUp) {
+  const struct {
+    std::vector<const char*> messages;
+    uint32_t limitMs;
+    const char* reason;
+  } kCases[] = {
+      {{"slow.02.CALL_PROCEEDING"}, 30000, "reason 2: Other party is proceeding"},
+      {{"slow.03.ALERTING"}, 180000, "reason 2: Other party has been alerted"},
+      {{"slow.02.CALL_PROCEEDING", "slow.03.ALERTING"},
+       180000,
+       "reason 2: Other party has been alerted"},
+  };
+  for (const auto& [messages, limitMs, reason] : kCases) {
+    SCOPED_TRACE(limitMs);
+    Dial();
+    Connect();
+    for (const char* message : messages) {
+      if (message != messages[0]) {
+        loop.Advance(limitMs / 2);
+      }
+      ReceiveRecorded(message);
+    }
+    TakeNotes();
+    loop.Advance(limitMs - 1);
+    EXPECT_THAT(TakeNotes(), IsEmpty());
+    loop.Advance(1);
+    EXPECT_THAT(TakeNotes(), ElementsAre(StartsWith(reason), "no answer"));
+    Request(Q931_RELEASE_REQUEST);
+    EXPECT_EQ(Q931Message::Decode(TakeSent().back())->GetMessageType(), kQ931ReleaseComplete);
+    NewCall();
+  }
 }
 
 TEST_F(CallSignalling, AConnectionWithoutASetupIsGivenUpAfter30Seconds) {

@@ -1,5 +1,6 @@
 #include "h323/q931/entity_q931_call_control.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -72,8 +73,65 @@ void EntityQ931CallControl::Reset() {
   Enter(kCallStateNull);
 }
 
+bool EntityQ931CallControl::HandleEvent(EventPtr& event) {
+  if (event->GetType() == EVENT_Q931_MESSAGE && !IsOfThisCall(event->As<Q931Message>())) {
+    OnForeignMessage(event->As<Q931Message>());
+    return true;
+  }
+  return Entity::HandleEvent(event);
+}
+
+bool EntityQ931CallControl::IsOfThisCall(const Q931Message& message) const {
+  if (message.GetProtocolDiscriminator() != kQ931ProtocolDiscriminator) {
+    return true;  // The state table passes them over.
+  }
+  if (callReference_) {
+    return message.GetCallReferenceLength() == 2 && message.GetCallReference() == *callReference_;
+  }
+  // Only a SETUP can begin a call: with a reference of the caller's choice, which is neither the
+  // global one nor the dummy one of length 0.
+  return message.GetMessageType() != kQ931Setup ||
+         (message.GetCallReferenceLength() == 2 &&
+          (message.GetCallReference() & kCallReferenceMask) != 0 &&
+          (message.GetCallReference() & kCallReferenceFlag) == 0);
+}
+
+void EntityQ931CallControl::OnForeignMessage(const Q931Message& message) {
+  switch (message.GetMessageType()) {
+    case kQ931Setup:
+      // A second call on the connection, or a reference that claims to be of our choosing, is
+      // ignored; the global or the dummy reference is refused.
+      if (!callReference_ && (message.GetCallReference() & kCallReferenceFlag) == 0) {
+        Reply(message, kQ931ReleaseComplete, kCauseInvalidCallReference, kCallStateNull);
+      }
+      return;
+    case kQ931ReleaseComplete:
+    case kQ931Status:
+      return;
+    case kQ931StatusEnquiry:
+      Reply(message, kQ931Status, kCauseResponseToStatusEnquiry, kCallStateNull);
+      return;
+    default:
+      Reply(message, kQ931ReleaseComplete, kCauseInvalidCallReference, kCallStateNull);
+      return;
+  }
+}
+
+void EntityQ931CallControl::Reply(const Q931Message& received, uint8_t type, uint8_t cause,
+                                  Q931CallState state) {
+  const uint8_t length = received.GetCallReferenceLength();
+  const uint32_t flag = length == 0 ? 0 : 1U << (8 * std::min<uint32_t>(length, 4) - 1);
+  auto reply = std::make_unique<Q931Message>(type, received.GetCallReference() ^ flag, length);
+  reply->AddElement(CreateCauseElement(cause));
+  if (type == kQ931Status) {
+    reply->AddElement(CreateCallStateElement(state));
+  }
+  GetProtocol().SendDown(std::move(reply));
+}
+
 bool EntityQ931CallControl::OnNull_Setup(EventPtr& event) {
   setupWait_.Stop();
+  callReference_ = event->As<Q931Message>().GetCallReference();
   Enter(kCallStatePresent);
   IndicateMessage(Q931_SETUP_INDICATION, event);
   return true;
@@ -81,6 +139,9 @@ bool EntityQ931CallControl::OnNull_Setup(EventPtr& event) {
 
 bool EntityQ931CallControl::OnNull_SetupRequest(EventPtr& event) {
   setupWait_.Stop();
+  if (const Q931MessagePtr& setup = event->As<Q931Primitive>().message) {
+    callReference_ = (setup->GetCallReference() & kCallReferenceMask) | kCallReferenceFlag;
+  }
   Enter(kCallStateInitiated);
   SendRequestedMessage(event);
   t303_.Start(connected_ ? t303AfterConnection_ : t303BeforeConnection_);

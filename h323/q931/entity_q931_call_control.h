@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/entity.h"
 #include "core/entity_timer.h"
@@ -20,6 +21,10 @@ class EntityQ931CallControl : public Entity {
 
   Q931CallState GetCallState() const { return callState_; }
   void Reset();
+
+  /// A message whose call reference is not the call's is answered as Q.931 clause 5.8.3 asks, and
+  /// goes no further.
+  bool HandleEvent(EventPtr& event) override;
 
  private:
   enum TimerCode : uint32_t { kSetupWait = 1, kT301 = 301, kT303 = 303, kT310 = 310 };
@@ -43,6 +48,11 @@ class EntityQ931CallControl : public Entity {
   bool OnConnectResult(EventPtr& event);
   bool OnTransportError(EventPtr& event);
 
+  bool IsOfThisCall(const Q931Message& message) const;
+  void OnForeignMessage(const Q931Message& message);
+  /// A reply that names the reference of the received message, as its other side.
+  void Reply(const Q931Message& received, uint8_t type, uint8_t cause, Q931CallState state);
+
   void Enter(Q931CallState state);
   void SendRequestedMessage(EventPtr& request);
   void Indicate(Q931PrimitiveCode code);
@@ -53,6 +63,9 @@ class EntityQ931CallControl : public Entity {
   uint32_t t303BeforeConnection_;
   uint32_t t303AfterConnection_;
   Q931CallState callState_ = kCallStateNull;
+  /// The reference, flag included, that the peer's messages of this call carry: known from the
+  /// SETUP, whichever side sent it.
+  std::optional<uint32_t> callReference_;
   bool connected_ = false;
   bool transportFailed_ = false;
   EntityTimer t303_{*this, kT303};

@@ -103,6 +103,33 @@ TEST_F(H323ReleaseTest, ReleaseCompleteEndsTheCallInEveryState) {
   }
 }
 
+TEST_F(H323ReleaseTest, OnlyTheCallsOwnReferenceEndsIt) {
+  Reach(CallState::kOperational);
+  Bytes release = peer->InThisCall("refused.01.RELEASE_COMPLETE");
+  release[3] ^= 1;
+  peer->signalling.Send(release);
+  loop.Settle();
+  EXPECT_EQ(Call().GetState(), CallState::kOperational);
+  peer->Say("refused.01.RELEASE_COMPLETE");
+  peer->FollowShutdown();
+  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal, HasSubstr("Cause: Call rejected")));
+
+  // A SETUP with the global reference is no call.
+  Reach(CallState::kNull);
+  Bytes setup = Recorded("slow.01.SETUP").octets;
+  setup[2] = setup[3] = 0;
+  peer->signalling.Send(setup);
+  const Q931MessagePtr refusal = peer->ExpectQ931(kQ931ReleaseComplete);
+  EXPECT_EQ(refusal->GetCallReference(), kCallReferenceFlag);
+  EXPECT_EQ(GetCause(*refusal).GetValue(), kCauseInvalidCallReference);
+  peer->signalling.Send(Recorded("slow.01.SETUP").octets);
+  peer->ExpectQ931(kQ931Alerting);
+  AwaitState(CallState::kIncomingCall);
+  EXPECT_TRUE(Call().Hangup());
+  peer->ExpectQ931(kQ931ReleaseComplete);
+  AwaitEnd();
+}
+
 TEST_F(H323ReleaseTest, RefusedSetupIsARejectionAlsoAfterEarlyH245) {
   for (const bool early : {false, true}) {
     DialPeer();

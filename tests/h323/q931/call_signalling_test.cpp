@@ -131,8 +131,22 @@ class CallSignalling : public testing::Test, public CoreServices {
   void Receive(ByteView message) {
     FromConnection(std::make_unique<BinDataEvent>(*MakeTpktFrame(message)));
   }
-  void ReceiveRecorded(std::string_view name) { Receive(Recorded(name).octets); }
-  void ReceiveBare(Q931MessageType type) { Receive(Q931Message(type, 0x9000).Encode()); }
+  /// A recorded answer to the phone's SETUP carries the phone's reference.
+  void ReceiveRecorded(std::string_view name) {
+    Bytes message = Recorded(name).octets;
+    if (call->record.IsOutgoing()) {
+      message[2] = static_cast<uint8_t>(PeerReference() >> 8);
+      message[3] = static_cast<uint8_t>(PeerReference());
+    }
+    Receive(message);
+  }
+  void ReceiveBare(Q931MessageType type) { Receive(Q931Message(type, PeerReference()).Encode()); }
+
+  /// That of the phone's SETUP, seen from the other side, or that of the peer's SETUP.
+  uint32_t PeerReference() const {
+    return call->record.IsOutgoing() ? call->record.GetCallReference() | kCallReferenceFlag
+                                     : 0x1000;
+  }
 
   std::vector<std::string> TakeNotes() { return std::exchange(call->notes, {}); }
 
@@ -314,6 +328,47 @@ TEST_F(CallSignalling, ACalledPartyThatProceedsOrRingsButNeverAnswersIsGivenUp) 
     EXPECT_EQ(Q931Message::Decode(TakeSent().back())->GetMessageType(), kQ931ReleaseComplete);
     NewCall();
   }
+}
+
+TEST_F(CallSignalling, MessagesOfAnotherCallAreIgnoredOrClearedAndAGlobalSetupIsRefused) {
+  for (const auto& [reference, length] : {std::pair<uint32_t, uint8_t>{0, 2}, {0, 0}, {1, 1}}) {
+    Receive(Q931Message(kQ931Setup, reference, length).Encode());
+  }
+  Receive(Q931Message(kQ931Setup, 0x9000).Encode());
+  EXPECT_THAT(TakeNotes(), IsEmpty());
+  ReceiveBare(kQ931Setup);
+  EXPECT_THAT(TakeNotes(), ElementsAre("incoming: SETUP"));
+  std::vector<Bytes> replies = TakeSent();
+  replies.pop_back();  // The ALERTING.
+
+  NewCall();
+  Dial();
+  Connect();
+  TakeSent();
+  const uint32_t other = PeerReference() ^ 1;
+  for (const Q931MessageType type : {kQ931ReleaseComplete, kQ931Status, kQ931Setup, kQ931Connect,
+                                     kQ931Alerting, kQ931StatusEnquiry}) {
+    Receive(Q931Message(type, other).Encode());
+  }
+  // The phone's own reference, as if the peer had not set the flag.
+  Receive(Q931Message(kQ931ReleaseComplete, PeerReference() ^ kCallReferenceFlag).Encode());
+  EXPECT_THAT(TakeNotes(), ElementsAre("connected"));
+  ReceiveBare(kQ931Connect);
+  EXPECT_THAT(TakeNotes(), ElementsAre("answered: CONNECT"));
+
+  std::ranges::move(TakeSent(), std::back_inserter(replies));
+  const CaptureFile capture = JudgeWithTshark(H323Layer::kQ931, replies);
+  EXPECT_TRUE(capture.NothingMalformed("q931"));
+  std::vector<std::string> lines;
+  for (const CaptureFile::Row& row :
+       capture.Fields("q931", {"q931.message_type", "q931.call_ref_len", "q931.call_ref",
+                               "q931.call_ref_flag", "q931.cause_value", "q931.call_state"})) {
+    lines.push_back(Join(row, "|"));
+  }
+  EXPECT_THAT(lines, ElementsAre("0x5a|2|0000|1|81|", "0x5a|0|||81|", "0x5a|1|01|1|81|",
+                                 Format("0x5a|2|%04x|0|81|", other & kCallReferenceMask),
+                                 Format("0x5a|2|%04x|0|81|", other & kCallReferenceMask),
+                                 Format("0x7d|2|%04x|0|30|0x00", other & kCallReferenceMask)));
 }
 
 TEST_F(CallSignalling, AConnectionWithoutASetupIsGivenUpAfter30Seconds) {

@@ -154,6 +154,8 @@ class ProtocolH323Call final : public CProtocolCall,
   // audio.cpp
   void BecomeOperational();
   void OpenOutgoingAudio();
+  /// Ends the call for want of outgoing audio, saying why in the log too.
+  void HangUpWithoutAudio(const std::string& details);
   void StartWatchdog();
   void StopOpeningAudio();
   void CloseAudio();

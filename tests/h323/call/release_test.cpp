@@ -1,3 +1,5 @@
+#include "asn1/builder.h"
+#include "asn1/built_in_modules.h"
 #include "asn1/codec/tpkt.h"
 #include "tests/asn1/support/recorded_messages.h"
 #include "tests/h323/call/call_fixture.h"
@@ -207,11 +209,12 @@ TEST_F(H323ReleaseTest, Timeouts) {
     int32_t autoHangupSeconds;
     uint32_t afterMs;
     Reason reason;
+    const char* details;
   } kCases[] = {
-      {CallState::kNull, 0, 30000, Reason::kIncomingSetupFailed},
-      {CallState::kOutgoingCall, 0, 4000, Reason::kNoResponse},
-      {CallState::kStartingH245, 0, 33000, Reason::kCapabilitiesRejected},
-      {CallState::kIncomingCall, 45, 45000, Reason::kNormal},
+      {CallState::kNull, 0, 30000, Reason::kIncomingSetupFailed, "No SETUP"},
+      {CallState::kOutgoingCall, 0, 4000, Reason::kNoResponse, ""},
+      {CallState::kStartingH245, 0, 33000, Reason::kStartupFailed, "T101 expiry"},
+      {CallState::kIncomingCall, 45, 45000, Reason::kNormal, ""},
   };
   for (const auto& row : kCases) {
     SCOPED_TRACE(GetH323CallStateName(row.state));
@@ -221,8 +224,19 @@ TEST_F(H323ReleaseTest, Timeouts) {
     loop.Advance(row.afterMs - 1);
     ASSERT_TRUE(phone.newest);
     loop.Advance(1);
-    EXPECT_THAT(AwaitEnd(), EndedWith(row.reason));
+    EXPECT_THAT(AwaitEnd(), EndedWith(row.reason, HasSubstr(row.details)));
   }
+}
+
+TEST_F(H323ReleaseTest, OnlyARefusalOfOurCapabilitiesEndsTheCallAsRejected) {
+  Reach(CallState::kStartingH245);
+  ASN1Builder reject(kH245Module, "TerminalCapabilitySetReject");
+  reject["sequenceNumber"] =
+      ASN1View(peer->ExpectH245("terminalCapabilitySet"))["sequenceNumber"].GetInteger().value();
+  reject["cause"].Select("unspecified");
+  peer->SendH245("response", "terminalCapabilitySetReject", reject.Take());
+  peer->FollowShutdown();
+  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kCapabilitiesRejected));
 }
 
 }  // namespace

@@ -136,6 +136,7 @@ bool EntityH225CallSignalling::OnCallInitiated_SetupTimeout(EventPtr& /*event*/)
 }
 
 bool EntityH225CallSignalling::OnNoAnswer(EventPtr& /*event*/) {
+  answerTimedOut_ = true;
   call_.SetEndReasonCode(H323CallEndReason::kNoResponse,
                          SignallingState{GetState()} == kCallDelivered
                              ? "Other party has been alerted, but did not answer in time."
@@ -186,8 +187,9 @@ bool EntityH225CallSignalling::OnTransportFailed(EventPtr& event) {
 
 bool EntityH225CallSignalling::OnReleaseRequest(EventPtr& /*event*/) {
   if (const SignallingState state{GetState()}; state != kNull) {
-    Request(Q931_RELEASE_REQUEST,
-            BuildReleaseComplete(call_.GetAdmissionRecord(), state == kActive));
+    Request(Q931_RELEASE_REQUEST, BuildReleaseComplete(call_.GetAdmissionRecord(), state == kActive,
+                                                       answerTimedOut_ ? kCauseRecoveryOnTimerExpiry
+                                                                       : kCauseNormalCallClearing));
   }
   CloseSignalling();
   return true;

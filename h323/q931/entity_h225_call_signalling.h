@@ -48,6 +48,8 @@ class EntityH225CallSignalling : public Entity {
   void CloseSignalling();
 
   ICallSignallingUser& call_;
+  /// The called party was given up for not answering, which the RELEASE COMPLETE says.
+  bool answerTimedOut_ = false;
   EntityTimer autoHangup_{*this, kAutoHangup};
 };
 

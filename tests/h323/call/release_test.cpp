@@ -49,7 +49,10 @@ TEST_F(H323ReleaseTest, HangupInEveryStateSendsReleaseComplete) {
     }
     if (state != CallState::kNull) {
       releases.push_back(peer->ExpectQ931(kQ931ReleaseComplete)->Encode());
-      expected.push_back(IsConnected(state) ? ElementsAre("16", "") : ElementsAre("", "3"));
+      // Only a call that the phone was offered is refused; a caller simply clears.
+      const bool refused = !IsConnected(state) && state != CallState::kOutgoingCall &&
+                           state != CallState::kAwaitingConnect;
+      expected.push_back(refused ? ElementsAre("", "3") : ElementsAre("16", ""));
     }
     EXPECT_EQ(peer->signalling.Receive(), std::nullopt);
     EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal, "You have requested call hang up."));
@@ -231,7 +234,8 @@ TEST_F(H323ReleaseTest, AnOutgoingCallIsNotLeftProceedingOrRingingForGood) {
     loop.Advance(limitMs - 1);
     ASSERT_TRUE(phone.newest);
     loop.Advance(1);
-    peer->ExpectQ931(kQ931ReleaseComplete);
+    EXPECT_EQ(GetCause(*peer->ExpectQ931(kQ931ReleaseComplete)).GetValue(),
+              kCauseRecoveryOnTimerExpiry);
     EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNoResponse, HasSubstr(details)));
   }
 }

@@ -7,13 +7,10 @@
 #include "platform/route_source.h"
 
 namespace velafon {
-namespace {
 
 bool IsLoopback(uint32_t address) {
   return address >> IN_CLASSA_NSHIFT == IN_LOOPBACKNET;
 }
-
-}  // namespace
 
 std::vector<IPAddressPort> GetLocalAddresses(uint32_t port) {
   std::vector<IPAddressPort> addresses;

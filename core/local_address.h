@@ -17,6 +17,7 @@ std::vector<std::string> GetLocalAddressTexts();
 /// 0 if there is none.
 uint32_t GetFirstLocalAddress();
 bool IsLocalAddress(uint32_t address);
+bool IsLoopback(uint32_t address);
 
 /// The address from which the kernel reaches the peer: the source of its route there. Without a
 /// route, the first local address. Loopback is offered to a peer that is not on loopback only when

@@ -105,6 +105,12 @@ TEST_F(DirectoryCallTest, StaysListedWhenNobodyIsFound) {
       [&] { server.Send(Server::Result(searchId, "searchResDone")); },
       [&] { server.Send(Server::Result(searchId, "searchResDone", kNoSuchObject)); },
       [&] { server.Drop(); },
+      [&] { loop.Advance(kLDAPResponseTimeoutMs); },
+      [&] {
+        server.Send(Server::Result(searchId + 1, "searchResDone"));
+        loop.Settle();
+        loop.Advance(kLDAPResponseTimeoutMs);
+      },
   };
   for (const auto& outcome : outcomes) {
     const ProtocolId call = LookUp();

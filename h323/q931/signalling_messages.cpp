@@ -1,6 +1,7 @@
 #include "h323/q931/signalling_messages.h"
 
 #include <memory>
+#include <optional>
 
 #include "asn1/builder.h"
 #include "asn1/built_in_modules.h"
@@ -57,6 +58,21 @@ Q931InformationElement CreateSetupUserUser(const CallAdmissionRecord& call, ASN1
   return setup.TakeAsElement();
 }
 
+/// With a Q.850 cause, or with an H.225.0 reason.
+Q931MessagePtr MakeReleaseComplete(const CallAdmissionRecord& call, std::optional<uint8_t> cause) {
+  MessageBody release("releaseComplete", "ReleaseComplete-UUIE");
+  if (!cause) {
+    release["reason"].Select("destinationRejection");
+  }
+  Q931MessagePtr message = StartMessage(kQ931ReleaseComplete, call);
+  message->AddElement(CreateBearerCapabilityElement());
+  if (cause) {
+    message->AddElement(CreateCauseElement(*cause));
+  }
+  message->AddElement(release.TakeAsElement());
+  return message;
+}
+
 }  // namespace
 
 Q931MessagePtr BuildSetup(const CallAdmissionRecord& call, ASN1View endpointType,
@@ -98,18 +114,13 @@ Q931MessagePtr BuildConnect(const CallAdmissionRecord& call, ASN1View endpointTy
 
 Q931MessagePtr BuildReleaseComplete(const CallAdmissionRecord& call, bool connected) {
   // H.225.0 version 1 has no reason for the end of a call that took place, only the Q.850 cause.
-  MessageBody release("releaseComplete", "ReleaseComplete-UUIE");
-  if (!connected) {
-    release["reason"].Select("destinationRejection");
-  }
+  return MakeReleaseComplete(call,
+                             connected ? std::optional(kCauseNormalCallClearing) : std::nullopt);
+}
 
-  Q931MessagePtr message = StartMessage(kQ931ReleaseComplete, call);
-  message->AddElement(CreateBearerCapabilityElement());
-  if (connected) {
-    message->AddElement(CreateCauseElement(kCauseNormalCallClearing));
-  }
-  message->AddElement(release.TakeAsElement());
-  return message;
+// The cause alone says why, as it does for a normal release.
+Q931MessagePtr BuildBusyReleaseComplete(const CallAdmissionRecord& call) {
+  return MakeReleaseComplete(call, kCauseUserBusy);
 }
 
 Q931MessagePtr BuildKeypadInformation(const CallAdmissionRecord& call, char key) {

@@ -16,6 +16,8 @@ Q931MessagePtr BuildConnect(const CallAdmissionRecord& call, ASN1View endpointTy
                             IPAddressPort h245Address);
 /// A call that was connected ends by normal clearing; any other is refused.
 Q931MessagePtr BuildReleaseComplete(const CallAdmissionRecord& call, bool connected);
+/// Refuses an incoming call as user busy.
+Q931MessagePtr BuildBusyReleaseComplete(const CallAdmissionRecord& call);
 /// An INFORMATION message with one key of the keypad.
 Q931MessagePtr BuildKeypadInformation(const CallAdmissionRecord& call, char key);
 

@@ -40,8 +40,7 @@ void ProtocolH323Call::OpenOutgoingAudio() {
   if (!audioOpening_->Start(&GetLocalCapabilities(), GetRemoteCapabilities(),
                             control_.GetMasterSlaveStatus()) &&
       HangsUpWithoutOutgoingAudio()) {
-    EndCall(H323CallEndReason::kMediaFailed,
-            kNoOutgoingAudio + (", error: " + audioOpening_->GetLastErrorText()));
+    HangUpWithoutAudio(kNoOutgoingAudio + (", error: " + audioOpening_->GetLastErrorText()));
   }
 }
 
@@ -49,14 +48,20 @@ void ProtocolH323Call::OnProcedureEvent(AudioChannelProcedureEvent event) {
   if (event == AudioChannelProcedureEvent::kSucceeded) {
     gateways_ = nullptr;
   } else if (event != AudioChannelProcedureEvent::kStarted && HangsUpWithoutOutgoingAudio()) {
-    EndCall(H323CallEndReason::kMediaFailed, kNoOutgoingAudio);
+    HangUpWithoutAudio(kNoOutgoingAudio);
   }
+}
+
+void ProtocolH323Call::HangUpWithoutAudio(const std::string& details) {
+  LogLine(LogLevel::kWarning) << details << ". Performing hangup...";
+  EndCall(H323CallEndReason::kMediaFailed, details);
 }
 
 void ProtocolH323Call::OnManagerEvent(LogicalChannelManagerEvent& event) {
   if (event.code == LogicalChannelManagerEvent::kSendPrimitive) {
     SendToH245(std::move(event.primitive));
   } else if (event.code == LogicalChannelManagerEvent::kChannelOpened) {
+    incomingAudioOpened_ = incomingAudioOpened_ || !event.channel->IsOutgoing();
     if (event.channel->IsOutgoing() ? outgoingAudioEnabled_ : incomingAudioEnabled_) {
       event.channel->EnableMedia(true);
       // Only this marks the media session as started, by which the conference commands go.
@@ -82,9 +87,13 @@ void ProtocolH323Call::StartWatchdog() {
   }
 }
 
-void ProtocolH323Call::OnTimerEvent(TimerEventCode code, Timer* /*timer*/, uint32_t /*lateness*/) {
+void ProtocolH323Call::OnTimerEvent(TimerEventCode code, Timer* timer, uint32_t /*lateness*/) {
   if (code != TIMER_EVENT_CLOSED && code != TIMER_EVENT_EXPIRED) {
     return;
+  }
+  if (controlChannelWait_.Holds(timer)) {
+    return code == TIMER_EVENT_EXPIRED ? OnControlChannelNotConnected()
+                                       : controlChannelWait_.Drop();
   }
   watchdog_.Drop();
   if (code == TIMER_EVENT_CLOSED || state_ != State::kOperational) {
@@ -92,10 +101,20 @@ void ProtocolH323Call::OnTimerEvent(TimerEventCode code, Timer* /*timer*/, uint3
   }
   if (channels_->FindActiveIncomingAudio()) {
     LogLine() << "Incoming audio watchdog detected an active incoming audio channel";
+  } else if (IsIncomingAudioClosing()) {
+    LogLine() << "Incoming audio watchdog found the incoming audio channel closing";
   } else {
     LogLine(LogLevel::kWarning) << "Incoming audio channel not opened. Performing hangup...";
     EndCall(H323CallEndReason::kMediaFailed, "Incoming audio channel not opened.");
   }
+}
+
+// A channel that either side is closing was opened, even if the peer's close has removed it.
+bool ProtocolH323Call::IsIncomingAudioClosing() const {
+  return incomingAudioOpened_ ||
+         std::ranges::any_of(channels_->GetChannels(kIncomingChannel), [](const auto& channel) {
+           return channel->GetState() == LogicalChannelState::kAwaitingClose;
+         });
 }
 
 // Otherwise a channel that is closed unanswered would make way for the next format.

@@ -112,10 +112,12 @@ Q931MessagePtr BuildConnect(const CallAdmissionRecord& call, ASN1View endpointTy
   return message;
 }
 
-Q931MessagePtr BuildReleaseComplete(const CallAdmissionRecord& call, bool connected) {
-  // H.225.0 version 1 has no reason for the end of a call that took place, only the Q.850 cause.
-  return MakeReleaseComplete(call,
-                             connected ? std::optional(kCauseNormalCallClearing) : std::nullopt);
+Q931MessagePtr BuildReleaseComplete(const CallAdmissionRecord& call, bool connected,
+                                    uint8_t cause) {
+  // H.225.0 version 1 has no reason for the end of a call that took place, nor for a caller who
+  // gives up, only the Q.850 cause.
+  const bool refused = !connected && !call.IsOutgoing();
+  return MakeReleaseComplete(call, refused ? std::nullopt : std::optional(cause));
 }
 
 // The cause alone says why, as it does for a normal release.

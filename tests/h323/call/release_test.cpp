@@ -1,7 +1,12 @@
+#include <chrono>
+
+#include "asn1/builder.h"
+#include "asn1/built_in_modules.h"
 #include "asn1/codec/tpkt.h"
 #include "tests/asn1/support/h323_judge.h"
 #include "tests/asn1/support/recorded_messages.h"
 #include "tests/h323/call/call_fixture.h"
+#include "tests/sound/rtp_peer.h"
 
 namespace velafon::test {
 namespace {
@@ -47,7 +52,10 @@ TEST_F(H323ReleaseTest, HangupInEveryStateSendsReleaseComplete) {
     }
     if (state != CallState::kNull) {
       releases.push_back(peer->ExpectQ931(kQ931ReleaseComplete)->Encode());
-      expected.push_back(IsConnected(state) ? ElementsAre("16", "") : ElementsAre("", "3"));
+      // Only a call that the phone was offered is refused; a caller simply clears.
+      const bool refused = !IsConnected(state) && state != CallState::kOutgoingCall &&
+                           state != CallState::kAwaitingConnect;
+      expected.push_back(refused ? ElementsAre("", "3") : ElementsAre("16", ""));
     }
     EXPECT_EQ(peer->signalling.Receive(), std::nullopt);
     EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal, "You have requested call hang up."));
@@ -136,6 +144,72 @@ TEST_F(H323ReleaseTest, ReleaseCompleteEndsTheCallInEveryState) {
   }
 }
 
+TEST_F(H323ReleaseTest, OnlyTheCallsOwnReferenceEndsIt) {
+  Reach(CallState::kOperational);
+  Bytes release = peer->InThisCall("refused.01.RELEASE_COMPLETE");
+  release[3] ^= 1;
+  peer->signalling.Send(release);
+  loop.Settle();
+  EXPECT_EQ(Call().GetState(), CallState::kOperational);
+  peer->Say("refused.01.RELEASE_COMPLETE");
+  peer->FollowShutdown();
+  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal, HasSubstr("Cause: Call rejected")));
+
+  // A SETUP with the global reference is no call.
+  Reach(CallState::kNull);
+  Bytes setup = Recorded("slow.01.SETUP").octets;
+  setup[2] = setup[3] = 0;
+  peer->signalling.Send(setup);
+  const Q931MessagePtr refusal = peer->ExpectQ931(kQ931ReleaseComplete);
+  EXPECT_EQ(refusal->GetCallReference(), kCallReferenceFlag);
+  EXPECT_EQ(GetCause(*refusal).GetValue(), kCauseInvalidCallReference);
+  peer->signalling.Send(Recorded("slow.01.SETUP").octets);
+  peer->ExpectQ931(kQ931Alerting);
+  AwaitState(CallState::kIncomingCall);
+  EXPECT_TRUE(Call().Hangup());
+  peer->ExpectQ931(kQ931ReleaseComplete);
+  AwaitEnd();
+}
+
+// As an independent stack does: both at once, and then it hears only the EndSessionCommand that
+// it waits for. The phone asks it nothing, and its sound stops before the command leaves.
+TEST_F(H323ReleaseTest, APeerThatHangsUpFirstIsAskedNothingAndHearsTheEndAtOnce) {
+  for (const bool commandFirst : {true, false}) {
+    SCOPED_TRACE(commandFirst ? "endSessionCommand first" : "RELEASE COMPLETE first");
+    std::optional<RtpPeer> rtp(std::in_place);
+    Reach(CallState::kOperational);
+    peer->Say("slow.11.openLogicalChannel");
+    peer->AcceptChannelAt(rtp->GetAddress());
+    Await([&] { return HasAudioBothWays(phone.newest) && !rtp->GetPackets().empty(); });
+    const ProtocolId id = Call().GetId();
+    logText.clear();
+
+    const auto start = std::chrono::steady_clock::now();
+    if (commandFirst) {
+      peer->Say("slow.19.endSessionCommand");
+      peer->Say("slow.20.RELEASE_COMPLETE");
+    } else {
+      peer->Say("slow.20.RELEASE_COMPLETE");
+      peer->Say("slow.19.endSessionCommand");
+    }
+    peer->ExpectH245("endSessionCommand");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(engine->HasSender(id));
+    EXPECT_FALSE(engine->HasReceiver(id));
+    const size_t packets = rtp->GetPackets().size();
+    RecordProperty(
+        commandFirst ? "EndSessionAfterCommandUs" : "EndSessionAfterReleaseUs",
+        std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
+
+    Await([&] { return !phone.newest; });
+    EXPECT_EQ(rtp->GetPackets().size(), packets);
+    rtp.reset();
+    EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal, HasSubstr("Other party")));
+    EXPECT_THAT(logText, testing::Not(HasSubstr("Requesting")));
+    EXPECT_THAT(logText, testing::Not(HasSubstr("Get tired")));
+  }
+}
+
 TEST_F(H323ReleaseTest, RefusedSetupIsARejectionAlsoAfterEarlyH245) {
   for (const bool early : {false, true}) {
     DialPeer();
@@ -174,19 +248,43 @@ TEST_F(H323ReleaseTest, SetupMayComeOctetByOctetButBadFramingEndsTheCall) {
   EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kUnexpected, HasSubstr("Protocol error")));
 }
 
+// Without a close timer of their own, the channels wait as long as H.245 lets a request wait.
 TEST_F(H323ReleaseTest, ASilentPeerIsGivenThreeSecondsForChannelsAndThreeForTheSession) {
-  Reach(CallState::kOperational);
-  OpenAudio();
-  Call().Hangup();
-  loop.Advance(2999);
-  EXPECT_EQ(Call().GetChannelManager().GetChannelCount(kAnyChannel), 2);
-  loop.Advance(1);
-  peer->ExpectH245("endSessionCommand");
-  loop.Advance(2999);
-  ASSERT_TRUE(phone.newest);
-  loop.Advance(1);
-  peer->ExpectQ931(kQ931ReleaseComplete);
-  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal));
+  for (const auto& [option, channelsMs] : {std::pair{3000, 3000}, std::pair{0, 30000}}) {
+    SCOPED_TRACE(option);
+    GetOptions().ForceCLCTimeout = option;
+    Reach(CallState::kOperational);
+    OpenAudio();
+    Call().Hangup();
+    loop.Advance(channelsMs - 1);
+    EXPECT_EQ(Call().GetChannelManager().GetChannelCount(kAnyChannel), 2);
+    loop.Advance(1);
+    peer->ExpectH245("endSessionCommand");
+    loop.Advance(2999);
+    ASSERT_TRUE(phone.newest);
+    loop.Advance(1);
+    peer->ExpectQ931(kQ931ReleaseComplete);
+    EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal));
+  }
+}
+
+TEST_F(H323ReleaseTest, AnOutgoingCallIsNotLeftProceedingOrRingingForGood) {
+  const std::tuple<const char*, uint32_t, const char*> kCases[] = {
+      {"slow.02.CALL_PROCEEDING", 30000, "not been alerted"},
+      {"slow.03.ALERTING", 180000, "did not answer"},
+  };
+  for (const auto& [message, limitMs, details] : kCases) {
+    SCOPED_TRACE(message);
+    DialPeer();
+    peer->Say(message);
+    loop.Settle();
+    loop.Advance(limitMs - 1);
+    ASSERT_TRUE(phone.newest);
+    loop.Advance(1);
+    EXPECT_EQ(GetCause(*peer->ExpectQ931(kQ931ReleaseComplete)).GetValue(),
+              kCauseRecoveryOnTimerExpiry);
+    EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNoResponse, HasSubstr(details)));
+  }
 }
 
 TEST_F(H323ReleaseTest, Timeouts) {
@@ -195,11 +293,13 @@ TEST_F(H323ReleaseTest, Timeouts) {
     int32_t autoHangupSeconds;
     uint32_t afterMs;
     Reason reason;
+    const char* details;
   } kCases[] = {
-      {CallState::kNull, 0, 30000, Reason::kIncomingSetupFailed},
-      {CallState::kOutgoingCall, 0, 4000, Reason::kNoResponse},
-      {CallState::kStartingH245, 0, 33000, Reason::kCapabilitiesRejected},
-      {CallState::kIncomingCall, 45, 45000, Reason::kNormal},
+      {CallState::kNull, 0, 30000, Reason::kIncomingSetupFailed, "No SETUP"},
+      {CallState::kOutgoingCall, 0, 4000, Reason::kNoResponse, ""},
+      {CallState::kStartingH245, 0, 33000, Reason::kStartupFailed, "T101 expiry"},
+      {CallState::kAcceptingCall, 0, 30000, Reason::kStartupFailed, ""},
+      {CallState::kIncomingCall, 45, 45000, Reason::kNormal, ""},
   };
   for (const auto& row : kCases) {
     SCOPED_TRACE(GetH323CallStateName(row.state));
@@ -209,8 +309,19 @@ TEST_F(H323ReleaseTest, Timeouts) {
     loop.Advance(row.afterMs - 1);
     ASSERT_TRUE(phone.newest);
     loop.Advance(1);
-    EXPECT_THAT(AwaitEnd(), EndedWith(row.reason));
+    EXPECT_THAT(AwaitEnd(), EndedWith(row.reason, HasSubstr(row.details)));
   }
+}
+
+TEST_F(H323ReleaseTest, OnlyARefusalOfOurCapabilitiesEndsTheCallAsRejected) {
+  Reach(CallState::kStartingH245);
+  ASN1Builder reject(kH245Module, "TerminalCapabilitySetReject");
+  reject["sequenceNumber"] =
+      ASN1View(peer->ExpectH245("terminalCapabilitySet"))["sequenceNumber"].GetInteger().value();
+  reject["cause"].Select("unspecified");
+  peer->SendH245("response", "terminalCapabilitySetReject", reject.Take());
+  peer->FollowShutdown();
+  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kCapabilitiesRejected));
 }
 
 }  // namespace

@@ -82,7 +82,9 @@ TEST_F(SIPOverTCP, ConnectionStaysWhileAnotherCallUsesIt) {
 TEST_F(SIPOverTCP, ByeOverUDPIsAnsweredOverUDP) {
   Send(PeerRequest("INVITE"));
   Call(AwaitIncomingCall()).Accept();
-  tag_ = Await(" 200 ").Tag("To");
+  const SIPText answers = Await(" 200 ");
+  tag_ = answers.Tag("To");
+  EXPECT_EQ(answers.Header("Contact"), "<sip:127.0.0.1:5060;transport=tcp>");
   EXPECT_EQ(peer_.Tell(InDialog("BYE", 2)), "200");
 }
 

@@ -1,0 +1,61 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/sip/support/bare_sip_phone.h"
+#include "tests/support/peer_program.h"
+#include "tests/support/scratch_files.h"
+
+namespace velafon::test {
+namespace {
+
+constexpr uint16_t kBaresipPort = 5072;
+
+/// baresip on 127.0.0.1:5072, which answers by itself and plays back all that it hears.
+class WithBaresip : public testing::Test, public BareSIPPhone {
+ protected:
+  WithBaresip() {
+    WriteTestFile(folder_ + "/config",
+                  "sip_listen 127.0.0.1:5072\n"
+                  "module_path /usr/lib/baresip/modules\n"
+                  "module g711.so\nmodule aubridge.so\nmodule menu.so\nmodule account.so\n"
+                  "audio_player aubridge,echo\naudio_source aubridge,echo\n"
+                  "audio_alert aubridge,alert\n");
+    WriteTestFile(folder_ + "/accounts",
+                  "<sip:bob@127.0.0.1:5072>;regint=0;answermode=auto;audio_codecs=PCMU,PCMA\n");
+  }
+
+  PeerProgram RunBaresip(std::vector<std::string> commands = {}) {
+    // Without -n it finds no address in a namespace that has only loopback.
+    std::vector<std::string> arguments{"baresip", "-n", "127.0.0.1", "-f", folder_};
+    for (std::string& command : commands) {
+      arguments.insert(arguments.end(), {"-e", std::move(command)});
+    }
+    return PeerProgram(std::move(arguments));
+  }
+
+ private:
+  const std::string folder_ = NewScratchPath("baresip");
+};
+
+TEST_F(WithBaresip, CallsEitherWayHaveSoundBothWays) {
+  Start();
+  {
+    PeerProgram baresip = RunBaresip();
+    ASSERT_TRUE(baresip.WaitForUdpPort(kBaresipPort));
+    const ProtocolId id = Dial("sip:bob@127.0.0.1:5072");
+    ASSERT_TRUE(AwaitStatus(id, "Operational"));
+    EXPECT_TRUE(HearsEcho());
+    Call(id).Hangup();
+    EXPECT_TRUE(baresip.WaitForOutput("session closed"));
+  }
+  host->autoAccept = true;
+  PeerProgram baresip = RunBaresip({"/dial sip:phone@127.0.0.1"});
+  const ProtocolId id = AwaitIncomingCall();
+  ASSERT_TRUE(AwaitStatus(id, "Operational"));
+  EXPECT_TRUE(HearsEcho());
+  Call(id).Hangup();
+  EXPECT_TRUE(baresip.WaitForOutput("session closed"));
+}
+
+}  // namespace
+}  // namespace velafon::test

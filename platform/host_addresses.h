@@ -10,7 +10,10 @@
 namespace velafon {
 
 /// The addresses of the interfaces that are up: that of the default route first, loopback last.
+/// The list is kept, and read again once the kernel reports a change of address, route or link.
 std::vector<uint32_t> GetInterfaceAddresses();
+/// For a thread that has moved into another network namespace.
+void ForgetInterfaceAddresses();
 
 /// These two block until the name service answers. Both give nothing on failure.
 std::vector<uint32_t> LookUpAddresses(std::string_view name);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host_addresses.h"
 #include "platform/text.h"
 
 namespace velafon::test {
@@ -46,6 +47,10 @@ bool IsUdpPortBound(uint16_t port, pid_t process) {
 }
 
 size_t CountOpenDescriptors(pid_t process) {
+  // The kept list of the host's addresses holds its descriptor for good once it is first used.
+  if (process == 0) {
+    GetInterfaceAddresses();
+  }
   std::error_code error;
   const std::filesystem::directory_iterator entries(ProcessFolder(process) + "/fd", error);
   EXPECT_FALSE(error) << error.message();

@@ -175,8 +175,6 @@ struct Options : BuiltInOptions {
     return UseOutboundProxy && ProxyAddress.address != 0 && ProxyPort != 0;
   }
   bool IsProxyRegistrationUsable() const { return IsOutboundProxyUsable() && RegisterOnProxy; }
-  /// Without an account a challenge is answered as "anonymous".
-  static bool CanAuthenticate() { return true; }
   SIPCredentials GetSIPCredentials() const {
     return {ProxyUserName.empty() ? "anonymous" : ProxyUserName, ProxyUserPassword};
   }

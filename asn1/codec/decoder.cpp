@@ -1,5 +1,7 @@
 #include "asn1/codec/decoder.h"
 
+#include <algorithm>
+
 #include "asn1/codec/tpkt.h"
 #include "asn1/module_registry.h"
 #include "asn1/wire/ber.h"
@@ -69,11 +71,23 @@ void ASN1Decoder::TakeFrame(const Framing& framing) {
   if (!frame || frame->empty()) {
     return;  // Peers send empty frames to keep a connection alive.
   }
-  if (ASN1ValuePtr value = DecodeValue(*frame)) {
+  // A TPKT frame may hold several messages one after the other, each ending on an octet boundary:
+  // H.245 over TCP lets a sender pack them so. Without TPKT a frame is one message.
+  ByteView rest = *frame;
+  while (!rest.empty()) {
+    size_t used = 0;
+    ASN1ValuePtr value = DecodeValue(rest, used);
+    if (!value) {
+      const COctetBuffer undecoded(rest.begin(), rest.end());
+      Notify(ASN1CodecEvent::kError, {.octets = &undecoded});
+      return;
+    }
     values_.push_back(std::move(value));
     Notify(ASN1CodecEvent::kQueued, {.value = values_.back().get()});
-  } else {
-    Notify(ASN1CodecEvent::kError, {.octets = &*frame});
+    if (!UsesTpkt() || used == 0) {
+      return;
+    }
+    rest = rest.subspan(std::min(used, rest.size()));
   }
 }
 
@@ -85,12 +99,12 @@ ASN1ValuePtr ASN1Decoder::CreateValue() {
   return value;
 }
 
-ASN1ValuePtr ASN1Decoder::DecodeValue(const COctetBuffer& frame) {
+ASN1ValuePtr ASN1Decoder::DecodeValue(ByteView octets, size_t& used) {
   ASN1ValuePtr value = CreateValue();
   if (!value) {
     return nullptr;
   }
-  if (const ASN1Status status = DecodeInto(*value, frame); status != kASN1Ok) {
+  if (const ASN1Status status = DecodeInto(*value, octets, used); status != kASN1Ok) {
     Fail(kASN1CodecDecodingFailed,
          Format("failed to decode as %s.%s (decoding error %d)", moduleName_, typeName_, status));
     return nullptr;
@@ -107,9 +121,12 @@ ASN1Decoder::Framing ASN1PerDecoder::FindBareFrame(ASN1BerInputStream& input) {
   return size > 0 ? Framing{Framing::kReady, 0, size} : Framing{};
 }
 
-ASN1Status ASN1PerDecoder::DecodeInto(ASN1TypeBase2& value, ByteView frame) const {
-  ASN1PerInputStream stream(frame);
-  return value.PerDecode(stream);
+ASN1Status ASN1PerDecoder::DecodeInto(ASN1TypeBase2& value, ByteView octets, size_t& used) const {
+  ASN1PerInputStream stream(octets);
+  const ASN1Status status = value.PerDecode(stream);
+  stream.AlignRead();
+  used = stream.GetReadPosition() / 8;
+  return status;
 }
 
 ASN1Decoder::Framing ASN1BerDecoder::FindBareFrame(ASN1BerInputStream& input) {
@@ -131,9 +148,11 @@ ASN1Decoder::Framing ASN1BerDecoder::FindBareFrame(ASN1BerInputStream& input) {
   return {Framing::kReady, 0, headerSize + header->length};
 }
 
-ASN1Status ASN1BerDecoder::DecodeInto(ASN1TypeBase2& value, ByteView frame) const {
-  ASN1BerInputStream stream(frame);
-  return value.BerDecode(stream);
+ASN1Status ASN1BerDecoder::DecodeInto(ASN1TypeBase2& value, ByteView octets, size_t& used) const {
+  ASN1BerInputStream stream(octets);
+  const ASN1Status status = value.BerDecode(stream);
+  used = stream.GetReadPosition() / 8;
+  return status;
 }
 
 }  // namespace velafon

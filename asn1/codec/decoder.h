@@ -24,7 +24,8 @@ class ASN1Decoder : public ASN1Codec {
  public:
   using Values = Queue<ASN1TypeBase2>;
 
-  /// A frame that does not decode is reported to the listeners and passed over. A framing error
+  /// Every message of a frame is queued in order. A frame, or the rest of one, that does not
+  /// decode is reported to the listeners and passed over. A framing error
   /// closes the decoder and gives false; the values decoded before it stay queued.
   bool AddData(ByteView data);
 
@@ -51,7 +52,8 @@ class ASN1Decoder : public ASN1Codec {
 
   /// Looks for a message that has no TPKT header, consuming nothing.
   virtual Framing FindBareFrame(ASN1BerInputStream& input) = 0;
-  virtual ASN1Status DecodeInto(ASN1TypeBase2& value, ByteView frame) const = 0;
+  /// Decodes one message from the front of `octets`; `used` tells how many octets it took.
+  virtual ASN1Status DecodeInto(ASN1TypeBase2& value, ByteView octets, size_t& used) const = 0;
   Framing FailFraming(ASN1CodecError error, std::string_view detail);
 
  private:
@@ -59,7 +61,7 @@ class ASN1Decoder : public ASN1Codec {
   Framing FindTpktFrame();
   void TakeFrame(const Framing& framing);
   ASN1ValuePtr CreateValue();
-  ASN1ValuePtr DecodeValue(const COctetBuffer& frame);
+  ASN1ValuePtr DecodeValue(ByteView octets, size_t& used);
   void Notify(ASN1CodecEvent event, const ASN1CodecEventData& data) override;
 
   std::string moduleName_;
@@ -77,7 +79,7 @@ class ASN1PerDecoder final : public ASN1Decoder {
 
  private:
   Framing FindBareFrame(ASN1BerInputStream& input) override;
-  ASN1Status DecodeInto(ASN1TypeBase2& value, ByteView frame) const override;
+  ASN1Status DecodeInto(ASN1TypeBase2& value, ByteView octets, size_t& used) const override;
 };
 
 /// Without TPKT, each element is one message and must have a definite length.
@@ -90,7 +92,7 @@ class ASN1BerDecoder final : public ASN1Decoder {
 
  private:
   Framing FindBareFrame(ASN1BerInputStream& input) override;
-  ASN1Status DecodeInto(ASN1TypeBase2& value, ByteView frame) const override;
+  ASN1Status DecodeInto(ASN1TypeBase2& value, ByteView octets, size_t& used) const override;
 };
 
 }  // namespace velafon

@@ -72,6 +72,10 @@ bool OutgoingAudioLogicalChannel::OnPrimitive(const H245PrimitiveEvent& primitiv
   } else if (code == LCSE_RELEASE_INDICATION && GetState() == kAwaitingEstablishment) {
     LogLine() << "Failed to open Outgoing Logical Channel for " << GetLogName();
     FailAndClose();
+  } else if (code == LCSE_RELEASE_INDICATION && GetState() == kActive) {
+    // The peer, or our H.245 procedure, has ended the open channel: there is nothing to close.
+    LogLine() << "Remote has released outgoing LC, LCN = " << GetNumber();
+    CloseNow();
   } else if (code == LCSE_RELEASE_CONFIRM && GetState() == kAwaitingClose) {
     LogLine() << "Remote has confirmed outgoing LC close, LCN = " << GetNumber();
     CloseNow();

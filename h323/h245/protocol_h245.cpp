@@ -14,6 +14,7 @@
 #include "h323/h245/entity_rcc_incoming.h"
 #include "h323/h245/entity_rcc_outgoing.h"
 #include "h323/h245/entity_rtdse.h"
+#include "h323/h245/unserved_request.h"
 
 namespace velafon {
 namespace {
@@ -64,10 +65,35 @@ bool ProtocolH245::DispatchToEntities(EventPtr& event) {
   if (std::ranges::any_of(sessionEntities_, takes)) {
     return true;
   }
-  std::vector<H245ChannelEntity*> entities = GetChannelEntities(GetChannelNumber(*event));
+  const uint32_t number = GetChannelNumber(*event);
+  std::vector<H245ChannelEntity*> entities = GetChannelEntities(number);
   // A number may have served both kinds of incoming channel; a close is meant for the open one.
   std::ranges::partition(entities, &H245ChannelEntity::IsInProcedure);
-  return std::ranges::any_of(entities, takes);
+  if (std::ranges::any_of(entities, takes)) {
+    return true;
+  }
+  // H.245 acknowledges the close of a channel that is not open, so the peer does not wait.
+  if (event->GetType() == EVENT_H245_MESSAGE && event->GetCode() == kCloseLogicalChannel) {
+    Answer("closeLogicalChannelAck", number);
+    return true;
+  }
+  return false;
+}
+
+bool ProtocolH245::HasOutgoingChannel(uint32_t channelNumber) const {
+  const H245ChannelEntity* entity = FindEntity(H245EntityKind::kLCSEOutgoing, channelNumber);
+  return entity != nullptr && entity->IsInProcedure();
+}
+
+void ProtocolH245::Answer(std::string_view response, uint32_t channelNumber,
+                          std::string_view cause) {
+  ASN1Builder message(kH245Module, "MultimediaSystemControlMessage");
+  const ASN1Slot body = message["response"][response];
+  body["forwardLogicalChannelNumber"] = channelNumber;
+  if (!cause.empty()) {
+    body["cause"].Select(cause);
+  }
+  SendDown(std::make_unique<H245MessageEvent>(message.Take()));
 }
 
 template <typename T, typename... Timeout>
@@ -103,7 +129,11 @@ bool ProtocolH245::OnMessage(const H245MessageEvent& message) {
   }
   const bool ofLaterVersion = message.View().GetSelected().GetSelectedName().empty();
   if (ofLaterVersion && !message.View()["indication"]) {
-    SendFunctionNotUnderstood(message);
+    SendDown(std::make_unique<H245MessageEvent>(CreateFunctionNotUnderstood(message.View())));
+    return false;
+  }
+  if (ASN1ValuePtr refusal = CreateRefusal(message.View())) {
+    SendDown(std::make_unique<H245MessageEvent>(std::move(refusal)));
     return false;
   }
   const uint32_t number = GetChannelNumber(message);
@@ -113,16 +143,13 @@ bool ProtocolH245::OnMessage(const H245MessageEvent& message) {
     ProvideEntity<EntityLCSEIncoming>(number);
     ProvideEntity<EntityRCCOutgoing>(number, kT108Ms);
   } else if (message.GetCode() == kRequestChannelClose) {
+    if (!HasOutgoingChannel(number)) {
+      Answer("requestChannelCloseReject", number, "unspecified");
+      return false;
+    }
     ProvideEntity<EntityRCCIncoming>(number);
   }
   return true;
-}
-
-void ProtocolH245::SendFunctionNotUnderstood(const H245MessageEvent& message) {
-  ASN1Builder answer(kH245Module, "FunctionNotUnderstood");
-  answer[message.View().GetSelectedName()] = message.View().GetSelected();
-  SendDown(std::make_unique<H245MessageEvent>(
-      CreateH245Message("indication", "functionNotUnderstood", answer.Take())));
 }
 
 }  // namespace velafon

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/protocol.h"
@@ -30,7 +31,10 @@ class ProtocolH245 : public Protocol {
   void OnPrimitive(const H245PrimitiveEvent& primitive);
   /// False if the message is not to be dispatched.
   bool OnMessage(const H245MessageEvent& message);
-  void SendFunctionNotUnderstood(const H245MessageEvent& message);
+  /// Whether the phone has opened, or is opening, a channel of that number.
+  bool HasOutgoingChannel(uint32_t channelNumber) const;
+  /// Sends a response that names only the channel and, where one is given, a cause.
+  void Answer(std::string_view response, uint32_t channelNumber, std::string_view cause = {});
 
   template <typename T, typename... Timeout>
   void ProvideEntity(uint32_t channelNumber, Timeout... timeoutMs);

@@ -78,6 +78,36 @@ TEST_F(Codecs, AStreamSplitAnywhereGivesTheSameMessages) {
   }
 }
 
+TEST_F(Codecs, EveryMessageOfAFrameIsQueuedInOrder) {
+  Bytes packed;
+  Bytes framed;
+  for (const RecordedMessage& message : RecordedScenario("slow")) {
+    if (message.layer == H323Layer::kH245) {
+      AppendBytes(packed, message.octets);
+      AppendBytes(framed, *MakeTpktFrame(message.octets));
+    }
+  }
+  // Then an endSessionCommand, and a tail that is no message.
+  AppendBytes(packed, Hex("4a40 ff"));
+  AppendBytes(framed, Hex("030000064a40"));
+  const auto decode = [&](ByteView stream) {
+    const Ref<ASN1Decoder> decoder = MakeDecoder(false);
+    decoder->AddListener(this);
+    EXPECT_TRUE(decoder->AddData(stream));
+    std::vector<std::string> messages;
+    for (const ASN1View value : decoder->TakeAllValues()) {
+      messages.push_back(value.Print());
+    }
+    return messages;
+  };
+  const std::vector<std::string> expected = decode(framed);
+  ASSERT_GT(expected.size(), 3U);
+  events.clear();
+  EXPECT_EQ(decode(*MakeTpktFrame(packed)), expected);
+  EXPECT_EQ(events.size(), expected.size() + 1);
+  EXPECT_EQ(events.back(), ASN1CodecEvent::kError);
+}
+
 TEST_F(Codecs, AFramingErrorClosesTheDecoderButKeepsEarlierMessages) {
   const std::tuple<bool, std::string, const char*> cases[] = {
       {false, "04000008",

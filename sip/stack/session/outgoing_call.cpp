@@ -1,6 +1,7 @@
 #include "core/options.h"
 #include "platform/text.h"
 #include "sip/message/text_conversion.h"
+#include "sip/stack/digest/account_scope.h"
 #include "sip/stack/session/canceller.h"
 #include "sip/stack/session/session_entity.h"
 #include "sip/stack/sip_core.h"
@@ -87,14 +88,15 @@ void CEntitySessionSIP2::TakeResponse(const CPacketSIP2& response) {
 
 bool CEntitySessionSIP2::AnswerChallenge(const CPacketSIP2& response) {
   const bool fromProxy = response.HasSingleProxyChallenge();
-  const bool allowed =
-      fromProxy ? GetOptions().IsProxyRegistrationUsable() : Options::CanAuthenticate();
-  if (challengeAnswered_ || !response.HasUsableChallenge() || !allowed) {
+  const CDigestChallenge* challenge = response.GetChallenge();
+  if (challengeAnswered_ || !challenge ||
+      (fromProxy && !GetOptions().IsProxyRegistrationUsable()) ||
+      !MayAnswerWithProxyAccount(*challenge, invite_->GetRequestLine().m_url,
+                                 invite_->GetDestination())) {
     return false;
   }
   challengeAnswered_ = true;
-  digest_.Authenticate(fromProxy, *response.GetChallenge(), "INVITE",
-                       invite_->GetRequestLine().m_strURI);
+  digest_.Authenticate(fromProxy, *challenge, "INVITE", invite_->GetRequestLine().m_strURI);
   SendINVITE();
   return true;
 }

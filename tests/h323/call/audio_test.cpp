@@ -158,6 +158,21 @@ TEST_F(H323AudioTest, ThePeerMayReplaceItsChannelAndHaveOursClosed) {
   EXPECT_EQ(Call().GetState(), CallState::kOperational);
 }
 
+TEST_F(H323AudioTest, OurOpenChannelThatThePeerReleasesClosesAtOnce) {
+  Reach(CallState::kOperational);
+  OpenAudio();
+  const uint32_t ours = Call().GetChannelManager().GetChannels(kOutgoingChannel).at(0)->GetNumber();
+  ASN1Builder ack(kH245Module, "CloseLogicalChannelAck");
+  ack["forwardLogicalChannelNumber"] = ours;
+  peer->SendH245("response", "closeLogicalChannelAck", ack.Take());
+  Await([&] { return !HasOpenedChannel(); });
+  EXPECT_EQ(Call().GetChannelManager().GetChannelCount(kOutgoingChannel), 0);
+  EXPECT_EQ(Call().GetState(), CallState::kOperational);
+  // The hang-up waits for nothing that the clock would have to end.
+  Call().Hangup();
+  EXPECT_THAT(FollowHangup(), EndedWith(Reason::kNormal));
+}
+
 TEST_F(H323AudioTest, AChannelBeforeTheStartupIsRejectedAndLateCapabilitiesAreTaken) {
   Reach(CallState::kStartingH245);
   peer->ExpectH245("masterSlaveDetermination");

@@ -1,6 +1,7 @@
 // ProtocolH245 and its codec, between a scripted user and a scripted peer. Each step of a script
 // gives what must follow from it: the messages sent, then after ">" what the user is told.
 
+#include <functional>
 #include <set>
 
 #include <gmock/gmock.h>
@@ -134,6 +135,14 @@ class H245Procedures : public testing::Test, public CoreServices {
     return Outcome();
   }
   std::string PeerRecorded(std::string_view name) { return PeerOctets(Recorded(name).octets); }
+  /// Messages packed into one TPKT frame.
+  std::string PeerPacks(const std::vector<ByteView>& messages) {
+    Bytes packed;
+    for (const ByteView message : messages) {
+      AppendBytes(packed, message);
+    }
+    return PeerOctets(packed);
+  }
 
   /// `text` is the message's name, then components as name=number or name=alternative. A channel
   /// number is 101 unless it is given.
@@ -438,6 +447,12 @@ TEST_F(H245Procedures, WeAskThePeerToCloseItsChannel) {
 }
 
 TEST_F(H245Procedures, ThePeerAsksUsToCloseOurChannel) {
+  OpenOurs();
+  Peer("openLogicalChannelAck");
+  User(LCSE_ESTABLISH_REQUEST, {6, ChannelDirection::kOutgoing},
+       ASN1View(RecordedBody("slow.11.openLogicalChannel"))["forwardLogicalChannelParameters"]
+           .Clone());
+  Peer("openLogicalChannelAck forwardLogicalChannelNumber=6");
   EXPECT_EQ(Peer("requestChannelClose forwardLogicalChannelNumber=6"), "> close other");
   EXPECT_EQ(Peer("requestChannelClose"), "> close ours");
   EXPECT_EQ(Peer("requestChannelClose"), "> not-closing ours > close ours");
@@ -448,6 +463,79 @@ TEST_F(H245Procedures, ThePeerAsksUsToCloseOurChannel) {
             "requestChannelCloseReject 101 unspecified");
   Peer("requestChannelClose");
   EXPECT_EQ(Peer("requestChannelCloseRelease"), "> not-closing ours by-protocol");
+}
+
+TEST_F(H245Procedures, EveryMessageOfAFrameIsActedOn) {
+  SendCapabilities();
+  EXPECT_EQ(PeerPacks({Recorded("slow.08.terminalCapabilitySetAck").octets,
+                       Recorded("slow.05.terminalCapabilitySet").octets}),
+            "> transferred > transfer h2250Capability * *");
+  const ByteView request = Recorded("slow.17.roundTripDelayRequest").octets;
+  EXPECT_EQ(PeerPacks({request, request, request}),
+            "roundTripDelayResponse 1 roundTripDelayResponse 1 roundTripDelayResponse 1");
+}
+
+TEST_F(H245Procedures, EveryRequestIsAnswered) {
+  // Closing or asking to close what is not open.
+  EXPECT_EQ(Peer("closeLogicalChannel source=user"), "closeLogicalChannelAck 101");
+  EXPECT_EQ(Peer("requestChannelClose"), "requestChannelCloseReject 101 unspecified");
+  OpenOurs();
+  Peer("openLogicalChannelAck");
+  User(LCSE_RELEASE_REQUEST, kOurs);
+  Peer("closeLogicalChannelAck");
+  EXPECT_EQ(Peer("requestChannelClose"), "requestChannelCloseReject 101 unspecified");
+
+  // Requests that no procedure of the phone serves.
+  const std::pair<std::function<void(ASN1Slot)>, std::string> kCases[] = {
+      {[](ASN1Slot body) {
+         body["requestMode"]["sequenceNumber"] = 4;
+         body["requestMode"]["requestedModes"].Append().Append()["type"]["audioMode"].Select(
+             "g711Ulaw64k");
+       },
+       "requestModeReject 4 modeUnavailable"},
+      {[](ASN1Slot body) { body["maintenanceLoopRequest"]["type"]["mediaLoop"] = 3; },
+       "maintenanceLoopReject canNotPerformLoop"},
+      {[](ASN1Slot body) {
+         body["requestMultiplexEntry"]["entryNumbers"].Append() = 2;
+         body["requestMultiplexEntry"]["entryNumbers"].Append() = 5;
+       },
+       "requestMultiplexEntryReject"},
+      {[](ASN1Slot body) {
+         const ASN1Slot send = body["multiplexEntrySend"];
+         send["sequenceNumber"] = 7;
+         send["multiplexEntryDescriptors"].Append()["multiplexTableEntryNumber"] = 1;
+       },
+       "multiplexEntrySendReject 7"},
+      {[](ASN1Slot body) {
+         const ASN1Slot data = body["nonStandard"]["nonStandardData"];
+         data["nonStandardIdentifier"]["object"] = "1.2.3";
+         data["data"] = ByteView(Bytes{1, 2});
+       },
+       "functionNotUnderstood"},
+      {[](ASN1Slot body) { body.Select("communicationModeRequest"); }, "functionNotUnderstood"},
+      {[](ASN1Slot body) { body["conferenceRequest"].Select("makeMeChair"); },
+       "functionNotUnderstood"},
+  };
+  for (const auto& [fill, answer] : kCases) {
+    ASN1Builder message(kH245Module, "MultimediaSystemControlMessage");
+    fill(message["request"]);
+    ASSERT_TRUE(message.View().IsValid()) << answer;
+    EXPECT_EQ(PeerOctets(EncodePer(message.View()).value()), answer);
+    if (answer == "requestMultiplexEntryReject") {
+      const ASN1ValuePtr body = LastSentBody();
+      const ASN1View reject(body);
+      EXPECT_EQ(reject["entryNumbers"].GetElements().size(), 2U);
+      ASSERT_EQ(reject["rejectionDescriptions"].GetElements().size(), 2U);
+      EXPECT_EQ(reject["rejectionDescriptions"]
+                    .GetElements()[1]["multiplexTableEntryNumber"]
+                    .GetInteger(),
+                5U);
+    } else if (answer == "functionNotUnderstood") {
+      const ASN1ValuePtr body = LastSentBody();
+      EXPECT_EQ(ASN1View(body)["request"].Print(), message.View()["request"].Print());
+    }
+  }
+  EXPECT_TRUE(JudgeWithTshark(H323Layer::kH245, sent).NothingMalformed("h245"));
 }
 
 TEST_F(H245Procedures, ABidirectionalChannelNeedsThePeersConfirmation) {

@@ -230,7 +230,16 @@ TEST_F(SIPSession, ReinviteChangesWhereTheByeGoes) {
   EXPECT_EQ(bye.Header("To"), "<sip:bob@127.0.0.1:5070>;tag=peer");
 }
 
+/// The scripted peer stands in for the outbound proxy.
+void UsePeerAsProxy() {
+  Options& options = GetOptions();
+  options.UseOutboundProxy = true;
+  options.ProxyAddress.Parse("127.0.0.1", 0);
+  options.ProxyPort = 5070;
+}
+
 TEST_F(SIPSession, OneChallengeIsAnsweredAndItsResponseIsNotLogged) {
+  UsePeerAsProxy();
   StartLogging();
   const SIPText first = DialPeer();
   peer_.Post(first.Response("401 Unauthorized").With("WWW-Authenticate", kChallenge));
@@ -245,6 +254,44 @@ TEST_F(SIPSession, OneChallengeIsAnsweredAndItsResponseIsNotLogged) {
 
   EXPECT_EQ(peer_.Tell(second.Response("401 Again").With("WWW-Authenticate", kChallenge)), "ACK");
   EXPECT_EQ(EndText(), "Session rejected: 401 Again");
+}
+
+// A callee that challenges the phone must not get an answer made with the proxy's password, which
+// it could try to guess offline.
+TEST_F(SIPSession, OnlyTheProxyGetsAnAnswerWithTheAccount) {
+  const struct {
+    bool peerIsProxy;
+    std::string_view domain;
+    std::string_view challenge;
+    bool answered;
+  } cases[] = {
+      {false, "", kChallenge, false},
+      {true, "", kChallenge, true},
+      {true, "example.org", kChallenge, false},
+      {true, "example.org", R"(Digest realm="Example.ORG", nonce="abc")", true},
+      {false, "127.0.0.1:5070", R"(Digest realm="127.0.0.1", nonce="abc")", true},
+      {false, "127.0.0.1", R"(Digest realm="127.0.0.1", nonce="abc")", false},
+  };
+  GetOptions().ProxyUserName = "alice";
+  for (const auto& [peerIsProxy, domain, challenge, answered] : cases) {
+    SCOPED_TRACE(testing::Message() << peerIsProxy << ' ' << domain << ' ' << challenge);
+    GetOptions().UseOutboundProxy = false;
+    if (peerIsProxy) {
+      UsePeerAsProxy();
+    }
+    GetOptions().ProxyDomain = domain;
+    peer_.Post(DialPeer().Response("401 Unauthorized").With("WWW-Authenticate", challenge));
+    const std::vector<SIPText> sent = peer_.Take();
+    ASSERT_EQ(sent.size(), answered ? 2U : 1U);
+    EXPECT_EQ(sent.back().Header("Authorization").empty(), !answered);
+    if (answered) {
+      EXPECT_THAT(sent.back().Header("Authorization"), HasSubstr(R"(username="alice")"));
+      EXPECT_EQ(peer_.Tell(sent.back().Response("403 Forbidden")), "ACK");
+    } else {
+      EXPECT_EQ(sent.back().Kind(), "ACK");
+      EXPECT_EQ(EndText(), "Session rejected: 401 Unauthorized");
+    }
+  }
 }
 
 TEST_F(SIPSession, ProxyChallengeNeedsARegistration) {

@@ -1,0 +1,29 @@
+#include "sip/stack/digest/account_scope.h"
+
+#include <optional>
+
+#include "core/options.h"
+#include "platform/text.h"
+#include "sip/message/element.h"
+
+namespace velafon {
+
+bool MayAnswerWithProxyAccount(const CDigestChallenge& challenge, const CSIPURL& requestURI,
+                               IPAddressPort destination) {
+  const Options& options = GetOptions();
+  const std::string_view domainText = Trim(options.ProxyDomain);
+  const std::optional<CHostPort> domain =
+      domainText.empty() ? std::nullopt : ParseAs<CHostPort>(domainText);
+  const bool toProxy = options.IsOutboundProxyUsable() &&
+                       destination == IPAddressPort{options.ProxyAddress.address,
+                                                    static_cast<uint32_t>(options.ProxyPort)};
+  const bool toDomain = domain && requestURI.m_hostPort.m_host.Equals(domain->m_host) &&
+                        requestURI.m_hostPort.GetPort() == domain->GetPort();
+  if (!toProxy && !toDomain) {
+    return false;
+  }
+  // A domain that is set but cannot be read names no realm, so nothing is answered in it.
+  return domainText.empty() || (domain && EqualsNoCase(challenge.realm, domain->m_host.GetText()));
+}
+
+}  // namespace velafon

@@ -1,7 +1,7 @@
 #include "core/socket_udp.h"
 
-#include <array>
 #include <memory>
+#include <span>
 
 #include "core/host_name.h"
 #include "core/protocol_udp.h"
@@ -40,7 +40,8 @@ void SocketUDP::OnReceive() {
     return;
   }
   const Lifetime::Watcher self = WatchLifetime();
-  std::array<uint8_t, kReceiveBufferSize> buffer;
+  buffer_.resize(kMaxDatagramSize);
+  const std::span<uint8_t> buffer(buffer_);
   for (int i = 0; i < kReadsPerNotification && !self.expired(); ++i) {
     sockaddr_in sender{};
     const TransferResult result = GetSocket().ReceiveFrom(buffer, sender);
@@ -52,7 +53,7 @@ void SocketUDP::OnReceive() {
       return;
     }
     if (result.size > 0) {
-      owner_.SendUp(std::make_unique<BinDataEvent>(ToBytes(ByteView(buffer).first(result.size)),
+      owner_.SendUp(std::make_unique<BinDataEvent>(ToBytes(ByteView(buffer.first(result.size))),
                                                    SockaddrToIPAddressPort(sender)));
     }
   }

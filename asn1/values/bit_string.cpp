@@ -9,8 +9,8 @@ namespace {
 
 constexpr uint8_t kMaxSpareBits = 7;
 
-// Only a fixed size of up to two octets goes unaligned. The padding comes before the length, where
-// X.691 15.11 has it after; the octets are the same whenever the length takes whole octets.
+// Only a fixed size of up to two octets goes unaligned. The padding comes after the length
+// (X.691 16.11), so a short length shares the octet of what came before.
 bool IsAligned(const PerSizeBounds& bounds) {
   return bounds.lower != bounds.upper || bounds.upper > kPerMaxUnalignedBits;
 }
@@ -58,11 +58,11 @@ ASN1Status ASN1BitString::PerDecode(ASN1PerInputStream& stream) {
   if (!bounds) {
     return bounds.GetStatus();
   }
-  if (IsAligned(*bounds)) {
-    stream.AlignRead();
-  }
   ASN1BitOutputStream gathered;
   const ASN1Status status = PerDecodeFragments(stream, *bounds, [&](size_t count) {
+    if (IsAligned(*bounds)) {
+      stream.AlignRead();
+    }
     const std::optional<Bytes> fragment = stream.ReadBits(count);
     if (!fragment) {
       return kASN1Failed;
@@ -87,10 +87,10 @@ ASN1Status ASN1BitString::PerEncode(ASN1PerOutputStream& stream) const {
   if (!bounds) {
     return bounds.GetStatus();
   }
-  if (IsAligned(*bounds)) {
-    stream.AlignWrite();
-  }
   return PerEncodeFragments(stream, *bounds, count, [&](size_t first, size_t fragmentCount) {
+    if (IsAligned(*bounds)) {
+      stream.AlignWrite();
+    }
     stream.WriteBits(fragmentCount, ByteView(bits).subspan(first / 8));
     return kASN1Ok;
   });

@@ -44,10 +44,14 @@ std::u32string_view NaturalAlphabet(ASN1Kind kind) {
   return kind == ASN1Kind::kNumericString ? kNumeric.GetCodes() : std::u32string_view();
 }
 
-// X.691 27.5.6 and 27.5.7.
-bool IsAligned(const PerSizeBounds& bounds, unsigned bitsPerChar) {
+// Octets go unaligned only at a fixed size of up to two (X.691 17.6 to 17.8); characters only when
+// the most that the size allows take fewer than 16 bits (X.691 27.5.6 and 27.5.7).
+bool IsAligned(const PerSizeBounds& bounds, unsigned bitsPerChar, ASN1Kind kind) {
   const uint64_t mostBits = uint64_t{bounds.upper} * bitsPerChar;
-  return bounds.IsFixed() ? mostBits > kPerMaxUnalignedBits : mostBits >= kPerMaxUnalignedBits;
+  if (kind == ASN1Kind::kOctetString) {
+    return !bounds.IsFixed() || mostBits > kPerMaxUnalignedBits;
+  }
+  return mostBits >= kPerMaxUnalignedBits;
 }
 
 bool IsUsableWidth(unsigned bitsPerChar) {
@@ -140,9 +144,10 @@ ASN1Status ASN1KnownMultiplierCharacterString::PerDecode(ASN1PerInputStream& str
   if (!bounds) {
     return bounds.GetStatus();
   }
-  const Form form = bounds->extended ? GetUnconstrainedForm() : GetConstrainedForm();
+  // The alphabet holds outside the root of the size as well (X.691 27.5.3).
+  const Form form = GetPerForm();
   const ASN1Status status = PerDecodeFragments(stream, *bounds, [&](size_t count) {
-    if (IsAligned(*bounds, form.bitsPerChar)) {
+    if (IsAligned(*bounds, form.bitsPerChar, GetType().kind)) {
       stream.AlignRead();
     }
     return ReadChars(stream, form, count);
@@ -158,9 +163,9 @@ ASN1Status ASN1KnownMultiplierCharacterString::PerEncode(ASN1PerOutputStream& st
   if (!bounds) {
     return bounds.GetStatus();
   }
-  const Form form = bounds->extended ? GetUnconstrainedForm() : GetConstrainedForm();
+  const Form form = GetPerForm();
   return PerEncodeFragments(stream, *bounds, GetCount(), [&](size_t first, size_t count) {
-    if (IsAligned(*bounds, form.bitsPerChar)) {
+    if (IsAligned(*bounds, form.bitsPerChar, GetType().kind)) {
       stream.AlignWrite();
     }
     return WriteChars(stream, form, GetChars().substr(first, count));
@@ -197,18 +202,12 @@ std::u32string_view ASN1KnownMultiplierCharacterString::GetAlphabet() const {
   return type.alphabet ? type.alphabet->GetCodes() : NaturalAlphabet(type.kind);
 }
 
-ASN1KnownMultiplierCharacterString::Form ASN1KnownMultiplierCharacterString::GetConstrainedForm()
-    const {
+ASN1KnownMultiplierCharacterString::Form ASN1KnownMultiplierCharacterString::GetPerForm() const {
   // Codes go as they are when all of the alphabet's fit the width (X.691 27.5.4).
   const std::u32string_view alphabet = GetAlphabet();
   const bool codesFit =
       alphabet.empty() || std::bit_width(uint32_t{alphabet.back()}) <= bitsPerChar_;
   return {bitsPerChar_, codesFit ? std::u32string_view() : alphabet};
-}
-
-ASN1KnownMultiplierCharacterString::Form ASN1KnownMultiplierCharacterString::GetUnconstrainedForm()
-    const {
-  return {NaturalWidth(GetType().kind), NaturalAlphabet(GetType().kind)};
 }
 
 unsigned ASN1KnownMultiplierCharacterString::GetOctetsPerUnit() const {

@@ -64,9 +64,7 @@ class ASN1KnownMultiplierCharacterString : public ASN1TypeBase2 {
   };
 
   std::u32string_view GetAlphabet() const;
-  Form GetConstrainedForm() const;
-  /// For a size outside the root of an extensible constraint.
-  Form GetUnconstrainedForm() const;
+  Form GetPerForm() const;
   unsigned GetOctetsPerUnit() const;
   ASN1Status ReadChars(ASN1BitInputStream& stream, const Form& form, size_t count);
   static ASN1Status WriteChars(ASN1BitOutputStream& stream, const Form& form,

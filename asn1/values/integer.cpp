@@ -38,9 +38,15 @@ ASN1Status ASN1Integer::PerDecode(ASN1PerInputStream& stream) {
   if (!extended) {
     return extended.GetStatus();
   }
-  const auto number = *extended
-                          ? PerDecodeSemiConstrainedNumber(stream)
-                          : PerDecodeConstrainedWholeNumber(stream, range->lower, range->upper);
+  // A value outside an extensible root goes as a signed number without bounds (X.691 12.1).
+  if (*extended) {
+    const auto number = PerDecodeUnconstrainedWholeNumber(stream);
+    if (number) {
+      value = *number;
+    }
+    return number.GetStatus();
+  }
+  const auto number = PerDecodeConstrainedWholeNumber(stream, range->lower, range->upper);
   if (number) {
     value = static_cast<int32_t>(*number);
   }
@@ -58,7 +64,7 @@ ASN1Status ASN1Integer::PerEncode(ASN1PerOutputStream& stream) const {
     return status;
   }
   if (extended) {
-    PerEncodeSemiConstrainedNumber(stream, Pattern());
+    PerEncodeUnconstrainedWholeNumber(stream, value);
   } else {
     PerEncodeConstrainedWholeNumber(stream, range->lower, range->upper, Pattern());
   }

@@ -83,18 +83,25 @@ void ASN1ObjectIdentifier::Print(std::string& text, size_t /*indent*/, size_t /*
   text += Format("OBJECT IDENTIFIER = \"%s\"", GetDottedText());
 }
 
+// Both encodings carry the BER contents; PER puts a length before them (X.691 24).
+ASN1Status ASN1ObjectIdentifier::PerDecode(ASN1PerInputStream& stream) {
+  ASN1OpenType contents;
+  const ASN1Status status = contents.PerDecode(stream);
+  Reset();
+  if (status != kASN1Ok || contents.GetOctets().empty()) {
+    return status;
+  }
+  return SetFromBerContents(contents.GetOctets());
+}
+
+ASN1Status ASN1ObjectIdentifier::PerEncode(ASN1PerOutputStream& stream) const {
+  return ASN1OpenType(ToBerContents(GetOctets())).PerEncode(stream);
+}
+
 ASN1Status ASN1ObjectIdentifier::BerDecodeContents(ASN1BerInputStream& stream,
                                                    const ASN1BerHeader& header) {
   const Bytes contents = stream.ReadOctets(static_cast<size_t>(header.length)).value_or(Bytes());
-  ByteView rest = contents;
-  const std::optional<uint32_t> first = ConsumeSubidentifier(rest);
-  if (!first || *first > UINT8_MAX) {
-    return kASN1Failed;
-  }
-  Bytes octets{static_cast<uint8_t>(*first)};
-  AppendBytes(octets, rest);
-  SetOctets(std::move(octets));
-  return kASN1Ok;
+  return SetFromBerContents(contents);
 }
 
 ASN1Status ASN1ObjectIdentifier::BerEncodeContents(ASN1BerOutputStream& stream,
@@ -105,6 +112,19 @@ ASN1Status ASN1ObjectIdentifier::BerEncodeContents(ASN1BerOutputStream& stream,
 
 int32_t ASN1ObjectIdentifier::BerContentsLength(bool /*definite*/) const {
   return static_cast<int32_t>(ToBerContents(GetOctets()).size());
+}
+
+ASN1Status ASN1ObjectIdentifier::SetFromBerContents(ByteView contents) {
+  Reset();
+  ByteView rest = contents;
+  const std::optional<uint32_t> first = ConsumeSubidentifier(rest);
+  if (!first || *first > UINT8_MAX) {
+    return kASN1Failed;
+  }
+  Bytes octets{static_cast<uint8_t>(*first)};
+  AppendBytes(octets, rest);
+  SetOctets(std::move(octets));
+  return kASN1Ok;
 }
 
 }  // namespace velafon

@@ -18,10 +18,16 @@ class ASN1ObjectIdentifier final : public ASN1OpenType {
   std::string GetDottedText() const;
 
   void Print(std::string& text, size_t indent, size_t step) const override;
+  ASN1Status PerDecode(ASN1PerInputStream& stream) override;
+  ASN1Status PerEncode(ASN1PerOutputStream& stream) const override;
   ASN1Status BerDecodeContents(ASN1BerInputStream& stream, const ASN1BerHeader& header) override;
   ASN1Status BerEncodeContents(ASN1BerOutputStream& stream,
                                const ASN1BerHeader& header) const override;
   int32_t BerContentsLength(bool definite) const override;
+
+ private:
+  /// Fails for a first subidentifier that does not fit in one octet.
+  ASN1Status SetFromBerContents(ByteView contents);
 };
 
 }  // namespace velafon

@@ -67,8 +67,8 @@ ASN1Result<std::unique_ptr<ASN1OpenType>> ASN1EncodeOpenType(const ASN1TypeBase2
 }
 
 ASN1Result<ASN1ValuePtr> ASN1DecodeOpenType(const ASN1OpenType& openType, const ASN1TypeInfo& type,
-                                            int depth) {
-  ASN1PerInputStream stream(openType.GetOctets(), depth);
+                                            const ASN1PerInputStream& outer) {
+  ASN1PerInputStream stream(openType.GetOctets(), outer);
   return PerDecodeNewValue(stream, type);
 }
 
@@ -80,7 +80,7 @@ ASN1Result<ASN1ValuePtr> PerDecodeAddition(ASN1PerInputStream& stream, const ASN
   if (type == nullptr) {
     return ASN1ValuePtr(std::move(openType));
   }
-  return ASN1DecodeOpenType(*openType, *type, stream.GetDepth());
+  return ASN1DecodeOpenType(*openType, *type, stream);
 }
 
 ASN1Status PerEncodeAddition(ASN1PerOutputStream& stream, const ASN1TypeBase2& value) {

@@ -28,9 +28,9 @@ class ASN1OpenType : public ASN1TypeBase2 {
 /// Encodes the value in PER; an empty encoding becomes one zero octet.
 ASN1Result<std::unique_ptr<ASN1OpenType>> ASN1EncodeOpenType(const ASN1TypeBase2* value);
 
-/// `depth` is that of the stream from which the open type was read.
+/// `outer` is the stream from which the open type was read.
 ASN1Result<ASN1ValuePtr> ASN1DecodeOpenType(const ASN1OpenType& openType, const ASN1TypeInfo& type,
-                                            int depth = 0);
+                                            const ASN1PerInputStream& outer);
 
 /// An extension addition of a SEQUENCE or CHOICE. `type` is null for one that the schema lacks.
 ASN1Result<ASN1ValuePtr> PerDecodeAddition(ASN1PerInputStream& stream, const ASN1TypeInfo* type);

@@ -9,9 +9,6 @@
 namespace velafon {
 namespace {
 
-// Elements such as NULL take no bits, so the size of the input does not limit their number.
-constexpr size_t kMaxEmptyElements = kPerLargeLengthBound;
-
 ASN1TypePtr MakeListType(const ASN1TypeInfo& elementType,
                          std::optional<ASN1RangeConstraint> size = {}) {
   return ASN1TypeInfo::Make(ASN1Kind::kSequenceOf,
@@ -91,11 +88,15 @@ ASN1Status ASN1SequenceOf::PerDecode(ASN1PerInputStream& stream) {
     return bounds.GetStatus();
   }
   const ASN1TypePtr elementType = GetType().GetInnerType();
-  const size_t mostElements = stream.GetBitsLeft() + kMaxEmptyElements;
+  const size_t mostElements = stream.GetBitsLeft() + ASN1PerInputStream::kMaxFreeValues;
   return PerDecodeFragments(stream, *bounds, [&](size_t count) {
     ASN1Status status = GetCount() + count <= mostElements ? kASN1Ok : kASN1Failed;
     for (size_t i = 0; i < count && status == kASN1Ok; ++i) {
+      const ASN1BitPosition start = stream.GetReadPosition();
       status = AppendDecoded(PerDecodeNewValue(stream, *elementType));
+      if (status == kASN1Ok && stream.GetReadPosition() == start && !stream.TakeFreeValue()) {
+        status = kASN1Failed;
+      }
     }
     return status;
   });

@@ -4,7 +4,12 @@
 
 namespace velafon {
 
-ASN1BitInputStream::ASN1BitInputStream(ByteView octets, int depth) : depth_(depth) {
+ASN1BitInputStream::ASN1BitInputStream(ByteView octets) {
+  AppendOctets(octets);
+}
+
+ASN1BitInputStream::ASN1BitInputStream(ByteView octets, const ASN1BitInputStream& outer)
+    : depth_(outer.depth_), freeValues_(outer.freeValues_) {
   AppendOctets(octets);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "asn1/wire/bit_stream.h"
@@ -11,6 +12,9 @@ namespace velafon {
 class ASN1BitInputStream : public ASN1BitStream {
  public:
   static constexpr int kMaxDepth = 64;
+  /// Values that take no bits, such as NULLs in a list, that one input may hold in all; the input
+  /// does not pay for them, so nothing else bounds their number.
+  static constexpr size_t kMaxFreeValues = 65536;
 
   /// Counts one level of nesting while it lives; false when the input nests deeper than allowed.
   class Nesting {
@@ -27,8 +31,9 @@ class ASN1BitInputStream : public ASN1BitStream {
   };
 
   ASN1BitInputStream() = default;
-  /// `depth` is that of the stream out of which the octets were taken.
-  explicit ASN1BitInputStream(ByteView octets, int depth = 0);
+  explicit ASN1BitInputStream(ByteView octets);
+  /// For octets taken out of `outer`, whose nesting and free values they go on counting.
+  ASN1BitInputStream(ByteView octets, const ASN1BitInputStream& outer);
 
   std::optional<bool> ReadBit();
   /// Up to 32 bits as a number, the first bit the most significant.
@@ -50,11 +55,14 @@ class ASN1BitInputStream : public ASN1BitStream {
   /// Goes back to a position taken since the last `DiscardConsumed`.
   void Rewind(ASN1BitPosition position) { readPosition_ = position; }
   int GetDepth() const { return depth_; }
+  /// Counts a value that took no bits; false once there were too many.
+  bool TakeFreeValue() { return ++*freeValues_ <= kMaxFreeValues; }
 
  private:
   uint32_t TakeNumber(unsigned bitCount);
 
   int depth_ = 0;
+  std::shared_ptr<size_t> freeValues_ = std::make_shared<size_t>(0);
 };
 
 /// The stream from which values decode themselves in aligned PER.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <utility>
 
 namespace velafon {
 namespace {
@@ -24,6 +25,12 @@ unsigned BitWidth(uint32_t value) {
 
 unsigned OctetCount(uint32_t value) {
   return std::max(1U, (BitWidth(value) + 7) / 8);
+}
+
+// The fewest octets whose top bit is still the sign.
+unsigned SignedOctetCount(int32_t value) {
+  const auto pattern = static_cast<uint32_t>(value);
+  return BitWidth(value < 0 ? ~pattern : pattern) / 8 + 1;
 }
 
 ASN1Result<uint32_t> ReadNumber(ASN1PerInputStream& stream, unsigned bitCount) {
@@ -83,6 +90,18 @@ ASN1Result<PerLength> ReadLengthDeterminant(ASN1PerInputStream& stream) {
   return PerLength{(*first & kLengthBits) << 8 | *second};
 }
 
+// The octets of a number after their count (X.691 10.7 and 10.8), and that count.
+std::pair<ASN1Result<uint32_t>, unsigned> ReadCountedNumber(ASN1PerInputStream& stream) {
+  const auto length = ReadLengthDeterminant(stream);
+  if (!length) {
+    return {length.GetStatus(), 0};
+  }
+  if (length->count == 0 || length->count > kMaxNumberOctets) {
+    return {kASN1BadCount, 0};
+  }
+  return {ReadAligned(stream, length->count), length->count};
+}
+
 }  // namespace
 
 PerLength PerFirstFragment(size_t length) {
@@ -121,15 +140,19 @@ ASN1Result<uint32_t> PerDecodeLargeWholeNumber(ASN1PerInputStream& stream) {
 }
 
 ASN1Result<uint32_t> PerDecodeSemiConstrainedNumber(ASN1PerInputStream& stream) {
-  return RewindOnFailure(stream, [&]() -> ASN1Result<uint32_t> {
-    const auto length = ReadLengthDeterminant(stream);
-    if (!length) {
-      return length.GetStatus();
+  return RewindOnFailure(stream, [&] { return ReadCountedNumber(stream).first; });
+}
+
+ASN1Result<int32_t> PerDecodeUnconstrainedWholeNumber(ASN1PerInputStream& stream) {
+  return RewindOnFailure(stream, [&]() -> ASN1Result<int32_t> {
+    const auto [number, octets] = ReadCountedNumber(stream);
+    if (!number) {
+      return number.GetStatus();
     }
-    if (length->count == 0 || length->count > kMaxNumberOctets) {
-      return kASN1BadCount;
-    }
-    return ReadAligned(stream, length->count);
+    const unsigned bits = octets * 8;
+    const bool negative = (*number >> (bits - 1)) != 0;
+    const uint32_t signBits = negative && bits < 32 ? UINT32_MAX << bits : 0;
+    return static_cast<int32_t>(*number | signBits);
   });
 }
 
@@ -205,6 +228,12 @@ void PerEncodeLargeWholeNumber(ASN1PerOutputStream& stream, uint32_t value) {
 void PerEncodeSemiConstrainedNumber(ASN1PerOutputStream& stream, uint32_t value) {
   PerEncodeLengthDeterminant(stream, OctetCount(value));
   WriteAligned(stream, value, OctetCount(value));
+}
+
+void PerEncodeUnconstrainedWholeNumber(ASN1PerOutputStream& stream, int32_t value) {
+  const unsigned octets = SignedOctetCount(value);
+  PerEncodeLengthDeterminant(stream, octets);
+  WriteAligned(stream, static_cast<uint32_t>(value), octets);
 }
 
 void PerEncodeNormallySmallNumber(ASN1PerOutputStream& stream, uint32_t value) {

@@ -35,6 +35,8 @@ ASN1Result<uint32_t> PerDecodeAligned16(ASN1PerInputStream& stream);
 // These leave the read position where it was when they fail.
 ASN1Result<uint32_t> PerDecodeLargeWholeNumber(ASN1PerInputStream& stream);
 ASN1Result<uint32_t> PerDecodeSemiConstrainedNumber(ASN1PerInputStream& stream);
+/// Two's complement in the fewest octets after their count (X.691 10.8); at most 4 octets here.
+ASN1Result<int32_t> PerDecodeUnconstrainedWholeNumber(ASN1PerInputStream& stream);
 ASN1Result<uint32_t> PerDecodeNormallySmallNumber(ASN1PerInputStream& stream);
 ASN1Result<uint32_t> PerDecodeConstrainedWholeNumber(ASN1PerInputStream& stream, uint32_t lower,
                                                      uint32_t upper);
@@ -50,6 +52,7 @@ void PerEncodeAlignedOctet(ASN1PerOutputStream& stream, uint32_t value);
 void PerEncodeAligned16(ASN1PerOutputStream& stream, uint32_t value);
 void PerEncodeLargeWholeNumber(ASN1PerOutputStream& stream, uint32_t value);
 void PerEncodeSemiConstrainedNumber(ASN1PerOutputStream& stream, uint32_t value);
+void PerEncodeUnconstrainedWholeNumber(ASN1PerOutputStream& stream, int32_t value);
 void PerEncodeNormallySmallNumber(ASN1PerOutputStream& stream, uint32_t value);
 void PerEncodeConstrainedWholeNumber(ASN1PerOutputStream& stream, uint32_t lower, uint32_t upper,
                                      uint32_t value);

@@ -20,6 +20,7 @@ enum ECharClass : uint32_t {
   CC_PARAMCHAR = 1U << 9,   ///< What a url-parameter may hold besides token characters.
   CC_IPV6_MARK = 1U << 10,  ///< What an IPv6 address may hold besides token characters.
   CC_NON_ASCII = 1U << 11,
+  CC_LOOSE_LABEL = 1U << 12,  ///< A label as some peers write it: CC_LABEL and "_".
 };
 
 using CharClassTable = std::array<uint16_t, 256>;
@@ -36,6 +37,7 @@ consteval CharClassTable InitCharClasses() {
   add(CC_TOKEN | CC_LABEL | CC_LETTER, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
   add(CC_TOKEN | CC_LABEL | CC_DIGIT, "0123456789");
   add(CC_TOKEN | CC_LABEL, "-");
+  add(CC_LOOSE_LABEL, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_");
   add(CC_TOKEN, ".!%*_+'~`");
   add(CC_BLANK, " \t");
   add(CC_WHITE_SPACE, " \t\r\n\v\f");

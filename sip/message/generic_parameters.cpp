@@ -33,8 +33,10 @@ int CGenericParam::ParseToken(std::string_view& text, bool hostValues) {
   if (token.empty()) {
     return SIP_PARSE_ERROR;
   }
+  // A value such as a branch may hold "_", which would make it an opaque host.
   const bool mayBeHost = hostValues && token.find('.') != std::string_view::npos;
-  if (!mayBeHost || m_pHostValue.emplace().ParseWhole(token) != kParseOk) {
+  if (!mayBeHost || m_pHostValue.emplace().ParseWhole(token) != kParseOk ||
+      m_pHostValue->IsOpaque()) {
     m_pHostValue.reset();
     m_pTokenValue = token;
   }

@@ -9,10 +9,12 @@
 
 namespace velafon {
 
-/// A host name or a dotted IPv4 address. IPv6 references are not supported.
+/// A host name or a dotted IPv4 address. An IPv6 reference, or a name with "_" such as some
+/// peers use, is an opaque host: read, compared and written back, but never a destination, since
+/// the phone speaks IPv4 only.
 class CHost : public CSIPElement {
  public:
-  enum class Kind { kIPv4 = -1, kNone = 0, kName = 1 };
+  enum class Kind { kIPv4 = -1, kNone = 0, kName = 1, kOpaque = 2 };
 
   /// A failure leaves the host empty and the text unchanged.
   int Parse(std::string_view& text);
@@ -29,6 +31,7 @@ class CHost : public CSIPElement {
   Kind GetKind() const { return kind_; }
   bool IsEmpty() const { return kind_ == Kind::kNone; }
   bool IsIPv4() const { return kind_ == Kind::kIPv4; }
+  bool IsOpaque() const { return kind_ == Kind::kOpaque; }
 
   /// The address in host byte order; 0 unless the host is a dotted address.
   uint32_t GetIPAddress() const { return address_; }

@@ -4,12 +4,13 @@
 
 namespace velafon {
 
-int CHostPort::Parse(std::string_view& text) {
+int CHostPort::Parse(std::string_view& text, Colon colon) {
   m_nPort = kDefaultSIPPort;
   if (const int result = m_host.Parse(text); result != kParseOk) {
     return result;
   }
-  const std::string_view digits = SkipChar(text, ':') ? TakeWhile(text, CC_DIGIT) : "";
+  const bool hasColon = colon == Colon::kSpaced ? SkipMark(text, ':') : SkipChar(text, ':');
+  const std::string_view digits = hasColon ? TakeWhile(text, CC_DIGIT) : "";
   if (digits.empty()) {
     return kParseOk;
   }

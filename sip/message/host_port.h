@@ -13,7 +13,10 @@ inline constexpr uint32_t kDefaultSIPPort = 5060;
 /// A host with a port, which is 5060 unless the text gives one.
 class CHostPort : public CSIPElement {
  public:
-  int Parse(std::string_view& text);
+  /// Blanks around the colon are allowed in a Via's sent-by (RFC 3261, 25.1: COLON), not in a URL.
+  enum class Colon { kTight, kSpaced };
+
+  int Parse(std::string_view& text, Colon colon = Colon::kTight);
   int SetHost(std::string_view text) { return m_host.Parse(text); }
 
   /// Always writes the port.

@@ -127,6 +127,26 @@ void TrimEnd(std::string_view& text, uint32_t mask) {
   }
 }
 
+void SkipListItem(std::string_view& text) {
+  bool quoted = false;
+  bool bracketed = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char character = text[i];
+    if (quoted) {
+      i += character == '\\' ? 1 : 0;
+      quoted = character != '"';
+    } else if (character == '"') {
+      quoted = true;
+    } else if (bracketed || character == '<') {
+      bracketed = character != '>';
+    } else if (character == ',') {
+      text.remove_prefix(i + 1);
+      return;
+    }
+  }
+  text = {};
+}
+
 bool HasLineBreak(std::string_view text) {
   return text.find('\r') != std::string_view::npos || text.find('\n') != std::string_view::npos;
 }

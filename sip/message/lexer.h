@@ -103,6 +103,10 @@ void TrimWhiteSpace(std::string_view& text);
 /// Removes the characters in the classes of `mask` from the end.
 void TrimEnd(std::string_view& text, uint32_t mask);
 
+/// Removes the text up to the next comma that stands outside a quoted string or angle brackets,
+/// and that comma: the rest of a list item that could not be read.
+void SkipListItem(std::string_view& text);
+
 bool HasLineBreak(std::string_view text);
 /// The text with a space for every CR and LF, so that it cannot end the line it is written into.
 std::string OnOneLine(std::string_view text);

@@ -10,7 +10,7 @@ int CViaParm::Parse(std::string_view& text) {
     return ParseFailure("unrecognized sent-protocol:", text);
   }
   SkipBlanks(text);
-  if (m_sentBy.Parse(text) != kParseOk) {
+  if (m_sentBy.Parse(text, CHostPort::Colon::kSpaced) != kParseOk) {
     return ParseFailure("unrecognized sent-by:", text);
   }
   // Wherever the comment stands, it must not hide the branch or the later hops.

@@ -40,7 +40,8 @@ class CViaParm : public CSIPElement {
   void TakeParameter(const CGenericParam& parameter);
 };
 
-/// The hops, the newest first.
-using CViaParmList = ElementList<CViaParm>;
+/// The hops, the newest first. A hop that cannot be read fails the list: the answer must name every
+/// hop again.
+using CViaParmList = ElementList<CViaParm, UnreadableItem::kFails>;
 
 }  // namespace velafon

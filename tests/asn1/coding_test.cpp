@@ -40,6 +40,14 @@ Fill Bits(const char* hex, size_t count) {
   };
 }
 
+// Sets `p` to TRUE before the component that the fill sets, so that its alignment shows.
+Fill AfterABit(const char* name, const Fill& fill) {
+  return [=](const ASN1Slot& value) {
+    value["p"] = true;
+    fill(value[name]);
+  };
+}
+
 ASN1ValuePtr Make(
     const std::string& type, const Fill& fill = [](const ASN1Slot&) {}) {
   LoadTestSchema("T ::= " + type);
@@ -63,13 +71,13 @@ TEST(Coding, ValuesGoBothWaysInPerAndBer) {
       {"ENUMERATED { a (1), b (5), ..., c (9) }", Is(5), "40", "0a0105"},
       {"ENUMERATED { a (1), b (5), ..., c (9) }", Is(9), "80", "0a0109"},
       {"OBJECT IDENTIFIER", Is("0.0.8.2250.0.4"), "06 0008914a0004", "0606 0008914a0004"},
-      {"OBJECT IDENTIFIER", Is("2.100.5"), "02 b405", "0603 813405"},
+      {"OBJECT IDENTIFIER", Is("2.100.5"), "03 813405", "0603 813405"},
       {"BMPString (SIZE (1..256))", Is("AЖ"), "01 00410416", "1e04 00410416"},
       {"NumericString (SIZE (1..4, ...))", Is("12 45"), "80 05 230560", "1205 3132203435"},
       {"IA5String (SIZE (3)) (FROM (\"ba\"))", Is("bab"), "a0", "1603 626162"},
       {"VisibleString", Is(""), "00", "1a00"},
       {"BIT STRING (SIZE (8))", Bits("a5", 8), "a5", "0302 00a5"},
-      {"BIT STRING (SIZE (0..16))", Bits("ff", 5), "2fc0", "0302 03f8"},
+      {"BIT STRING (SIZE (0..16))", Bits("ff", 5), "28f8", "0302 03f8"},
       {"BIT STRING", Bits("6e5dc0", 18), "12 6e5dc0", "0304 066e5dc0"},
       {"SET SIZE (1..4) OF BOOLEAN", Trues(1), "20", "3103 0101ff", "3180 0101ff 0000"},
       {"[2] EXPLICIT SEQUENCE SIZE (1, ...) OF BOOLEAN", Trues(2), "80 02 c0",
@@ -99,6 +107,70 @@ TEST(Coding, ValuesGoBothWaysInPerAndBer) {
     EXPECT_EQ(EncodePer(DecodeBer(kTestModule, "T", Hex(ber))), Hex(per));
     EXPECT_EQ(EncodePer(DecodeBer(kTestModule, "T", Hex(indefiniteBer))), Hex(per));
     EXPECT_EQ(EncodePer(value->Clone()), Hex(per));
+  }
+}
+
+// The bytes were made once by Erlang's ASN.1 compiler (erlc -bper) from the same types and values.
+TEST(Coding, PerGivesTheBytesOfAnotherCompiler) {
+  const auto numbers = [](bool p, int32_t i, int32_t j) -> Fill {
+    return [=](const ASN1Slot& value) {
+      value["p"] = p;
+      value["i"] = i;
+      value["j"] = j;
+    };
+  };
+  const auto withTail = [](const Fill& fill) -> Fill {
+    return [=](const ASN1Slot& value) {
+      fill(value);
+      value["c"] = true;
+    };
+  };
+  const std::string numbersType =
+      "SEQUENCE { p BOOLEAN, i INTEGER (0..7, ...), j INTEGER (-10..10, ...) }";
+  const auto bitThen = [](const std::string& type, const std::string& tail = "") {
+    return "SEQUENCE { p BOOLEAN, s " + type + tail + " }";
+  };
+  const std::string c = ", c BOOLEAN";
+  const struct {
+    std::string type;
+    Fill fill;
+    std::string erlang;
+  } cases[] = {
+      {numbersType, numbers(true, 200, -20), "c00200c88001ec"},
+      {numbersType, numbers(false, -1, -200), "4001ff8002ff38"},
+      {numbersType, numbers(true, 128, 100000), "c002008080030186a0"},
+      {numbersType, numbers(true, 5, INT32_MIN), "ac0480000000"},
+      {bitThen("OBJECT IDENTIFIER"), AfterABit("s", Is("2.100.3")), "8003813403"},
+      {bitThen("OBJECT IDENTIFIER"), AfterABit("s", Is("2.48")), "80028100"},
+      {bitThen("OBJECT IDENTIFIER"), AfterABit("s", Is("2.175.1")), "8003817f01"},
+      {bitThen("OBJECT IDENTIFIER"), AfterABit("s", Is("2.47.1")), "80027f01"},
+      {bitThen("BIT STRING (SIZE (0..16))"), AfterABit("s", Bits("f8", 5)), "94f8"},
+      {bitThen("BIT STRING (SIZE (0..16))", c), withTail(AfterABit("s", Bits("", 0))), "8080"},
+      {bitThen("BIT STRING (SIZE (0..16))", c), withTail(AfterABit("s", Bits("f8", 5))), "94fc"},
+      {bitThen("BIT STRING (SIZE (0..255))"), AfterABit("s", Bits("f8", 5)), "8005f8"},
+      {bitThen("BIT STRING (SIZE (16))"), AfterABit("s", Bits("abcd", 16)), "d5e680"},
+      {bitThen("BIT STRING (SIZE (17))"), AfterABit("s", Bits("d5e680", 17)), "80d5e680"},
+      {bitThen("IA5String (SIZE (1))"), AfterABit("s", Is("a")), "b080"},
+      {bitThen("IA5String (SIZE (2))"), AfterABit("s", Is("ab")), "806162"},
+      {bitThen("BMPString (SIZE (1))"), AfterABit("s", Is("A")), "800041"},
+      {bitThen("NumericString (SIZE (4))"), AfterABit("s", Is("1234")), "802345"},
+      {bitThen("IA5String (SIZE (0..1))", c), withTail(AfterABit("s", Is("a"))), "d860"},
+      {bitThen("NumericString (SIZE (1..3))", c), withTail(AfterABit("s", Is("1"))), "85"},
+      {bitThen("NumericString (SIZE (0..4))", c), withTail(AfterABit("s", Is("1"))), "9028"},
+      {bitThen("OCTET STRING (SIZE (2))"), AfterABit("s", Is(Hex("abcd"))), "d5e680"},
+      {bitThen("OCTET STRING (SIZE (0..1))", c), withTail(AfterABit("s", Is(Hex("ab")))), "c0ab80"},
+      {bitThen("OCTET STRING (SIZE (0..1))", c), withTail(AfterABit("s", Is(Bytes()))), "8080"},
+      {bitThen("IA5String (FROM (\"ab\")) (SIZE (1..2, ...))"), AfterABit("s", Is("ab")), "a8"},
+      {bitThen("IA5String (FROM (\"ab\")) (SIZE (1..2, ...))"), AfterABit("s", Is("abba")),
+       "c00460"},
+  };
+  for (const auto& [type, fill, erlang] : cases) {
+    SCOPED_TRACE(type + ' ' + erlang);
+    const ASN1ValuePtr value = Make(type, fill);
+    EXPECT_EQ(EncodePer(value), Hex(erlang));
+    const ASN1ValuePtr decoded = DecodePer(kTestModule, "T", Hex(erlang));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(ASN1View(decoded).Print(), ASN1View(value).Print());
   }
 }
 
@@ -134,6 +206,14 @@ TEST(Coding, HostilePerFailsWithoutHarm) {
       {"BMPString", "ff 0041", kASN1Failed},
       {"SEQUENCE { ... }", "c0 ff ff", kASN1Failed},
       {"SEQUENCE OF NULL", "c4 c4 c4 00", kASN1Failed},
+      {"SEQUENCE OF NULL", "c4 00", kASN1Ok},
+      // Values that take no bits are counted over the whole input, open types included.
+      {"SEQUENCE (SIZE (2)) OF SEQUENCE OF NULL", "c400 c400", kASN1Failed},
+      {"SEQUENCE (SIZE (2)) OF SEQUENCE OF NULL", "c400 00", kASN1Ok},
+      {"SEQUENCE (SIZE (2)) OF SEQUENCE { ..., a SEQUENCE OF NULL }", "8080 02c400 8080 02c400",
+       kASN1Failed},
+      {"SEQUENCE (SIZE (2)) OF SEQUENCE { ..., a SEQUENCE OF NULL }", "8080 02c400 8080 0100",
+       kASN1Ok},
       {"SEQUENCE { next T OPTIONAL }", Repeat("ff", 7) + "fe", kASN1Ok},
       {"SEQUENCE { next T OPTIONAL }", Repeat("ff", 8) + "00", kASN1TooDeep}};
   for (const auto& [type, hex, status] : cases) {

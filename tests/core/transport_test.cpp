@@ -84,12 +84,14 @@ struct TransportTest : testing::Test, test::CoreServices {
 
 using UDPTest = TransportTest;
 
-TEST_F(UDPTest, GoesOnAfterEmptyAndOversizeDatagrams) {
+TEST_F(UDPTest, GoesOnAfterEmptyDatagramsAndTakesTheLargestWhole) {
   Add<ProtocolUDP>(kPort, "UDP", true);
-  for (const std::string& data : {std::string(), std::string(9000, 'x'), std::string("last")}) {
+  // What one IPv4 datagram can carry: 65,535 octets less the IP and UDP headers.
+  const std::string largest(65507, 'x');
+  for (const std::string& data : {std::string(), largest, std::string("last")}) {
     user.SendDown(MakePacket(data, kPeer));
   }
-  EXPECT_THAT(Heard(2), ElementsAre(std::string(8192, 'x'), "last"));
+  EXPECT_THAT(Heard(2), ElementsAre(largest, "last"));
   EXPECT_EQ(user.events[1]->As<BinDataEvent>().peer, kPeer);
 }
 

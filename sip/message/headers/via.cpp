@@ -13,4 +13,9 @@ CHeaderVia::CHeaderVia(std::string_view version, std::string_view transport, std
   hop.m_sentBy.m_nPort = port;
 }
 
+int CHeaderVia::ParseValue(std::string_view& value) {
+  const int result = ElementHeader::ParseValue(value);
+  return result == kParseOk && !value.empty() ? FailParse(value) : result;
+}
+
 }  // namespace velafon

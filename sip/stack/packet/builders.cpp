@@ -68,7 +68,7 @@ Ref<CPacketOutSIP2> MakeSIPResponse(const CPacketSIP2& request, SIPStatus status
   response->m_eTransport = request.m_eTransport;
   response->m_nTransactionId = request.m_nTransactionId;
   response->m_nConnectionId = request.m_nConnectionId;
-  response->SetDestination(request.GetViaAddress());
+  response->SetDestination(request.GetResponseAddress());
 
   const CPacketSIP2::EchoedTexts& texts = request.GetEchoedTexts();
   const std::string_view newTag = request.HasToTag() ? std::string_view() : toTag;

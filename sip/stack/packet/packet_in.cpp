@@ -31,17 +31,6 @@ IPAddressPort CPacketSIP2::GetContactAddress() const {
   return {url->m_hostPort.m_host.GetIPAddress(), url->m_hostPort.GetPort()};
 }
 
-IPAddressPort CPacketSIP2::GetViaAddress() const {
-  const CViaParm* via = GetTopVia();
-  if (!via) {
-    return {};
-  }
-  const CHost& host = via->m_received.IsEmpty() ? via->m_sentBy.m_host : via->m_received;
-  const uint32_t address =
-      via->HasMaddr() ? ParseDottedQuad(via->m_strMaddr).value_or(0) : host.GetIPAddress();
-  return {address, address == 0 ? 0 : via->m_sentBy.GetPort()};
-}
-
 const CDigestChallenge* CPacketSIP2::GetWWWChallenge() const {
   return HasSingleWWWChallenge() ? &wwwChallenges_.front() : nullptr;
 }

@@ -45,8 +45,6 @@ class CPacketSIP2 final : public SIPMessage {
 
   /// Both are all zero unless the message gives a dotted address.
   IPAddressPort GetContactAddress() const;
-  /// Where the top Via wants its answer: at maddr, else at received, else at the sent-by host.
-  IPAddressPort GetViaAddress() const;
 
   bool HasSingleWWWChallenge() const { return Is401() && wwwChallenges_.size() == 1; }
   bool HasSingleProxyChallenge() const { return Is407() && proxyChallenges_.size() == 1; }

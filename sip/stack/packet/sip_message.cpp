@@ -57,6 +57,17 @@ const CViaParm* SIPMessage::GetTopVia() const {
   return via && !via->m_value.IsEmpty() ? &via->m_value.m_items.front() : nullptr;
 }
 
+IPAddressPort SIPMessage::GetResponseAddress() const {
+  const CViaParm* via = GetTopVia();
+  if (!via) {
+    return {};
+  }
+  const CHost& host = via->m_received.IsEmpty() ? via->m_sentBy.m_host : via->m_received;
+  const uint32_t address =
+      via->HasMaddr() ? ParseDottedQuad(via->m_strMaddr).value_or(0) : host.GetIPAddress();
+  return {address, address == 0 ? 0 : via->m_sentBy.GetPort()};
+}
+
 std::string SIPMessage::GetStartLineText() const {
   if (statusLine_) {
     return statusLine_->ToString();

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ip_address_port.h"
 #include "sip/message/headers/header.h"
 #include "sip/message/name_addr.h"
 #include "sip/message/request_line.h"
@@ -55,6 +56,9 @@ class SIPMessage {
   const std::string& GetToTag() const { return GetTo().m_strTag; }
   bool HasToTag() const { return GetTo().HasTag(); }
   const CViaParm* GetTopVia() const;
+  /// Where the top Via wants its answer (RFC 3261, 18.2.2): at maddr, else at received, else at
+  /// the sent-by host, at the sent-by port. All zero when that is no dotted address.
+  IPAddressPort GetResponseAddress() const;
   std::string GetUserAgent() const { return GetHeaderText(HDR_USER_AGENT); }
   std::string GetServer() const { return GetHeaderText(HDR_SERVER); }
 

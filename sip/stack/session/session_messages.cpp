@@ -45,9 +45,7 @@ Ref<CPacketOutSIP2> CProtocolSIPSession::MakeResponse(const CPacketSIP2& request
 
 bool CProtocolSIPSession::ResolveResponseDestination(const CPacketSIP2& request,
                                                      CPacketOutSIP2& response) {
-  const IPAddressPort destination = request.IsINVITE() && request.IsContactNumeric()
-                                        ? request.GetContactAddress()
-                                        : request.GetViaAddress();
+  const IPAddressPort destination = request.GetResponseAddress();
   response.SetDestination(destination);
   if (destination.address == 0) {
     LogSIP(LogLevel::kError) << "Cannot resolve.";

@@ -103,7 +103,9 @@ void CProtocolSIPTransaction::SendFinalResponse(Ref<CPacketOutSIP2> response) {
 }
 
 void CProtocolSIPTransaction::Send405(const CPacketSIP2& request) {
-  Ref<CPacketOutSIP2> response = MakeSIPResponse(request, kSIPMethodNotAllowed);
+  // A final response that creates no dialog still carries a To tag (RFC 3261, 8.2.6.2).
+  Ref<CPacketOutSIP2> response =
+      MakeSIPResponse(request, kSIPMethodNotAllowed, CProtocolSIPCore::MakeTag());
   response->SetHeader(CProtocolSIPCore::MakeAllowHeader());
   Send(std::move(response));
 }

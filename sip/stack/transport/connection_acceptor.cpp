@@ -13,20 +13,18 @@
 namespace velafon {
 namespace {
 
-/// A response over UDP goes to the maddr or the host of its top Via, if one is a dotted address.
+/// A response over UDP goes where its top Via asks, when that is a dotted address.
 void AddressByVia(CPacketOutSIP2& response) {
   const CViaParm* via = response.GetTopVia();
   if (!via) {
     return;
   }
-  const uint32_t port = via->m_sentBy.GetPort();
   if (LogStream log = LogSIP()) {
-    log << " *** For string " << PeerText(via->ToString()) << " port is " << port;
+    log << " *** For string " << PeerText(via->ToString()) << " port is "
+        << via->m_sentBy.GetPort();
   }
-  const uint32_t address =
-      ParseDottedQuad(via->m_strMaddr).value_or(via->m_sentBy.m_host.GetIPAddress());
-  if (address != 0) {
-    response.SetDestination({address, port});
+  if (const IPAddressPort address = response.GetResponseAddress(); address.address != 0) {
+    response.SetDestination(address);
   }
 }
 

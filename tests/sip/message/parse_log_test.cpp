@@ -32,8 +32,8 @@ TEST_F(SIPParseLog, EachLevelNamesItsFailureAndTheTextLeft) {
               ContainsRegex("Unrecognized option-tag in:;x\n.*Cannot Parse Allow header:;x\n"));
   EXPECT_THAT(LogOfParsing(HDR_USER_AGENT, "a (open"),
               ContainsRegex("Invalid comment:open\n.*Error in comment in User-Agent:open\n"));
-  EXPECT_THAT(LogOfParsing(HDR_RECORD_ROUTE, "<sip:a>,<sip:b"),
-              HasSubstr("Cannot Parse Record-Route header:<sip:b\n"));
+  EXPECT_THAT(LogOfParsing(HDR_RECORD_ROUTE, "<sip:b, <sip:c"),
+              HasSubstr("Cannot Parse Record-Route header:<sip:b, <sip:c\n"));
   EXPECT_EQ(LogOfParsing(HDR_FROM, "Bob <sip:bob@h>;tag=1"), "");
 }
 

@@ -29,6 +29,8 @@ TEST(SIPURL, IsWrittenAsItWasSpelled) {
            "tel:+1-555;x=1",
            "sips:bob@h",
            "bob",
+           "sip:1001@[2001:db8::5]:5070;maddr=[::ffff:192.0.2.1]",
+           "sip:a@host_name.example.com;maddr=a_b",
        }) {
     EXPECT_EQ(URL(text).ToString(), text);
   }
@@ -54,28 +56,13 @@ TEST(SIPURL, IsWrittenInItsShortestForm) {
 
 TEST(SIPURL, RefusesMalformedTexts) {
   const std::pair<const char*, int> cases[] = {
-      {"sip:", 1001},
-      {"sip:[::1]", 1001},
-      {"sip:h:65536", 1001},
-      {"sip:h:4294972356", 1001},
-      {"sip:h;", 1001},
-      {"sip:h;x=;y", 1001},
-      {"sip:h;x=\"a", 1001},
-      {"sip:h?x", 1001},
-      {"sip:a\r\nX: 1@h", 1001},
-      {"sip:h?a=\n", 1001},
-      {"sip:h;x=\"\r\"", 1001},
-      {"tel:1\r\nX: 1", 1001},
-      {"bob\n", 1001},
-      {"sip:h;ttl=256", 400},
-      {"sip:h;ttl=x", 400},
-      {"sip:h;tag", 400},
-      {"sip:h;maddr=[::1]", 400},
-      {"sip:h;maddr=a_b", 400},
-      {"sip:h;ttl", 501},
-      {"sip:h;transport", 501},
-      {"sip:h;maddr", 501},
-      {"sip:h;user=\"a\"", 501},
+      {"sip:", 1001},           {"sip:h:65536", 1001},     {"sip:h:4294972356", 1001},
+      {"sip:h;", 1001},         {"sip:h;x=;y", 1001},      {"sip:h;x=\"a", 1001},
+      {"sip:h?x", 1001},        {"sip:a\r\nX: 1@h", 1001}, {"sip:h?a=\n", 1001},
+      {"sip:h;x=\"\r\"", 1001}, {"tel:1\r\nX: 1", 1001},   {"bob\n", 1001},
+      {"sip:[::1", 1001},       {"sip:[1::2::x]", 1001},   {"sip:h;ttl=256", 400},
+      {"sip:h;ttl=x", 400},     {"sip:h;tag", 400},        {"sip:h;ttl", 501},
+      {"sip:h;transport", 501}, {"sip:h;maddr", 501},      {"sip:h;user=\"a\"", 501},
       {"sip:h;method", 501},
   };
   for (const auto& [text, result] : cases) {
@@ -100,6 +87,9 @@ TEST(SIPURL, Equality) {
       {"sip:a:x@h", "sip:a:y@h", false},
       {"sip:h", "sip:h:5070", false},
       {"sip:010.0.0.1", "sip:10.0.0.1", false},
+      {"sip:[2001:db8::5]", "sip:[2001:DB8::5]:5060", true},
+      {"sip:a_b.example", "sip:A_B.example", true},
+      {"sip:a_b", "sip:a_c", false},
       {"sip:h", "sip:h;transport=tcp", false},
       {"sip:h", "sip:h;ttl=0", false},
       {"sip:h", "sip:h;maddr=h", false},
@@ -165,6 +155,10 @@ TEST(SIPHost, TellsAddressesFromNames) {
       {"10.0.0.1.example", kName, 0, ""},
       {"1abc.com", kName, 0, ""},
       {"host..x", kName, 0, ".x"},
+      {"[2001:db8::5]:5060", kOpaque, 0, ":5060"},
+      {"[::ffff:10.0.0.1];x", kOpaque, 0, ";x"},
+      {"host_name.example.com;branch=x", kOpaque, 0, ";branch=x"},
+      {"_sip._udp.example.com", kOpaque, 0, ""},
   };
   CHost host;
   for (const Case& c : cases) {
@@ -174,8 +168,10 @@ TEST(SIPHost, TellsAddressesFromNames) {
     EXPECT_EQ(host.GetIPAddress(), c.address) << c.text;
     EXPECT_EQ(text, c.rest);
   }
-  for (const std::string_view bad : {"10.0.0.256", "10.0.0.0001", "10.0.0", "1.2.3.4.5", "1.2.3.4.",
-                                     "-ab.com", "ab-.com", "x.1com", " h", ".h", ""}) {
+  for (const std::string_view bad :
+       {"10.0.0.256", "10.0.0.0001", "10.0.0", "1.2.3.4.5", "1.2.3.4.", "-ab.com", "ab-.com",
+        "x.1com", " h", ".h", "", "[::1", "[]", "[10.0.0.1]", "[g::1]",
+        "[1111:2222:3333:4444:5555:6666:7777:8888:9999:0]"}) {
     std::string_view text = bad;
     EXPECT_EQ(host.Parse(text), SIP_PARSE_ERROR) << bad;
     EXPECT_EQ(text, bad);

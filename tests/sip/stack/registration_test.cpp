@@ -56,6 +56,9 @@ TEST_F(SIPRegistration, RefreshesBeforeItsOwnBindingEnds) {
     uint32_t refreshSeconds;
   } cases[] = {{"<sip:10.0.0.1>;expires=5, <sip:127.0.0.1:5060>;expires=40", "900", 20},
                {"<sip:10.0.0.1>;expires=5", "300", 268},
+               {"<sip:1001@[2001:db8::5]:5060;transport=udp>;expires=120, "
+                "<sip:127.0.0.1:5060>;expires=120",
+                "", 88},
                {"<sip:127.0.0.1>", "", 3568},
                {"", "0", 1},
                {"", "4294967295", 2147451}};

@@ -65,13 +65,16 @@ TEST_F(SIPSession, ResponsesRepeatTheRequestToTheLetter) {
       PeerRequest("INVITE")
           .With("From", "\"B\" <sip:bob@127.0.0.1:5060;transport=UDP>;x=1;tag=peer;y")
           .With("To", "sip:phone@127.0.0.1:5060;user=ip")
-          .With("Via", "SIP/2.0/UDP proxy.example.org:5070;i=7, SIP/2.0/TCP 10.0.0.1;rport=9");
+          .With("Via",
+                "SIP/2.0/UDP proxy.example.org:5070;i=7, SIP/2.0/TCP 10.0.0.1;rport=9, "
+                "SIP/2.0/UDP [2001:db8::9]:5070;branch=z9hG4bK1, SIP/2.0/UDP a_b.example");
   const SIPText trying = Ring(invite);
   EXPECT_EQ(trying.Header("From"), invite.Header("From"));
   EXPECT_EQ(trying.Header("To"), invite.Header("To") + ";tag=" + tag_);
-  EXPECT_EQ(
-      trying.Header("Via"),
-      "SIP/2.0/UDP proxy.example.org:5070;i=7;received=127.0.0.1, SIP/2.0/TCP 10.0.0.1;rport=9");
+  EXPECT_EQ(trying.Header("Via"),
+            "SIP/2.0/UDP proxy.example.org:5070;i=7;received=127.0.0.1, SIP/2.0/TCP "
+            "10.0.0.1;rport=9, SIP/2.0/UDP [2001:db8::9]:5070;branch=z9hG4bK1, SIP/2.0/UDP "
+            "a_b.example");
 }
 
 TEST_F(SIPSession, CallerWhoCannotBeAnsweredNeverRings) {
@@ -205,6 +208,8 @@ TEST_F(SIPSession, RequestsFollowTheRouteSet) {
        "<sip:127.0.0.1:5070;lr>,<sip:10.0.0.1;lr>"},
       {"<sip:10.0.0.1;lr>, <sip:127.0.0.1:5070;transport=tcp>", "ACK sip:127.0.0.1:5070 SIP/2.0",
        "<sip:10.0.0.1;lr>,<sip:bob@10.0.0.9>"},
+      {"<sip:[2001:db8::7];lr>, <sip:127.0.0.1:5070;lr>", "ACK sip:bob@10.0.0.9 SIP/2.0",
+       "<sip:127.0.0.1:5070;lr>,<sip:[2001:db8::7];lr>"},
   };
   for (const auto& [recordRoute, startLine, route] : cases) {
     const SIPText ok = DialPeer()

@@ -113,6 +113,28 @@ TEST_F(SIPTransactions, OtherMethodsAreRefusedUnderTheirOwnName) {
     const SIPText refusal = peer_.Ask(PeerRequest(method));
     EXPECT_EQ(refusal.StartLine(), "SIP/2.0 405 Method Not Allowed");
     EXPECT_EQ(refusal.Header("CSeq"), "1 " + method);
+    EXPECT_THAT(refusal.Tag("To"), testing::SizeIs(testing::Gt(0U)));
+  }
+}
+
+TEST_F(SIPTransactions, AnswerGoesWhereTheRequestCameFrom) {
+  // A peer behind address translation names an address that it is not at (RFC 3261, 18.2.2).
+  const SIPText elsewhere =
+      PeerRequest("OPTIONS").With("Via", "SIP/2.0/UDP 192.0.2.9:5070;branch=z9hG4bK1");
+  const SIPText refusal = peer_.Ask(elsewhere);
+  EXPECT_EQ(refusal.Header("Via"), "SIP/2.0/UDP 192.0.2.9:5070;branch=z9hG4bK1;received=127.0.0.1");
+  const SIPText invite = PeerRequest("INVITE").With("Via", elsewhere.Header("Via"));
+  EXPECT_EQ(Ring(invite).Kind(), "100");
+  Call(id_).Accept();
+  EXPECT_EQ(peer_.TakeKinds(), "200");
+}
+
+TEST_F(SIPTransactions, RequestFillingADatagramIsAnswered) {
+  int cseq = 0;
+  for (const size_t kilobytes : {12, 20, 60}) {
+    const SIPText large =
+        PeerRequest("OPTIONS", ++cseq).With("Subject", std::string(kilobytes * 1024, 'x'));
+    EXPECT_EQ(peer_.Ask(large).Kind(), "405") << kilobytes;
   }
 }
 

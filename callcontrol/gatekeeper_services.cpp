@@ -13,6 +13,8 @@
 #include "core/protocol_driver.h"
 #include "core/protocol_udp.h"
 #include "h323/alias_address.h"
+#include "h323/call/protocol_h323_call.h"
+#include "h323/ras/ras_answer.h"
 #include "platform/text.h"
 
 namespace velafon {
@@ -26,6 +28,7 @@ enum Effect : uint32_t {
   kAlert = 2,
   kDropAdmissions = 4,
   kDisableGatekeeper = 8,
+  kRegisterAgain = 16,
 };
 
 struct Reaction {
@@ -50,6 +53,8 @@ constexpr Reaction kReactions[] = {
     {kReregistrationCancelled, "Reregistration procedure cancelled", kNoEffect},
     {kReregistrationFailed, "Reregistration procedure failed. Gatekeeper usage disabled.",
      kShow | kAlert | kDisableGatekeeper},
+    {kUnregisteredByGatekeeper, "Unregistered by Gatekeeper",
+     kShow | kAlert | kDropAdmissions | kRegisterAgain},
 };
 
 std::string DescribeAlias(std::string_view alias) {
@@ -186,6 +191,10 @@ void GatekeeperServices::OnRASClientEvent(RASClientEventType type, RASClient& /*
   if (IPhoneClient* client = phone_.GetClient(); client && (reaction->effects & kShow)) {
     client->OnGatekeeperRegistrationStatus(reaction->text, reaction->effects & kAlert);
   }
+  // As after any registration that failed while one was wanted, and after the user has been told.
+  if ((reaction->effects & kRegisterAgain) && !phone_.IsClosing()) {
+    StartRegistration();
+  }
   phone_.CheckExitReady();
 }
 
@@ -211,12 +220,32 @@ std::string GatekeeperServices::DescribeRegistration() const {
 }
 
 void GatekeeperServices::OnRASMessage(const RASMessageEvent& event) {
-  const ASN1View request = event.View()["infoRequest"];
-  if (ASN1ValuePtr response = request ? BuildInfoRequestResponse(client_, request) : nullptr) {
-    auto answer = std::make_unique<RASMessageEvent>(std::move(response), event.peer);
-    answer->SetTag(event.GetTag());
-    client_.SendRASMessage(std::move(answer));
+  ASN1ValuePtr answer;
+  if (const ASN1View request = event.View()["infoRequest"]) {
+    answer = BuildInfoRequestResponse(client_, request);
+  } else if (event.View()["disengageRequest"]) {
+    answer = AnswerDisengageRequest(event.View());
   }
+  if (answer) {
+    client_.AnswerRASMessage(event, std::move(answer));
+  }
+}
+
+// The gatekeeper may end a call itself (H.225.0 clause 7.10.2). It has closed its record of the
+// call then, and a call that it does not name is gone already.
+ASN1ValuePtr GatekeeperServices::AnswerDisengageRequest(ASN1View message) {
+  if (!IsRegistered()) {
+    return BuildRASAnswer(message, "disengageReject", "notRegistered");
+  }
+  const ASN1View request = message["disengageRequest"];
+  for (const ProtocolId id : phone_.GetCallIds()) {
+    auto* call = dynamic_cast<ProtocolH323Call*>(CProtocolPhone::FindCall(id));
+    if (call && call->GetAdmissionRecord().IsNamedBy(request)) {
+      call->OnDisengagedByGatekeeper();
+      break;
+    }
+  }
+  return BuildRASAnswer(message, "disengageConfirm");
 }
 
 }  // namespace velafon

@@ -41,6 +41,7 @@ class GatekeeperServices : private RASClientListener {
   void DropAdmissionRequests();
   void OnRASClientEvent(RASClientEventType type, RASClient& client) override;
   void OnRASMessage(const RASMessageEvent& event) override;
+  ASN1ValuePtr AnswerDisengageRequest(ASN1View message);
   std::string ApplyReregistrationOptions();
   std::string DescribeRegistration() const;
 

@@ -8,25 +8,46 @@
 #include "h323/q931/message.h"
 #include "h323/ras/ras_result_event.h"
 #include "h323/transport_address.h"
+#include "platform/random.h"
 
 namespace velafon {
 namespace {
 
-constexpr uint32_t kFirstCallReference = 4096;
+// A gatekeeper that is not told call identifiers tells calls apart by their references, those
+// of two endpoints too. Callers choose the references of incoming calls, so one value can be in
+// use several times.
+struct CallReferences {
+  std::multiset<uint32_t> inUse;
+  /// 0 until the first is given.
+  uint32_t last = 0;
+};
 
-// A gatekeeper tells an endpoint's calls apart by their call references. Callers choose those of
-// incoming calls, so one value can be in use several times.
-std::multiset<uint32_t>& CallReferencesInUse() {
-  static std::multiset<uint32_t> references;
+CallReferences& GetCallReferences() {
+  static CallReferences references;
   return references;
 }
 
-uint32_t FindUnusedCallReference() {
-  uint32_t value = kFirstCallReference;
-  while (value < kCallReferenceMask && CallReferencesInUse().contains(value)) {
-    ++value;
+// The global call reference 0 is never a call's.
+uint32_t NextCallReference(uint32_t value) {
+  return value % kCallReferenceMask + 1;
+}
+
+uint32_t TakeCallReference() {
+  CallReferences& references = GetCallReferences();
+  if (references.last == 0) {
+    // Each run starts elsewhere, so that the first calls of two phones differ.
+    references.last = RandomBelow(kCallReferenceMask) + 1;
+  } else {
+    references.last = NextCallReference(references.last);
   }
-  return value;
+  for (uint32_t tries = 1; tries < kCallReferenceMask; ++tries) {
+    if (!references.inUse.contains(references.last)) {
+      break;
+    }
+    references.last = NextCallReference(references.last);
+  }
+  references.inUse.insert(references.last);
+  return references.last;
 }
 
 ASN1ValuePtr CreateConferenceIdentifier() {
@@ -38,13 +59,14 @@ ASN1ValuePtr CreateConferenceIdentifier() {
 }  // namespace
 
 CallAdmissionRecord::CallAdmissionRecord()
-    : conferenceIdentifier_(CreateConferenceIdentifier()),
-      callReference_(FindUnusedCallReference()) {
-  CallReferencesInUse().insert(callReference_);
-}
+    : conferenceIdentifier_(CreateConferenceIdentifier()), callReference_(TakeCallReference()) {}
 
 CallAdmissionRecord::~CallAdmissionRecord() {
-  CallReferencesInUse().extract(callReference_);
+  GetCallReferences().inUse.extract(callReference_);
+}
+
+void CallAdmissionRecord::ResetCallReferences(uint32_t last) {
+  GetCallReferences().last = last & kCallReferenceMask;
 }
 
 uint32_t CallAdmissionRecord::GetFlaggedCallReference() const {
@@ -52,9 +74,15 @@ uint32_t CallAdmissionRecord::GetFlaggedCallReference() const {
 }
 
 void CallAdmissionRecord::SetCallReference(uint32_t value) {
-  CallReferencesInUse().extract(callReference_);
+  CallReferences& references = GetCallReferences();
+  references.inUse.extract(callReference_);
   callReference_ = value & kCallReferenceMask;
-  CallReferencesInUse().insert(callReference_);
+  references.inUse.insert(callReference_);
+}
+
+bool CallAdmissionRecord::IsNamedBy(ASN1View request) const {
+  return request["callReferenceValue"].GetInteger() == GetFlaggedCallReference() &&
+         request["conferenceID"].GetOctets() == GetConferenceIdentifier().GetOctets();
 }
 
 void CallAdmissionRecord::SetDestinationAddress(ASN1View transportAddress) {

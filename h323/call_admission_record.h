@@ -16,7 +16,8 @@ class CallAdmissionRecord {
   /// How the gatekeeper's response ends an admission or disengage request.
   enum class Verdict { kNone, kConfirmed, kRejected };
 
-  /// A new conference identifier, and the first call reference from 4096 on that no other call has.
+  /// A new conference identifier, and the next call reference after the last one given that no
+  /// other call has. The first of a run is random.
   CallAdmissionRecord();
   CallAdmissionRecord(const CallAdmissionRecord&) = delete;
   CallAdmissionRecord& operator=(const CallAdmissionRecord&) = delete;
@@ -35,6 +36,8 @@ class CallAdmissionRecord {
   uint32_t GetFlaggedCallReference() const;
   /// Drops the flag.
   void SetCallReference(uint32_t value);
+  /// The next record takes the reference after `last`; after 0 it starts a new run at random.
+  static void ResetCallReferences(uint32_t last = 0);
 
   bool IsAdmitted() const { return admitted_; }
   void SetAdmitted(bool admitted) { admitted_ = admitted; }
@@ -46,6 +49,10 @@ class CallAdmissionRecord {
   /// Where the gatekeeper sends the call; all zero unless it named an IPv4 address.
   IPAddressPort GetDestinationAddress() const { return destination_; }
   void SetDestinationAddress(ASN1View transportAddress);
+
+  /// Whether a request of the gatekeeper, such as a DisengageRequest, is about this call: it
+  /// names its conference and its reference as this side's requests give them.
+  bool IsNamedBy(ASN1View request) const;
 
   /// Takes note of a RasMessage that answers a request of this call.
   Verdict OnRASResponse(ASN1View message);

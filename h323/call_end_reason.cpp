@@ -27,6 +27,7 @@ std::string GetEndReasonText(H323CallEndReason reason) {
       {kMediaFailed, "Failed to open media streams to other party"},
       {kCallFailed, "Call failed"},
       {kInternalError, "Internal error"},
+      {kDroppedByGatekeeper, "Call terminated by the Gatekeeper."},
   };
   return NameOf(kTexts, reason, "<unknown H.323 call end reason %lu>");
 }

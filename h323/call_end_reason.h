@@ -28,6 +28,7 @@ enum class H323CallEndReason : uint32_t {
   kCallFailed = 18,
   kDisengageFailed = 19,
   kInternalError = 20,
+  kDroppedByGatekeeper = 21,
 };
 
 /// What the user is told.

@@ -46,6 +46,7 @@ void ProtocolH323Call::AnswerCall() {
       *this, std::make_unique<ProtocolTCP>(0, "Listening Control Channel"));
   SetState(State::kAcceptingCall);
   NotifyAnswered();
+  connected_ = true;
   Post(Q931_CONNECT_REQUEST);
 }
 

@@ -58,6 +58,8 @@ class ProtocolH323Call final : public CProtocolCall,
   bool SendDTMF(char key) override;
   bool SendKeypadInformation(char key);
   bool SendUserInputIndication(std::string_view text);
+  /// The gatekeeper has ended the call and closed its record of it.
+  void OnDisengagedByGatekeeper();
 
   ProtocolH323CallState GetState() const { return state_; }
   CallAdmissionRecord& GetAdmissionRecord() override { return record_; }
@@ -189,7 +191,7 @@ class ProtocolH323Call final : public CProtocolCall,
   std::unique_ptr<ProtocolTCP> acceptedConnection_;  // Until the call has a driver.
   std::unique_ptr<CallSignallingStack> signalling_;
   IPAddressPort destination_;
-  bool connected_ = false;  // CONNECT has been received.
+  bool connected_ = false;  // CONNECT has been sent or received.
   /// False once either side has sent RELEASE COMPLETE or the connection is gone.
   bool signallingOpen_ = true;
 

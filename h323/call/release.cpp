@@ -9,6 +9,8 @@
 #include "h323/call/gateway_hunting.h"
 #include "h323/call/protocol_h323_call.h"
 #include "h323/call/release_text.h"
+#include "h323/q931/cause.h"
+#include "h323/q931/elements.h"
 
 namespace velafon {
 namespace {
@@ -26,6 +28,13 @@ bool ProtocolH323Call::Hangup() {
   gateways_ = nullptr;
   EndCall(H323CallEndReason::kNormal, "You have requested call hang up.");
   return true;
+}
+
+void ProtocolH323Call::OnDisengagedByGatekeeper() {
+  LogLine() << "Disengage request received from the Gatekeeper";
+  gateways_ = nullptr;
+  record_.SetAdmitted(false);  // so no request of ours follows
+  EndCall(H323CallEndReason::kDroppedByGatekeeper, "The Gatekeeper has ended the call.");
 }
 
 void ProtocolH323Call::EndCall(H323CallEndReason reason, std::string_view details) {
@@ -51,7 +60,10 @@ void ProtocolH323Call::Abandon(H323CallEndReason reason, std::string_view detail
 void ProtocolH323Call::OnReleaseComplete(const Q931Message& message) {
   const std::string text = DescribeRelease(message);
   LogLine() << "RELEASE COMPLETE received. " << text;
-  if (state_ == State::kOperational) {
+  // Normal clearing after CONNECT is a hang-up, however far H.245 has come.
+  const Q931Cause cause = GetCause(message);
+  const bool clearing = cause.valid && cause.GetValue() == kCauseNormalCallClearing;
+  if (state_ == State::kOperational || (clearing && connected_)) {
     Abandon(H323CallEndReason::kNormal,
             "Other party hangs up the call.\nRELEASE COMPLETE message received:\n" + text);
   } else if (IsIncoming() && state_ != State::kStartingH245) {

@@ -5,6 +5,7 @@
 
 namespace velafon {
 
+inline constexpr uint8_t kCauseNormalCallClearing = 16;
 inline constexpr uint8_t kCauseResponseToStatusEnquiry = 30;
 
 /// The first two octets of a Cause element (Q.850 clause 2.1).

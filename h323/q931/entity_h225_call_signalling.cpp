@@ -174,8 +174,9 @@ bool EntityH225CallSignalling::OnTransportFailed(EventPtr& event) {
 }
 
 bool EntityH225CallSignalling::OnReleaseRequest(EventPtr& /*event*/) {
-  if (SignallingState{GetState()} != kNull) {
-    Request(Q931_RELEASE_REQUEST, BuildReleaseComplete(call_.GetAdmissionRecord()));
+  if (const SignallingState state{GetState()}; state != kNull) {
+    Request(Q931_RELEASE_REQUEST,
+            BuildReleaseComplete(call_.GetAdmissionRecord(), state == kActive));
   }
   CloseSignalling();
   return true;

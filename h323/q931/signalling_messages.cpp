@@ -6,6 +6,7 @@
 #include "asn1/built_in_modules.h"
 #include "core/options.h"
 #include "h323/local_identity.h"
+#include "h323/q931/cause.h"
 #include "h323/q931/elements.h"
 #include "h323/transport_address.h"
 
@@ -95,12 +96,18 @@ Q931MessagePtr BuildConnect(const CallAdmissionRecord& call, ASN1View endpointTy
   return message;
 }
 
-Q931MessagePtr BuildReleaseComplete(const CallAdmissionRecord& call) {
+Q931MessagePtr BuildReleaseComplete(const CallAdmissionRecord& call, bool connected) {
+  // H.225.0 version 1 has no reason for the end of a call that took place, only the Q.850 cause.
   MessageBody release("releaseComplete", "ReleaseComplete-UUIE");
-  release["reason"].Select("destinationRejection");
+  if (!connected) {
+    release["reason"].Select("destinationRejection");
+  }
 
   Q931MessagePtr message = StartMessage(kQ931ReleaseComplete, call);
   message->AddElement(CreateBearerCapabilityElement());
+  if (connected) {
+    message->AddElement(CreateCauseElement(kCauseNormalCallClearing));
+  }
   message->AddElement(release.TakeAsElement());
   return message;
 }

@@ -14,7 +14,8 @@ Q931MessagePtr BuildSetup(const CallAdmissionRecord& call, ASN1View endpointType
 Q931MessagePtr BuildAlerting(const CallAdmissionRecord& call, ASN1View endpointType);
 Q931MessagePtr BuildConnect(const CallAdmissionRecord& call, ASN1View endpointType,
                             IPAddressPort h245Address);
-Q931MessagePtr BuildReleaseComplete(const CallAdmissionRecord& call);
+/// A call that was connected ends by normal clearing; any other is refused.
+Q931MessagePtr BuildReleaseComplete(const CallAdmissionRecord& call, bool connected);
 /// An INFORMATION message with one key of the keypad.
 Q931MessagePtr BuildKeypadInformation(const CallAdmissionRecord& call, char key);
 

@@ -55,7 +55,13 @@ void ProtocolRASClient::RouteRASMessage(std::unique_ptr<RASMessageEvent> event) 
   RASRequest* request =
       owner_.GetRequestManager().FindRequestBySeqNum(GetRASSeqNum(event->View()).value_or(0));
   if (request && request->IsAnsweredBy(event->GetMessageType())) {
+    // A gatekeeper that restarted without a word says so only when it is asked.
+    const bool forgotten =
+        static_cast<bool>(event->View()["admissionReject"]["rejectReason"]["callerNotRegistered"]);
     request->AddResponse(std::move(event));
+    if (forgotten) {
+      owner_.OnForgottenByGatekeeper();
+    }
   } else {
     owner_.OnUnclaimedMessage(*event);
   }

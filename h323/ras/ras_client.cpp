@@ -1,12 +1,14 @@
 #include "h323/ras/ras_client.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "core/format.h"
 #include "core/local_address.h"
 #include "h323/alias_address.h"
 #include "h323/ras/protocol_ras_client.h"
+#include "h323/ras/ras_answer.h"
 #include "h323/transport_address.h"
 #include "platform/text.h"
 
@@ -205,8 +207,43 @@ void RASClient::SetReregistrationInterval(uint32_t seconds) {
   }
 }
 
+bool RASClient::AnswerRASMessage(const RASMessageEvent& request, ASN1ValuePtr answer) {
+  auto event = std::make_unique<RASMessageEvent>(std::move(answer), request.peer);
+  event->SetTag(request.GetTag());
+  return SendRASMessage(std::move(event));
+}
+
 void RASClient::OnUnclaimedMessage(const RASMessageEvent& event) {
-  listeners_.Notify(&RASClientListener::OnRASMessage, event);
+  if (event.GetMessageType() == RASMessageType::kUnregistrationRequest) {
+    OnUnregistrationRequest(event);
+  } else {
+    listeners_.Notify(&RASClientListener::OnRASMessage, event);
+  }
+}
+
+// A gatekeeper that shuts down ends the registrations (H.225.0 clause 7.6), and an endpoint must
+// confirm. Only one that holds no registration refuses.
+void RASClient::OnUnregistrationRequest(const RASMessageEvent& event) {
+  if (state_ != RASClientState::kRegistered && state_ != RASClientState::kUnregistering) {
+    AnswerRASMessage(
+        event, BuildRASAnswer(event.View(), "unregistrationReject", "notCurrentlyRegistered"));
+    return;
+  }
+  AnswerRASMessage(event, BuildRASAnswer(event.View(), "unregistrationConfirm"));
+  // An URQ of ours that is still out ends as it will.
+  if (IsRegistered()) {
+    OnForgottenByGatekeeper();
+  }
+}
+
+void RASClient::OnForgottenByGatekeeper() {
+  if (!IsRegistered()) {
+    return;
+  }
+  if (RASRequest* reregistration = requests_.FindRequest(pendingReregistration_)) {
+    reregistration->Cancel();
+  }
+  DropRegistration(RASClientEventType::kUnregisteredByGatekeeper);
 }
 
 void RASClient::SetState(RASClientState state) {

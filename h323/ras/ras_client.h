@@ -47,6 +47,8 @@ enum class RASClientEventType {
   kReregistered,
   kReregistrationCancelled,
   kReregistrationFailed,
+  /// The gatekeeper has ended the registration, or said that it holds none.
+  kUnregisteredByGatekeeper,
 };
 
 class RASClientListener {
@@ -131,6 +133,8 @@ class RASClient : public LastError {
 
   /// Sends a message outside any request.
   bool SendRASMessage(std::unique_ptr<RASMessageEvent> event);
+  /// Sends the answer to a request of the gatekeeper to where the request came from.
+  bool AnswerRASMessage(const RASMessageEvent& request, ASN1ValuePtr answer);
   bool SendToRASChannel(ASN1ValuePtr message, IPAddressPort destination);
 
   /// In seconds; 0 is no re-registration.
@@ -153,6 +157,9 @@ class RASClient : public LastError {
 
   void OnRASChannelReady();
   void OnUnclaimedMessage(const RASMessageEvent& event);
+  void OnUnregistrationRequest(const RASMessageEvent& event);
+  /// The gatekeeper has rejected a request of ours because it does not know us.
+  void OnForgottenByGatekeeper();
   void OnReregistrationTimer();
   void OnRegistrationRequestEvent(const RASRequestResultEvent& event);
 

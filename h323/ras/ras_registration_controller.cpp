@@ -101,6 +101,7 @@ void RASRegistrationController::OnRASClientEvent(RASClientEventType type, RASCli
       OnClientIdle(Report::kRegistrationAbandoned);
       break;
     case RASClientEventType::kUnregistered:
+    case RASClientEventType::kUnregisteredByGatekeeper:
     case RASClientEventType::kUnregistrationCancelled:
     case RASClientEventType::kUnregistrationFailed:
       OnClientIdle(Report::kUnregistered);

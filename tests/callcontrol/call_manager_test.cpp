@@ -1,4 +1,6 @@
 #include "callcontrol/protocol_ils_call.h"
+#include "h323/call_admission_record.h"
+#include "h323/call_end_reason.h"
 #include "tests/asn1/support/h323_judge.h"
 #include "tests/callcontrol/support/phone_test.h"
 #include "tests/directory/support/scripted_ldap_server.h"
@@ -133,6 +135,7 @@ struct GatekeeperServicesTest : CallManagerTest {
 };
 
 TEST_F(GatekeeperServicesTest, QueuedAdmissionsLeaveInOrder) {
+  CallAdmissionRecord::ResetCallReferences(99);
   DialTwoWhileRegistering();
   gatekeeper.Answer(gatekeeper.Last(kRegistrationRequest));
   ASSERT_TRUE(gatekeeper.WaitFor(kAdmissionRequest, 2));
@@ -143,7 +146,7 @@ TEST_F(GatekeeperServicesTest, QueuedAdmissionsLeaveInOrder) {
                                 *received.GetBody()["callReferenceValue"].GetInteger()));
     }
   }
-  EXPECT_THAT(requests, ElementsAre("1 by 4096", "2 by 4097"));
+  EXPECT_THAT(requests, ElementsAre("1 by 100", "2 by 101"));
   EXPECT_THAT(logText,
               HasSubstr("RAS: Registered on Gatekeeper at 127.0.0.1 as \"ann\" (H.323 ID), "
                         "\"1001\" (E.164)"));
@@ -179,6 +182,68 @@ TEST_F(GatekeeperServicesTest, InfoRequestIsAnswered) {
   EXPECT_THAT(judged.Fields("h225.infoRequestResponse_element && !_ws.malformed",
                             {"h225.requestSeqNum", "h225.h323_ID", "h225.dialledDigits"}),
               ElementsAre(ElementsAre("77", "ann", "1001")));
+}
+
+// A gatekeeper that shuts down ends every registration; one that comes back takes them again.
+TEST_F(GatekeeperServicesTest, UnregisteredByTheGatekeeperItConfirmsAndRegistersAgain) {
+  Start();
+  ASSERT_TRUE(loop.RunUntil([&] { return Phone()->IsRegistered(); }));
+  gatekeeper.Unregister(2);
+  ASSERT_TRUE(gatekeeper.WaitFor(kRegistrationRequest, 2));
+  ASSERT_TRUE(loop.RunUntil([&] { return Phone()->IsRegistered(); }));
+  EXPECT_THAT(Phone().messages, ElementsAre("Unregistered by Gatekeeper"));
+  EXPECT_TRUE(GetOptions().UseGatekeeper);
+
+  std::vector<Bytes> sent;
+  for (const auto& received : gatekeeper.GetReceived()) {
+    sent.push_back(received.octets);
+  }
+  const test::CaptureFile judged = test::JudgeWithTshark(test::H323Layer::kRAS, sent);
+  EXPECT_THAT(judged.Fields("h225 && !_ws.malformed", {"h225.RasMessage", "h225.requestSeqNum"}),
+              ElementsAre(ElementsAre("3", "2"), ElementsAre("7", "2"), ElementsAre("3", "3")));
+}
+
+TEST_F(GatekeeperServicesTest, ACallerTheGatekeeperForgotRegistersAgainBeforeTheNextCall) {
+  gatekeeper.SetReaction(kAdmissionRequest, Reaction::kForgetCaller);
+  Start();
+  ASSERT_TRUE(loop.RunUntil([&] { return Phone()->IsRegistered(); }));
+  const ProtocolId refused = Phone()->Dial("H323:GK:E164:1");
+  EXPECT_EQ(AwaitEnd(refused).text, "Failed to get admission from the Gatekeeper");
+  ASSERT_TRUE(gatekeeper.WaitFor(kRegistrationRequest, 2));
+  ASSERT_TRUE(loop.RunUntil([&] { return Phone()->IsRegistered(); }));
+
+  gatekeeper.SetReaction(kAdmissionRequest, Reaction::kSilence);
+  const ProtocolId next = Phone()->Dial("H323:GK:E164:1");
+  ASSERT_TRUE(gatekeeper.WaitFor(kAdmissionRequest, 2));
+  EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), 2);
+  EXPECT_TRUE(Phone()->Hangup(next));
+  AwaitEnd(next);
+}
+
+TEST_F(GatekeeperServicesTest, TheGatekeeperEndsACallAndIsConfirmed) {
+  gatekeeper.SetReaction(kAdmissionRequest, Reaction::kSilence);
+  Start();
+  ASSERT_TRUE(loop.RunUntil([&] { return Phone()->IsRegistered(); }));
+  const ProtocolId call = Phone()->Dial("H323:GK:E164:1");
+  ASSERT_TRUE(gatekeeper.WaitFor(kAdmissionRequest));
+  gatekeeper.DropCall(gatekeeper.Last(kAdmissionRequest), 5);
+  EXPECT_EQ(AwaitEnd(call).code, static_cast<int32_t>(H323CallEndReason::kDroppedByGatekeeper));
+  // A call that has gone is confirmed as well.
+  gatekeeper.DropCall(gatekeeper.Last(kAdmissionRequest), 6);
+  ASSERT_TRUE(gatekeeper.WaitFor(kDisengageConfirm, 2));
+  loop.Settle();
+  EXPECT_EQ(gatekeeper.Count(kDisengageRequest), 0);
+
+  std::vector<Bytes> confirms;
+  for (const auto& received : gatekeeper.GetReceived()) {
+    if (GetRASMessageType(received.message) == kDisengageConfirm) {
+      confirms.push_back(received.octets);
+    }
+  }
+  const test::CaptureFile judged = test::JudgeWithTshark(test::H323Layer::kRAS, confirms);
+  EXPECT_THAT(
+      judged.Values("h225.disengageConfirm_element && !_ws.malformed", "h225.requestSeqNum"),
+      ElementsAre("5", "6"));
 }
 
 TEST_F(GatekeeperServicesTest, ReregistrationOptionsHoldFromTheStart) {

@@ -1,3 +1,4 @@
+#include <map>
 #include <set>
 
 #include "app/gateways/gateway_profile.h"
@@ -242,6 +243,33 @@ TEST_F(TwoPhonesTest, H323ThroughAGatekeeper) {
   EXPECT_TRUE(gatekeeper.WaitFor(RASMessageType::kDisengageRequest, 12));
   EXPECT_TRUE(capture.Stop().NothingMalformed("h225.disengageRequest_element"));
   ExpectNothingLeft(protocols, SIZE_MAX);
+}
+
+TEST_F(TwoPhonesTest, TheGatekeeperEndsACallAtBothEnds) {
+  test::ScriptedGatekeeper gatekeeper;
+  UseGatekeeper(GetOptions(), "192.0.2.1", "ann", "1001");
+  UseGatekeeper(bobOptions, "192.0.2.1", "bob", "1002");
+  StartBoth();
+  ASSERT_TRUE(loop.RunUntil([&] { return Phone()->IsRegistered() && gatekeeper.Knows("E:1002"); }));
+  const ProtocolId call = Connect("H323:GK:E164:1002");
+  ExpectSoundBothWays();
+
+  // One request to each end, for the call that each asked admission for.
+  std::map<IPAddressPort, const test::ScriptedGatekeeper::Received*> admissions;
+  for (const auto& received : gatekeeper.GetReceived()) {
+    if (GetRASMessageType(received.message) == RASMessageType::kAdmissionRequest) {
+      admissions[received.sender] = &received;
+    }
+  }
+  ASSERT_EQ(admissions.size(), 2);
+  uint32_t seqNum = 1;
+  for (const auto& [sender, admission] : admissions) {
+    gatekeeper.DropCall(*admission, seqNum++);
+  }
+  EXPECT_EQ(AwaitEnd(call).text, "Call terminated by the Gatekeeper.");
+  EXPECT_TRUE(bob->Says("ended 21"));
+  EXPECT_TRUE(gatekeeper.WaitFor(RASMessageType::kDisengageConfirm, 2));
+  EXPECT_EQ(gatekeeper.Count(RASMessageType::kDisengageRequest), 0);
 }
 
 TEST_F(TwoPhonesTest, ThroughTheDirectory) {

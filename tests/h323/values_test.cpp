@@ -1,3 +1,5 @@
+#include <set>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include "h323/char_codes.h"
 #include "h323/create_timer.h"
 #include "h323/local_identity.h"
+#include "h323/q931/message.h"
 #include "h323/transport_address.h"
 #include "tests/asn1/support/recorded_messages.h"
 #include "tests/support/core_services.h"
@@ -136,20 +139,37 @@ TEST_F(H323Values, CreateTimerGivesARunningTimerOrTheReason) {
 }
 
 TEST_F(H323Values, CallsAtTheSameTimeHaveDifferentReferencesAndConferences) {
+  CallAdmissionRecord::ResetCallReferences(0x7FFD);
   auto first = std::make_unique<CallAdmissionRecord>();
   CallAdmissionRecord incoming;
-  incoming.SetCallReference(0x8000 | 4098);
+  incoming.SetCallReference(0x8000 | 0x7FFF);
   const CallAdmissionRecord second;
   const CallAdmissionRecord third;
-  EXPECT_EQ(first->GetCallReference(), 4096);
-  EXPECT_EQ(incoming.GetCallReference(), 4098);
-  EXPECT_EQ(second.GetCallReference(), 4097);
-  EXPECT_EQ(third.GetCallReference(), 4099);
+  EXPECT_EQ(first->GetCallReference(), 0x7FFE);
+  EXPECT_EQ(incoming.GetCallReference(), 0x7FFF);
+  EXPECT_EQ(second.GetCallReference(), 1);  // 0 is the global reference
+  EXPECT_EQ(third.GetCallReference(), 2);
   EXPECT_TRUE(second.GetConferenceIdentifier().IsValid());
   EXPECT_NE(second.GetConferenceIdentifier().GetOctets(),
             third.GetConferenceIdentifier().GetOctets());
+  // A reference that is free again waits for its turn.
   first.reset();
-  EXPECT_EQ(CallAdmissionRecord().GetCallReference(), 4096);
+  EXPECT_EQ(CallAdmissionRecord().GetCallReference(), 3);
+  CallAdmissionRecord::ResetCallReferences(1);
+  EXPECT_EQ(CallAdmissionRecord().GetCallReference(), 3);
+}
+
+TEST_F(H323Values, EachRunStartsItsReferencesElsewhere) {
+  std::set<uint32_t> firsts;
+  for (int run = 0; run < 20; ++run) {
+    CallAdmissionRecord::ResetCallReferences();
+    const uint32_t first = CallAdmissionRecord().GetCallReference();
+    EXPECT_GE(first, 1);
+    EXPECT_LE(first, kCallReferenceMask);
+    firsts.insert(first);
+  }
+  // Twenty equal draws from 32767 values do not happen.
+  EXPECT_GT(firsts.size(), 1);
 }
 
 TEST_F(H323Values, TheRecordTakesARealGatekeepersAnswers) {

@@ -1,10 +1,13 @@
 #include "asn1/codec/tpkt.h"
+#include "tests/asn1/support/h323_judge.h"
 #include "tests/asn1/support/recorded_messages.h"
 #include "tests/h323/call/call_fixture.h"
 
 namespace velafon::test {
 namespace {
 
+using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::HasSubstr;
 using testing::StartsWith;
 using Reason = H323CallEndReason;
@@ -26,7 +29,15 @@ bool HasH245(CallState state) {
 
 using H323ReleaseTest = H323CallFixture;
 
+// Once CONNECT has gone either way the call took place, and its end is normal clearing.
+bool IsConnected(CallState state) {
+  return state == CallState::kAcceptingCall || state == CallState::kStartingH245 ||
+         state == CallState::kOperational;
+}
+
 TEST_F(H323ReleaseTest, HangupInEveryStateSendsReleaseComplete) {
+  std::vector<Bytes> releases;
+  std::vector<testing::Matcher<std::vector<std::string>>> expected;
   for (const CallState state : kLiveStates) {
     SCOPED_TRACE(GetH323CallStateName(state));
     Reach(state);
@@ -35,11 +46,33 @@ TEST_F(H323ReleaseTest, HangupInEveryStateSendsReleaseComplete) {
       peer->FollowShutdown();
     }
     if (state != CallState::kNull) {
-      peer->ExpectQ931(kQ931ReleaseComplete);
+      releases.push_back(peer->ExpectQ931(kQ931ReleaseComplete)->Encode());
+      expected.push_back(IsConnected(state) ? ElementsAre("16", "") : ElementsAre("", "3"));
     }
     EXPECT_EQ(peer->signalling.Receive(), std::nullopt);
     EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal, "You have requested call hang up."));
   }
+  // Cause and the index of the reason, destinationRejection being 3.
+  const CaptureFile judged = JudgeWithTshark(H323Layer::kQ931, releases);
+  EXPECT_THAT(judged.Fields("h225.releaseComplete_element && !_ws.malformed",
+                            {"q931.cause_value", "h225.reason"}),
+              ElementsAreArray(expected));
+}
+
+TEST_F(H323ReleaseTest, NormalClearingAfterConnectIsTheOtherPartysHangup) {
+  for (const CallState state : {CallState::kStartingH245, CallState::kOperational}) {
+    SCOPED_TRACE(GetH323CallStateName(state));
+    Reach(state);
+    peer->Say("slow.20.RELEASE_COMPLETE");
+    peer->FollowShutdown();
+    EXPECT_THAT(AwaitEnd(),
+                EndedWith(Reason::kNormal, StartsWith("Other party hangs up the call.")));
+  }
+  // Before CONNECT the same message is the end of an attempt.
+  Reach(CallState::kAwaitingConnect);
+  peer->Say("slow.20.RELEASE_COMPLETE");
+  peer->FollowShutdown();
+  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kAbortedByPeer));
 }
 
 TEST_F(H323ReleaseTest, HangupBeforeTheFirstStepPlacesNoCall) {

@@ -98,6 +98,7 @@ class CallSignalling : public testing::Test, public CoreServices {
     GetOptions().UseSelectedHostAddress = true;
     GetOptions().HostAddress = {0xC0000201};
     Protocol::Stack(codec, wire);
+    CallAdmissionRecord::ResetCallReferences(0x0FFF);
     NewCall();
   }
 
@@ -190,10 +191,10 @@ TEST_F(CallSignalling, TheSetupAddressesTheCalledPartyByItsRoute) {
   EXPECT_THAT(JudgeSent({"q931.call_ref", "q931.call_ref_flag", "h225.protocolIdentifier",
                          "q931.calling_party_number.digits", "q931.called_party_number.digits",
                          "h225.h323_ID", "h225.dialledDigits", "h225.ipV4", "h225.ipV4_port"}),
-              ElementsAre("1000|0|0.0.8.2250.0.1|||Zoë||192.0.2.2|1720",
-                          "1000|0|0.0.8.2250.0.1|555|911#|Zoë|911#||",
-                          "1000|0|0.0.8.2250.0.1|555||bob|1001||",
-                          "1000|0|0.0.8.2250.0.1|555|1002||1002||"));
+              ElementsAre("1001|0|0.0.8.2250.0.1|||Zoë||192.0.2.2|1720",
+                          "1002|0|0.0.8.2250.0.1|555|911#|Zoë|911#||",
+                          "1003|0|0.0.8.2250.0.1|555||bob|1001||",
+                          "1004|0|0.0.8.2250.0.1|555|1002||1002||"));
 }
 
 TEST_F(CallSignalling, AnOutgoingCallFollowsANewerPeersAnswers) {
@@ -234,7 +235,7 @@ TEST_F(CallSignalling, AnIncomingCallRingsAnswersAndHangsUpUnderTheCallersIdenti
                          "q931.call_state", "h225.reason"}),
               ElementsAre("0x01|493f|1||||||",
                           "0x07|493f|1|661de565-bbff-f111-8e3c-4ea963d85424|192.0.2.1|40000|||",
-                          "0x7d|493f|1||||30|0x0a|", "0x7b|493f|1||||||", "0x5a|493f|1||||||3"));
+                          "0x7d|493f|1||||30|0x0a|", "0x7b|493f|1||||||", "0x5a|493f|1||||16||"));
 }
 
 TEST_F(CallSignalling, MessagesWithoutUserInformationStillMoveTheCall) {

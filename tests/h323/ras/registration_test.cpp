@@ -201,6 +201,35 @@ TEST_F(Registration, AReregistrationIsNotRepeatedAfterTheUnregistration) {
                                   kReregistrationCancelled, kUnregistered));
 }
 
+TEST_F(Registration, TheGatekeeperMayEndItAndIsAnsweredEitherWay) {
+  client.SetReregistrationInterval(60);
+  RegisterAlice();
+  reports.clear();
+  gatekeeper.SetReaction(kRegistrationRequest, Reaction::kSilence);
+  loop.Advance(60000);
+  gatekeeper.Unregister(7);
+  Exchange();
+  EXPECT_FALSE(client.IsRegistered());
+  EXPECT_EQ(client.GetEndpointParameters().GetEndpointIdentifierText(), "");
+  EXPECT_EQ(controller.GetState(), State::kNotRegistered);
+  // Without a registration there is nothing to end.
+  gatekeeper.Unregister(8);
+  Exchange();
+  loop.Advance(120000);
+  Exchange();
+  EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), 2);
+  EXPECT_THAT(events, ElementsAre(kReregistrationStarted, kUnregisteredByGatekeeper,
+                                  kReregistrationCancelled));
+  EXPECT_THAT(reports, ElementsAre("Not registered", "2"));
+
+  const std::vector<Bytes> answers = {gatekeeper.Last(kUnregistrationConfirm).octets,
+                                      gatekeeper.Last(kUnregistrationReject).octets};
+  const CaptureFile capture = JudgeWithTshark(H323Layer::kRAS, answers);
+  EXPECT_THAT(capture.Fields("h225 && !_ws.malformed",
+                             {"h225.RasMessage", "h225.requestSeqNum", "h225.rejectReason"}),
+              ElementsAre(ElementsAre("7", "7", ""), ElementsAre("8", "8", "0")));
+}
+
 enum class Procedure { kRegister, kReregister, kReregisterOrGiveUp, kUnregister };
 enum class Trouble { kSilence, kReject, kWrongConfirm, kStrangersConfirm };
 

@@ -105,11 +105,11 @@ TEST_F(RASRequests, OnlyTheRightKindOfAnswerEndsTheWait) {
   const uint32_t seqNum = Ask("ARQ", "H:bob")->GetRequestSeqNum();
   const IPAddressPort phone = gatekeeper.Last(kRegistrationRequest).sender;
   gatekeeper.Send(RecordedRASMessage("gk-direct.09.disengageConfirm", seqNum), phone);
-  gatekeeper.Send(RecordedRASMessage("gk-drop.02.unregistrationRequest", seqNum), phone);
+  gatekeeper.Send(RecordedRASMessage("gk-drop.01.disengageRequest", seqNum), phone);
   gatekeeper.Send(RecordedRASMessage("gk-direct.06.admissionConfirm", seqNum + 1), phone);
   gatekeeper.Send({0xFF}, phone);
   Exchange();
-  EXPECT_THAT(unclaimed, ElementsAre(kDisengageConfirm, kUnregistrationRequest, kAdmissionConfirm));
+  EXPECT_THAT(unclaimed, ElementsAre(kDisengageConfirm, kDisengageRequest, kAdmissionConfirm));
   loop.Advance(14999);
   EXPECT_THAT(TakeResults(), ElementsAre(0x4002, 0x4002));
   loop.Advance(1);

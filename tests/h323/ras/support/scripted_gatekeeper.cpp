@@ -117,6 +117,15 @@ void ScriptedGatekeeper::Answer(const Received& request, Reaction reaction) {
   const uint32_t seqNum = GetRASSeqNum(request.message).value();
   const bool placesCall = type == kAdmissionRequest && !body["answerCall"].IsTrue();
   const std::optional<IPAddressPort> destination = FindDestination(body);
+  if (reaction == Reaction::kForgetCaller && type == kAdmissionRequest) {
+    ASN1Builder reason(kH225Module, "AdmissionRejectReason");
+    reason.Select("callerNotRegistered");
+    const ASN1ValuePtr value = reason.Take();
+    Send(
+        WithComponent(RecordedRASMessage(answers->reject, seqNum), "rejectReason", ASN1View(value)),
+        request.sender);
+    return;
+  }
   if (reaction == Reaction::kReject || (placesCall && !destination)) {
     Send(RecordedRASMessage(answers->reject, seqNum), request.sender);
     return;
@@ -159,6 +168,19 @@ std::optional<IPAddressPort> ScriptedGatekeeper::FindDestination(ASN1View admiss
 
 void ScriptedGatekeeper::SendIRQ(uint32_t seqNum) {
   Send(RecordedRASMessage("gk-poll.01.infoRequest", seqNum), Last(kRegistrationRequest).sender);
+}
+
+void ScriptedGatekeeper::Unregister(uint32_t seqNum) {
+  Send(RecordedRASMessage("gk-drop.02.unregistrationRequest", seqNum),
+       Last(kRegistrationRequest).sender);
+}
+
+void ScriptedGatekeeper::DropCall(const Received& admission, uint32_t seqNum) {
+  Bytes request = RecordedRASMessage("gk-drop.01.disengageRequest", seqNum);
+  for (const char* name : {"conferenceID", "callReferenceValue"}) {
+    request = WithComponent(request, name, admission.GetBody()[name]);
+  }
+  Send(std::move(request), admission.sender);
 }
 
 void ScriptedGatekeeper::Send(Bytes octets, IPAddressPort destination) {

@@ -26,7 +26,8 @@ Bytes RecordedRASMessage(std::string_view name, uint32_t seqNum);
 /// The ASN.1 modules must be loaded.
 class ScriptedGatekeeper : private Protocol {
  public:
-  enum class Reaction { kConfirm, kReject, kSilence };
+  /// kForgetCaller rejects an admission as from a gatekeeper that has restarted without a word.
+  enum class Reaction { kConfirm, kReject, kSilence, kForgetCaller };
 
   struct Received {
     ASN1View GetBody() const { return ASN1View(message).GetSelected(); }
@@ -62,6 +63,11 @@ class ScriptedGatekeeper : private Protocol {
   void Answer(const Received& request, Reaction reaction = Reaction::kConfirm);
   /// An InfoRequest to the endpoint that last asked to register.
   void SendIRQ(uint32_t seqNum = 1);
+  /// The recorded UnregistrationRequest of a gatekeeper that shuts down, to the same endpoint.
+  void Unregister(uint32_t seqNum = 2);
+  /// The recorded DisengageRequest (forcedDrop) for the call of that AdmissionRequest, to its
+  /// sender.
+  void DropCall(const Received& admission, uint32_t seqNum = 1);
   void Send(Bytes octets, IPAddressPort destination);
 
  private:

@@ -11,14 +11,19 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <sstream>
+#include <thread>
+#include <utility>
 
 #include "platform/descriptor.h"
+#include "platform/message_loop.h"
 
 namespace velafon {
 namespace {
@@ -132,6 +137,11 @@ struct KeptAddresses {
 
 thread_local KeptAddresses kept;
 
+// Each look-up that waits for the name service holds a thread; a name server that never answers
+// must not make them pile up without end.
+constexpr int kMaxLookUpThreads = 32;
+std::atomic<int> lookUpThreads = 0;
+
 }  // namespace
 
 std::vector<uint32_t> GetInterfaceAddresses() {
@@ -140,6 +150,48 @@ std::vector<uint32_t> GetInterfaceAddresses() {
 
 void ForgetInterfaceAddresses() {
   kept = {};
+}
+
+struct AddressLookUp::Shared {
+  std::mutex mutex;
+  MessageLoop& loop = MessageLoop::Current();
+  Done done;  ///< Empty once the answer is no longer wanted.
+};
+
+AddressLookUp::AddressLookUp(std::string name, Done done) : shared_(std::make_shared<Shared>()) {
+  shared_->done = std::move(done);
+  const auto answer = [](const std::shared_ptr<Shared>& shared, std::vector<uint32_t> addresses) {
+    // The owner lives on the loop's thread and outlives the loop's users, so while it wants the
+    // answer the loop is there to take it.
+    const std::scoped_lock lock(shared->mutex);
+    if (shared->done) {
+      shared->loop.Post([shared, addresses = std::move(addresses)]() mutable {
+        Done wanted;
+        {
+          const std::scoped_lock taking(shared->mutex);
+          wanted = std::exchange(shared->done, nullptr);
+        }
+        if (wanted) {
+          wanted(std::move(addresses));
+        }
+      });
+    }
+  };
+  if (++lookUpThreads > kMaxLookUpThreads) {
+    --lookUpThreads;
+    answer(shared_, {});
+    return;
+  }
+  std::thread([shared = shared_, name = std::move(name), answer] {
+    answer(shared, LookUpAddresses(name));
+    --lookUpThreads;
+  }).detach();
+}
+
+AddressLookUp::~AddressLookUp() {
+  Done unwanted;
+  const std::scoped_lock lock(shared_->mutex);
+  unwanted = std::exchange(shared_->done, nullptr);
 }
 
 std::vector<uint32_t> LookUpAddresses(std::string_view name) {

@@ -5,6 +5,7 @@
 
 #include "core/bin_data_event.h"
 #include "core/host_name.h"
+#include "core/log.h"
 
 namespace velafon {
 namespace {
@@ -49,6 +50,13 @@ bool ProtocolTCP::AttachSocket(Socket connection) {
 }
 
 void ProtocolTCP::OnAccepted(Socket connection) {
+  const IPAddressPort peer = SockaddrToIPAddressPort(connection.GetPeerName());
+  if (acceptedPeer_ != 0 && peer.address != acceptedPeer_) {
+    Log(LogLevel::kWarning, "TCP", GetId())
+        << "Refused connection from " << peer.ToTextWithPort() << " to " << GetName() << ": only "
+        << IPAddressPort{acceptedPeer_, 0}.ToText() << " may connect";
+    return;
+  }
   if (AttachSocket(std::move(connection))) {
     SendUp(std::make_unique<TCPConnectResultEvent>(GetPeerIPAddress()));
   }

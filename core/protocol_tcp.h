@@ -32,6 +32,9 @@ class ProtocolTCP : public Protocol {
 
   bool IsConnected() const { return stream_.GetState() == SocketTCPStream::State::kEstablished; }
   void SetAcceptEnabled(bool enabled) { acceptor_.SetAcceptEnabled(enabled); }
+  /// While listening, connections from any other address are closed at once, and the protocol
+  /// listens on for the peer it expects.
+  void AcceptOnlyFrom(uint32_t address) { acceptedPeer_ = address; }
 
   /// Where the protocol listens or listened. Each is all zero if there is none.
   IPAddressPort GetListeningIPAddress() const { return listeningAddress_; }
@@ -65,6 +68,7 @@ class ProtocolTCP : public Protocol {
   EventQueue heldUp_;
   EventQueue heldDown_;
   uint32_t connectionTag_ = 0;
+  uint32_t acceptedPeer_ = 0;  // 0 is anyone.
 };
 
 }  // namespace velafon

@@ -1,11 +1,14 @@
 #include "core/socket_tcp_listener.h"
 
 #include <cerrno>
+#include <limits>
 
 namespace velafon {
 namespace {
 
-constexpr int kBacklog = 5;
+// The system's maximum: Linux cuts a larger backlog to net.core.somaxconn. A burst of callers then
+// waits in the backlog instead of having its SYNs dropped.
+constexpr int kBacklog = std::numeric_limits<int>::max();
 
 }  // namespace
 
@@ -18,8 +21,8 @@ bool SocketTCPListener::Listen(uint32_t port) {
   return true;
 }
 
-// The backlog is short, so it is emptied at every wake: a peer that finds it full has its SYN
-// dropped and tries again only a second or more later.
+// The backlog is emptied at every wake: a peer that finds it full has its SYN dropped and tries
+// again only a second or more later.
 void SocketTCPListener::OnAccept() {
   const Lifetime::Watcher self = WatchLifetime();
   for (int i = 0; i < kReadsPerNotification && !self.expired() && acceptEnabled_ && IsOpen(); ++i) {

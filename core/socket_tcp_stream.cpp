@@ -83,41 +83,49 @@ void SocketTCPStream::SendQueued() {
 }
 
 void SocketTCPStream::WatchStream() {
-  Watch({.read = true, .write = !sendQueue_.IsEmpty()});
+  Watch({.read = !peerDone_, .write = !sendQueue_.IsEmpty()});
 }
 
 void SocketTCPStream::OnReceive() {
-  if (PauseWhenBacklogged(owner_.GetBacklog())) {
+  if (peerDone_ || PauseWhenBacklogged(owner_.GetBacklog())) {
     return;
   }
   const Lifetime::Watcher self = WatchLifetime();
   std::array<uint8_t, kReceiveBufferSize> buffer;
-  for (int i = 0; i < kReadsPerNotification && !self.expired() && IsOpen(); ++i) {
+  for (int i = 0; i < kReadsPerNotification && !self.expired() && IsOpen() && !peerDone_; ++i) {
     const TransferResult result = GetSocket().Receive(buffer);
     if (result.WouldBlock()) {
       return;
     }
     if (result.error != 0) {
       End(result.error, {});
-    } else if (result.size == 0) {
+    } else if (result.size == 0 && sendError_ != 0) {
       End(sendError_, GetSockName());
+    } else if (result.size == 0) {
+      OnPeerDone();
     } else {
       owner_.SendUp(std::make_unique<BinDataEvent>(ToBytes(ByteView(buffer).first(result.size))));
     }
   }
 }
 
+// The peer may have closed only its sending side (RFC 9293, 3.6) and still wait for the answer to
+// what it sent, so the connection stays open for writing until its owner closes it.
+void SocketTCPStream::OnPeerDone() {
+  peerDone_ = true;
+  WatchStream();
+  const Lifetime::Watcher self = WatchLifetime();
+  owner_.OnPeerClosed();
+  if (!self.expired()) {
+    owner_.SendUp(std::make_unique<TCPErrorEvent>(0, GetSockName()));
+  }
+}
+
 void SocketTCPStream::End(int error, IPAddressPort local) {
   const bool wasConnecting = state_ == State::kConnecting;
-  if (error == 0) {
-    // The peer may have closed only its sending side.
-    CloseInOrder();
-    owner_.OnPeerClosed();
-  } else {
-    state_ = State::kEnded;
-    sendQueue_ = {};
-    Close();
-  }
+  state_ = State::kEnded;
+  sendQueue_ = {};
+  Close();
   const Lifetime::Watcher self = WatchLifetime();
   if (wasConnecting) {
     owner_.SendUp(std::make_unique<TCPConnectResultEvent>(peer_, error));

@@ -36,6 +36,8 @@ class SocketTCPStream : public CSocketBaseCE {
   void OnConnect();
   void SendQueued();
   void WatchStream();
+  void OnPeerDone();
+  /// Ends the connection for a failure.
   void End(int error, IPAddressPort local);
 
   ProtocolTCP& owner_;
@@ -43,6 +45,8 @@ class SocketTCPStream : public CSocketBaseCE {
   IPAddressPort peer_;
   SendQueue sendQueue_;
   int sendError_ = 0;
+  /// The peer has sent all that it will.
+  bool peerDone_ = false;
 };
 
 }  // namespace velafon

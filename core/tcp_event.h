@@ -51,7 +51,8 @@ struct TCPErrorEvent : TCPEvent {
 
   std::string address;
   uint32_t port;
-  /// 0 if the peer closed in order.
+  /// 0 if the peer closed in order. It sends no more, but what is sent down still reaches it until
+  /// the connection is closed from this side.
   int error;
 };
 

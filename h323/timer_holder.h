@@ -19,6 +19,9 @@ class TimerHolder {
   /// Replaces the timer by a running one.
   bool Start(uint32_t timeoutMs, std::string name);
   void Drop();
+  /// True from Start until the timer is dropped.
+  bool IsHeld() const { return timer_ != nullptr; }
+  bool Holds(const Timer* timer) const { return timer != nullptr && timer_.Get() == timer; }
 
   /// To end a log line: why Start failed, after ": ", if that is known.
   std::string GetErrorSuffix() const { return errorText_.empty() ? "" : ": " + errorText_; }

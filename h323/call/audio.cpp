@@ -57,6 +57,7 @@ void ProtocolH323Call::OnManagerEvent(LogicalChannelManagerEvent& event) {
   if (event.code == LogicalChannelManagerEvent::kSendPrimitive) {
     SendToH245(std::move(event.primitive));
   } else if (event.code == LogicalChannelManagerEvent::kChannelOpened) {
+    incomingAudioOpened_ = incomingAudioOpened_ || !event.channel->IsOutgoing();
     if (event.channel->IsOutgoing() ? outgoingAudioEnabled_ : incomingAudioEnabled_) {
       event.channel->EnableMedia(true);
       // Only this marks the media session as started, by which the conference commands go.
@@ -82,9 +83,13 @@ void ProtocolH323Call::StartWatchdog() {
   }
 }
 
-void ProtocolH323Call::OnTimerEvent(TimerEventCode code, Timer* /*timer*/, uint32_t /*lateness*/) {
+void ProtocolH323Call::OnTimerEvent(TimerEventCode code, Timer* timer, uint32_t /*lateness*/) {
   if (code != TIMER_EVENT_CLOSED && code != TIMER_EVENT_EXPIRED) {
     return;
+  }
+  if (controlChannelWait_.Holds(timer)) {
+    return code == TIMER_EVENT_EXPIRED ? OnControlChannelNotConnected()
+                                       : controlChannelWait_.Drop();
   }
   watchdog_.Drop();
   if (code == TIMER_EVENT_CLOSED || state_ != State::kOperational) {
@@ -92,10 +97,20 @@ void ProtocolH323Call::OnTimerEvent(TimerEventCode code, Timer* /*timer*/, uint3
   }
   if (channels_->FindActiveIncomingAudio()) {
     LogLine() << "Incoming audio watchdog detected an active incoming audio channel";
+  } else if (IsIncomingAudioClosing()) {
+    LogLine() << "Incoming audio watchdog found the incoming audio channel closing";
   } else {
     LogLine(LogLevel::kWarning) << "Incoming audio channel not opened. Performing hangup...";
     EndCall(H323CallEndReason::kMediaFailed, "Incoming audio channel not opened.");
   }
+}
+
+// A channel that either side is closing was opened, even if the peer's close has removed it.
+bool ProtocolH323Call::IsIncomingAudioClosing() const {
+  return incomingAudioOpened_ ||
+         std::ranges::any_of(channels_->GetChannels(kIncomingChannel), [](const auto& channel) {
+           return channel->GetState() == LogicalChannelState::kAwaitingClose;
+         });
 }
 
 // Otherwise a channel that is closed unanswered would make way for the next format.

@@ -50,6 +50,7 @@ bool ProtocolH323Call::OnTCPEvent(const Event& event) {
     return false;
   }
   if (event.GetCode() == TCP_EVENT_CONNECT_RESULT && state_ == State::kAcceptingCall) {
+    controlChannelWait_.Drop();
     LogLine() << "H.245 channel connected";
     SetState(State::kStartingH245);
     OnControlChannelEstablished();
@@ -108,6 +109,13 @@ void ProtocolH323Call::CloseLogicalChannels() {
   } else {
     Post(H323_EVENT_END_H245_SESSION);
   }
+}
+
+void ProtocolH323Call::DropChannels() {
+  if (channels_->GetChannelCount(kAnyChannel) > 0) {
+    LogLine() << "Other party has left the call. Closing logical channels without confirmation";
+  }
+  CloseAudio();
 }
 
 void ProtocolH323Call::OnH245Terminated() {

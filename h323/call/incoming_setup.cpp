@@ -1,11 +1,19 @@
 // From the peer's SETUP to the user's answer (H.323 clause 8.1).
 
+#include "core/format.h"
+#include "h323/call/call_signalling_stack.h"
 #include "h323/call/control_channel_stack.h"
 #include "h323/call/protocol_h323_call.h"
 #include "h323/call_log.h"
 #include "h323/q931/elements.h"
 
 namespace velafon {
+namespace {
+
+/// As long as H.245 lets a peer keep a request waiting (T101).
+constexpr uint32_t kControlChannelTimeoutMs = 30000;
+
+}  // namespace
 
 void ProtocolH323Call::OnSetup(const Q931Message& setup) {
   LogLine() << "Incoming call";
@@ -41,13 +49,31 @@ bool ProtocolH323Call::Accept() {
   return true;
 }
 
+// Only the caller may open H.245, and only for so long. A stranger that reached the port first
+// could end the call, or have its sound sent where it likes.
 void ProtocolH323Call::AnswerCall() {
-  controlChannel_ = std::make_unique<ControlChannelStack>(
-      *this, std::make_unique<ProtocolTCP>(0, "Listening Control Channel"));
+  auto listener = std::make_unique<ProtocolTCP>(0, "Listening Control Channel");
+  listener->AcceptOnlyFrom(signalling_->GetPeerAddress().address);
+  controlChannel_ = std::make_unique<ControlChannelStack>(*this, std::move(listener));
+  if (!controlChannelWait_.Start(kControlChannelTimeoutMs, "H.245 Connection Wait")) {
+    LogLine(LogLevel::kError) << "Failed to start H.245 connection timer"
+                              << controlChannelWait_.GetErrorSuffix();
+  }
   SetState(State::kAcceptingCall);
   NotifyAnswered();
   connected_ = true;
   Post(Q931_CONNECT_REQUEST);
+}
+
+void ProtocolH323Call::OnControlChannelNotConnected() {
+  controlChannelWait_.Drop();
+  if (state_ == State::kAcceptingCall) {
+    LogLine(LogLevel::kWarning)
+        << "Other party has not opened the H.245 channel. Terminating call...";
+    EndCall(H323CallEndReason::kStartupFailed,
+            Format("Other party has not connected to the H.245 channel in %lu ms",
+                   kControlChannelTimeoutMs));
+  }
 }
 
 bool ProtocolH323Call::Reject() {

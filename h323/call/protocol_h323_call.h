@@ -127,6 +127,7 @@ class ProtocolH323Call final : public CProtocolCall,
   // incoming_setup.cpp
   void OnSetup(const Q931Message& setup);
   void AnswerCall();
+  void OnControlChannelNotConnected();
 
   // admission.cpp
   /// Each enters the state that awaits the answer if it succeeds.
@@ -149,6 +150,7 @@ class ProtocolH323Call final : public CProtocolCall,
   void SendToH245(EventPtr event) override;
   void OnStartupFinished() override;
   void CloseLogicalChannels();
+  void DropChannels() override;
   void OnH245Terminated();
   void OnH245Failure();
 
@@ -156,6 +158,7 @@ class ProtocolH323Call final : public CProtocolCall,
   void BecomeOperational();
   void OpenOutgoingAudio();
   void StartWatchdog();
+  bool IsIncomingAudioClosing() const;
   void StopOpeningAudio();
   void CloseAudio();
   void OnManagerEvent(LogicalChannelManagerEvent& event) override;
@@ -165,7 +168,7 @@ class ProtocolH323Call final : public CProtocolCall,
   // release.cpp
   /// Ends the call from this side. Unlike Hangup it leaves gateway hunting to go on.
   void EndCall(H323CallEndReason reason, std::string_view details);
-  /// Ends a call whose signalling is over already.
+  /// Ends a call whose signalling is over already, waiting on the peer for nothing.
   void Abandon(H323CallEndReason reason, std::string_view details);
   bool IsEnding() const { return state_ >= State::kPerformingHangup; }
   void OnReleaseComplete(const Q931Message& message);
@@ -199,6 +202,7 @@ class ProtocolH323Call final : public CProtocolCall,
   H245ControlEntity& control_ = AddEntity<H245ControlEntity>(static_cast<Protocol&>(*this),
                                                              static_cast<IH245ControlUser&>(*this));
   IPAddressPort remoteH245Address_;
+  TimerHolder controlChannelWait_{*this};  // From CONNECT until the peer opens H.245.
   bool h245Active_ = false;
   std::optional<H245CapabilitySet> localCapabilities_;
   std::optional<H245CapabilitySet> remoteCapabilities_;
@@ -208,6 +212,7 @@ class ProtocolH323Call final : public CProtocolCall,
       MakeRef<AudioChannelOpeningProcedure>(GetId(), channels_);
   TimerHolder watchdog_{*this};
   bool incomingAudioEnabled_ = false;
+  bool incomingAudioOpened_ = false;  // The peer has had a channel open.
   bool outgoingAudioEnabled_ = false;
 
   std::string huntingNumber_;

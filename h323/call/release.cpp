@@ -52,8 +52,16 @@ void ProtocolH323Call::EndCall(H323CallEndReason reason, std::string_view detail
 
 void ProtocolH323Call::Abandon(H323CallEndReason reason, std::string_view details) {
   signallingOpen_ = false;
-  if (!IsEnding()) {
-    EndCall(reason, details);
+  const bool ending = IsEnding();
+  if (!ending) {
+    SetEndReasonCode(reason, details);
+  }
+  // Also our own orderly hang-up waits no longer for a peer that has gone.
+  if (h245Active_) {
+    control_.EndNow();
+  }
+  if (!ending) {
+    StartHangup();
   }
 }
 
@@ -132,6 +140,7 @@ void ProtocolH323Call::ContinueHunting() {
 }
 
 void ProtocolH323Call::Cleanup() {
+  controlChannelWait_.Drop();
   CloseAudio();
   controlChannel_ = nullptr;
   signalling_ = nullptr;

@@ -58,6 +58,12 @@ void AudioLogicalChannel::StartCloseTimer(uint32_t timeoutMs) {
   }
 }
 
+void AudioLogicalChannel::LimitCloseWait(uint32_t timeoutMs) {
+  if (GetState() == kAwaitingClose && !closeTimer_.IsHeld()) {
+    StartCloseTimer(timeoutMs);
+  }
+}
+
 void AudioLogicalChannel::OnTimerEvent(TimerEventCode code, Timer* /*timer*/,
                                        uint32_t /*lateness*/) {
   if (code == TIMER_EVENT_CLOSED) {

@@ -43,6 +43,8 @@ class AudioLogicalChannel : public LogicalChannel, private TimerListener {
 
   void Activate();
   void FailAndClose();
+  /// Gives a close that would otherwise wait for the peer without a limit one after all.
+  void LimitCloseWait(uint32_t timeoutMs);
 
   LogStream LogLine(LogLevel level = LogLevel::kInfo) const;
   /// The data type's name with its markup.

@@ -166,20 +166,28 @@ void H245ControlEntity::EndSession() {
   }
 }
 
+// The peer that has sent it answers nothing more, so its channels are not asked to close.
 bool H245ControlEntity::OnEndSessionCommand(EventPtr& /*event*/) {
   constexpr std::string_view kDetails = "Other party closed H.245 channel using EndSessionCommand";
   LogLine() << "End Session Command received";
   if (IsStartingUp()) {
     call_.SetEndReasonCode(H323CallEndReason::kStartupFailed, kDetails);
-    SendEndSessionCommand();
-    Close();
   } else if (GetState() == kOperational) {
     call_.SetEndReasonCode(H323CallEndReason::kNormal, kDetails);
-    CloseChannels();
-  } else if (GetState() == kAwaitingEndSession) {
-    Close();
   }
+  EndNow();
   return true;
+}
+
+void H245ControlEntity::EndNow() {
+  if (GetState() == kClosed) {
+    return;
+  }
+  if (GetState() != kAwaitingEndSession) {
+    call_.DropChannels();
+    SendEndSessionCommand();
+  }
+  Close();
 }
 
 bool H245ControlEntity::OnEndSessionTimeout(EventPtr& /*event*/) {

@@ -25,6 +25,8 @@ class IH245ControlUser {
   virtual bool SetEndReasonCode(H323CallEndReason reason, std::string_view details) = 0;
   /// Capabilities are exchanged, and it is settled who is master.
   virtual void OnStartupFinished() = 0;
+  /// Stops the media and closes every channel at once, telling the peer nothing.
+  virtual void DropChannels() = 0;
 
  protected:
   ~IH245ControlUser() = default;
@@ -52,6 +54,9 @@ class H245ControlEntity : public Entity {
   void Shutdown();
   /// Goes on with the shutdown once the call has closed its channels.
   void EndSession();
+  /// For a peer that has left the call: drops the channels, sends EndSessionCommand and awaits
+  /// nothing more (H.323 clause 8.5). H323_EVENT_H245_TERMINATED follows.
+  void EndNow();
   /// `error` is an errno value, or 0 if the peer closed in order.
   void OnTransportClosed(int error);
 

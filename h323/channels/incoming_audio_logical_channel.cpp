@@ -9,6 +9,12 @@
 #include "media/codec_info.h"
 
 namespace velafon {
+namespace {
+
+/// What H.245 gives a peer to answer a request about a channel (T103, T108).
+constexpr uint32_t kPeerCloseTimeoutMs = 30000;
+
+}  // namespace
 
 IncomingAudioLogicalChannel::IncomingAudioLogicalChannel(ProtocolId callId, uint32_t number,
                                                          ASN1View request)
@@ -105,11 +111,22 @@ bool IncomingAudioLogicalChannel::OnPrimitive(const H245PrimitiveEvent& primitiv
       CloseNow();
       return true;
     case RCC_CLOSE_CONFIRM:
-      // The peer's CloseLogicalChannel is still to come.
+      // The peer's CloseLogicalChannel is still to come, but not at any time.
       LogLine() << "Remote has confirmed incoming LC close request for LCN = " << GetNumber();
+      LimitCloseWait(kPeerCloseTimeoutMs);
       return true;
     case RCC_REJECT_INDICATION:
-      LogLine() << "Remote has rejected our request to close incoming LC, LCN = " << GetNumber();
+      if (primitive.source == H245Source::kProtocol) {
+        // T108 ran out: the peer has not answered, and is not asked again.
+        LogLine(LogLevel::kWarning) << "Request to close incoming LC, LCN = " << GetNumber()
+                                    << ", expired. Assuming it closed.";
+        LogClosed();
+        CloseNow();
+      } else {
+        // It keeps its channel for now; the call that is ending does not wait for ever.
+        LogLine() << "Remote has rejected our request to close incoming LC, LCN = " << GetNumber();
+        LimitCloseWait(kPeerCloseTimeoutMs);
+      }
       return true;
     default:
       return false;

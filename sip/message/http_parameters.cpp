@@ -18,7 +18,8 @@ int CParameter::Parse(std::string_view& text) {
   if (rest.size() < 2) {
     return ParseFailure("parameter [H3.6] without value: ", text);
   }
-  if (!SkipChar(rest, '=')) {
+  // RFC 3261, 25.1: EQUAL is SWS "=" SWS.
+  if (!SkipMark(rest, '=')) {
     return ParseFailure("parameter [H3.6] with unrecognized value: ", text);
   }
   if (const auto token = ExtractToken(rest)) {

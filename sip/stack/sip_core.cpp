@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "call/phone_client.h"
 #include "core/format.h"
@@ -248,16 +249,21 @@ void CProtocolSIPCore::OnRegistrationEvent(SIPRegistrationEvent event,
   switch (event) {
     case SIPRegistrationEvent::kReset:
       proxyRegistered_ = false;
+      proxyOffAfterFailure_ = false;
       break;
     case SIPRegistrationEvent::kRequestSent:
       LogSIPInfo(GetId(), kSource) << "Proxy registration started";
       break;
     case SIPRegistrationEvent::kRegistered:
       proxyRegistered_ = true;
+      if (std::exchange(proxyOffAfterFailure_, false)) {
+        GetOptions().UseOutboundProxy = true;
+      }
       LogSIPInfo(GetId(), kSource) << "Proxy registration succeeded";
       break;
     case SIPRegistrationEvent::kFailed:
       proxyRegistered_ = false;
+      proxyOffAfterFailure_ = proxyOffAfterFailure_ || GetOptions().UseOutboundProxy;
       GetOptions().UseOutboundProxy = false;
       LogSIPInfo(GetId(), kSource) << kFailure;
       if (IPhoneClient* client = FindSubsystem(kPhoneClientName)) {

@@ -103,6 +103,9 @@ class CProtocolSIPCore final : public Protocol, private ISIPRegistrationListener
   /// The local tags of the latest calls, by which a re-INVITE that crossed the BYE is recognised.
   std::deque<std::string> endedTags_;
   bool proxyRegistered_ = false;
+  /// A failed registration switched the outbound proxy off; a later success switches it on again,
+  /// so that calls and the registration agree on the proxy.
+  bool proxyOffAfterFailure_ = false;
 };
 
 }  // namespace velafon

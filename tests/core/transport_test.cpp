@@ -218,6 +218,18 @@ TEST_F(TCPTest, PeerThatSpeaksFirstAndClosesIsHeardInOrder) {
   EXPECT_THAT(Heard(3), ElementsAre("connected", "hello", Ended(0)));
 }
 
+TEST_F(TCPTest, PeerThatClosesItsSendingSideStillGetsTheAnswer) {
+  ProtocolTCP& tcp = Connect();
+  peer.Send(AsBytes("question"));
+  shutdown(peer.GetDescriptor(), SHUT_WR);
+  EXPECT_THAT(Heard(3), ElementsAre("connected", "question", Ended(0)));
+  user.SendDown(MakePacket("answer"));
+  ProtocolDriver::RunUntilIdle(tcp);
+  user.SendDown(MakePacket(" and more"));
+  tcp.Close();
+  EXPECT_EQ(ReadToEnd(), "answer and more");
+}
+
 TEST_F(TCPTest, ResetComesOnceAfterTheDataAndRaisesNoSignal) {
   ProtocolTCP& tcp = Connect();
   Heard(1);
@@ -260,8 +272,9 @@ TEST_F(TCPTest, OwnListeningSocketAcceptsOnceAndNeverAfterConnect) {
   user.SendDown(MakePacket("early"));
   peer = Dial(port);
   shutdown(peer.GetDescriptor(), SHUT_WR);
-  EXPECT_EQ(ReadToEnd(), "early");
   EXPECT_THAT(Heard(2), ElementsAre("connected", Ended(0)));
+  tcp.Close();
+  EXPECT_EQ(ReadToEnd(), "early");
   EXPECT_EQ(Dial(port).TakeError(), ECONNREFUSED);
   EXPECT_EQ(Dial(Connect().GetListeningIPAddress().port).TakeError(), ECONNREFUSED);
 }
@@ -280,11 +293,11 @@ TEST_F(TCPTest, AcceptedConnectionHoldsItsDataUntilLinked) {
   EXPECT_EQ(user.events[1]->GetTag(), 7);
 }
 
-// A peer that finds the short backlog full waits a second for its next try.
+// A peer that finds the backlog full waits a second for its next try.
 TEST_F(TCPTest, ServerEmptiesTheBacklogAtEachWake) {
   Add<ProtocolTCPConnectionServer>(kPort, "Server");
   loop.RunPending();
-  constexpr size_t kWaiting = 6;  // What a backlog of 5 holds on Linux.
+  constexpr size_t kWaiting = 6;  // Fewer than one wake takes.
   std::vector<Socket> peers;
   for (size_t i = 0; i < kWaiting; ++i) {
     peers.push_back(Dial(kPort));
@@ -292,6 +305,24 @@ TEST_F(TCPTest, ServerEmptiesTheBacklogAtEachWake) {
   ASSERT_TRUE(loop.RunOne(test::kPatienceMs));
   ProtocolDriver::RunUntilIdle(user);
   EXPECT_EQ(user.events.size(), kWaiting);
+}
+
+// With the system's backlog a burst of callers waits for the server; none has its SYN dropped.
+TEST_F(TCPTest, BurstOfConnectionsWaitsInTheBacklog) {
+  Add<ProtocolTCPConnectionServer>(kPort, "Server");
+  constexpr size_t kBurst = 100;
+  std::vector<Socket> peers(kBurst);
+  std::vector<pollfd> entries;
+  for (Socket& caller : peers) {
+    caller.Open(SocketType::kStream);
+    caller.Connect(IPAddressPortToSockaddr(kPeer));
+    entries.push_back({caller.GetDescriptor(), POLLOUT, 0});
+  }
+  // The loop stands still, so only the backlog holds the connections.
+  for (pollfd& entry : entries) {
+    ASSERT_EQ(poll(&entry, 1, test::kPatienceMs), 1);
+  }
+  EXPECT_EQ(Heard(kBurst).size(), kBurst);
 }
 
 TEST_F(TCPTest, ServerWithoutDescriptorsRestsAndThenAccepts) {

@@ -1,11 +1,16 @@
 // Two real phones reach each other by every road that leads through a third party. The direct ones
 // are in two_phones_test.cpp.
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gmock/gmock.h>
 
 #include "app/gateways/gateway_profile.h"
 #include "app/main_window/control_ids.h"
 #include "asn1/built_in_modules.h"
+#include "h323/alias_address.h"
 #include "tests/directory/support/slapd.h"
 #include "tests/h323/ras/support/scripted_gatekeeper.h"
 #include "tests/sip/support/kamailio.h"
@@ -118,6 +123,26 @@ TEST_F(MainRoads, ThroughAGatekeeper) {
   Converse(ann, "H323:GK:E164:1002");
   Converse(bob, "H323:GK:E164:1001");
   EXPECT_TRUE(gatekeeper->WaitFor(RASMessageType::kDisengageRequest, 4));
+}
+
+// A gatekeeper that shuts down ends the registrations, and takes them again when it is back.
+TEST_F(MainRoads, AGatekeepersUnregistrationIsConfirmedAndTheRegistrationMadeAgain) {
+  gatekeeper.emplace();
+  UseGatekeeper(ann, "1001");
+  UseGatekeeper(bob, "1002");
+  Start();
+  ASSERT_TRUE(
+      WaitUntil([&] { return gatekeeper->Knows("E:1001") && gatekeeper->Knows("E:1002"); }));
+  const auto anns = std::ranges::find_if(gatekeeper->GetReceived(), [](const auto& received) {
+    return GetAliasStrings(received.GetBody()["terminalAlias"]).strings ==
+           std::vector<std::string>{"E:1001"};
+  });
+  ASSERT_NE(anns, gatekeeper->GetReceived().end());
+  gatekeeper->Send(RecordedRASMessage("gk-drop.02.unregistrationRequest", 2), anns->sender);
+  ann.AnswerBox("Unregistered by Gatekeeper");
+  ASSERT_TRUE(gatekeeper->WaitFor(RASMessageType::kRegistrationRequest, 3));
+  EXPECT_EQ(gatekeeper->Count(RASMessageType::kUnregistrationConfirm), 1);
+  Converse(ann, "H323:GK:E164:1002");
 }
 
 TEST_F(MainRoads, ByHuntingThroughTheDirectoryAndByHandOff) {

@@ -95,7 +95,7 @@ int CSDP_Media::ParseLines(std::span<const std::string_view>& lines) {
         }
         break;
       case 'b':
-        if (!AddKnownBandwidth(m_bandwidths, value)) {
+        if (std::string_view rest = value; !AddKnownBandwidth(m_bandwidths, rest)) {
           LogParserNotice("Bad bandwidth:", value);
         }
         break;
@@ -161,6 +161,44 @@ std::vector<const CodecInfo*> CSDP_Media::GetLocalCodecList() {
   return codecs;
 }
 
+namespace {
+
+std::optional<SDPDirection> FindDirection(const std::vector<CSDP_Attribute>& attributes) {
+  static constexpr std::pair<std::string_view, SDPDirection> kDirections[] = {
+      {"sendrecv", SDPDirection::kSendRecv},
+      {"sendonly", SDPDirection::kSendOnly},
+      {"recvonly", SDPDirection::kRecvOnly},
+      {"inactive", SDPDirection::kInactive}};
+  for (const CSDP_Attribute& attribute : attributes) {
+    for (const auto& [name, direction] : kDirections) {
+      if (attribute.m_bNoValue && attribute.m_strName == name) {
+        return direction;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+SDPDirection CSDP_Media::GetDirection(const std::vector<CSDP_Attribute>& sessionAttributes) const {
+  return FindDirection(m_attributes)
+      .value_or(FindDirection(sessionAttributes).value_or(SDPDirection::kSendRecv));
+}
+
+CSDP_Media CSDP_Media::MakeRefusal() const {
+  CSDP_Media refusal;
+  refusal.m_strMedia = m_strMedia;
+  refusal.m_strTransport = m_strTransport;
+  refusal.m_payloadTypes = m_payloadTypes;
+  refusal.m_formats = m_formats;
+  // An m= line names at least one format.
+  if (refusal.m_payloadTypes.empty() && refusal.m_formats.empty()) {
+    refusal.m_formats.emplace_back("0");
+  }
+  return refusal;
+}
+
 std::optional<SDPCodecMatch> CSDP_Media::MatchCodec(
     const std::vector<const CodecInfo*>& codecs) const {
   const DynamicRtpmaps rtpmaps = FindDynamicRtpmaps(m_attributes);
@@ -168,7 +206,7 @@ std::optional<SDPCodecMatch> CSDP_Media::MatchCodec(
     for (const uint8_t payloadType : m_payloadTypes) {
       const CSDP_Attribute* rtpmap = payloadType < rtpmaps.size() ? rtpmaps[payloadType] : nullptr;
       if (payloadType == codec->payloadType ||
-          (rtpmap != nullptr && rtpmap->m_strEncodingName == codec->encodingName)) {
+          (rtpmap != nullptr && EqualsNoCase(rtpmap->m_strEncodingName, codec->encodingName))) {
         return SDPCodecMatch{codec, payloadType};
       }
     }

@@ -19,6 +19,9 @@ struct CodecInfo;
 inline constexpr uint8_t kFirstDynamicPayloadType = 96;
 inline constexpr uint8_t kLastDynamicPayloadType = 127;
 
+/// Which way the media flow, seen from the side that wrote the description (RFC 3264, 5.1).
+enum class SDPDirection { kSendRecv, kSendOnly, kRecvOnly, kInactive };
+
 /// A local codec that the peer can use, with the number that the peer gives it.
 struct SDPCodecMatch {
   const CodecInfo* codec = nullptr;
@@ -44,6 +47,11 @@ class CSDP_Media : public CSIPElement {
   bool HasKey() const { return !m_strKey.empty(); }
   bool HasBandwidths() const { return !m_bandwidths.empty(); }
   bool HasAttributes() const { return !m_attributes.empty(); }
+
+  /// The direction attribute of these media, else that of the session's `sessionAttributes`.
+  SDPDirection GetDirection(const std::vector<CSDP_Attribute>& sessionAttributes) const;
+  /// The same media line with the port 0, which refuses the stream in an answer (RFC 3264, 6).
+  CSDP_Media MakeRefusal() const;
 
   /// The codecs that the phone offers, one for each payload type, in the built-in order.
   static std::vector<const CodecInfo*> GetLocalCodecList();

@@ -240,9 +240,27 @@ void CSDP_Session::BuildAnswer(uint32_t rtpPort, uint8_t payloadType,
   }
 }
 
+void CSDP_Session::BuildAnswerTo(const CSDP_Session& offer, const UsableMedia& chosen,
+                                 uint32_t rtpPort, std::string_view encodingName) {
+  BuildAnswer(rtpPort, chosen.payloadType, encodingName);
+  CSDP_Media taken = std::move(m_media.front());
+  static constexpr std::string_view kAnswers[] = {"", "recvonly", "sendonly", "inactive"};
+  if (std::string_view answer = kAnswers[static_cast<size_t>(chosen.direction)]; !answer.empty()) {
+    ParseNextItem(taken.m_attributes, answer);
+  }
+  m_media.clear();
+  for (const CSDP_Media& offered : offer.m_media) {
+    m_media.push_back(offered.MakeRefusal());
+  }
+  if (chosen.index < m_media.size()) {
+    m_media[chosen.index] = std::move(taken);
+  }
+}
+
 std::optional<UsableMedia> CSDP_Session::FindUsableMedia(
     const std::vector<const CodecInfo*>& codecs) const {
-  for (const CSDP_Media& media : m_media) {
+  for (size_t index = 0; index < m_media.size(); ++index) {
+    const CSDP_Media& media = m_media[index];
     const CSDP_Connection& connection =
         media.m_connection.IsSet() ? media.m_connection : m_connection;
     IPAddressPort remote;
@@ -250,7 +268,8 @@ std::optional<UsableMedia> CSDP_Session::FindUsableMedia(
       continue;
     }
     if (const auto match = media.MatchCodec(codecs)) {
-      return UsableMedia{match->codec, match->payloadType, remote};
+      return UsableMedia{match->codec, match->payloadType, remote, index,
+                         media.GetDirection(m_attributes)};
     }
   }
   return std::nullopt;

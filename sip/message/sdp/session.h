@@ -20,6 +20,16 @@ struct UsableMedia {
   uint8_t payloadType = 0;
   /// Where the peer receives RTP. The address 0 puts the stream on hold (RFC 3264, 8.4).
   IPAddressPort remote;
+  /// Which of the description's media these are.
+  size_t index = 0;
+  /// As the peer wrote it: sendonly or inactive also put the stream on hold.
+  SDPDirection direction = SDPDirection::kSendRecv;
+
+  /// Whether the peer takes what the phone sends.
+  bool PeerReceives() const {
+    return remote.address != 0 && direction != SDPDirection::kSendOnly &&
+           direction != SDPDirection::kInactive;
+  }
 };
 
 /// A session description (RFC 2327), with the phone's side of offer and answer (RFC 3264).
@@ -37,6 +47,11 @@ class CSDP_Session : public CSIPElement {
   void BuildOffer(uint32_t rtpPort);
   /// The same with one payload type. A dynamic one needs the `encodingName` for its rtpmap.
   void BuildAnswer(uint32_t rtpPort, uint8_t payloadType, std::string_view encodingName = {});
+  /// An answer to `offer` that takes its `chosen` media with one payload type, as BuildAnswer,
+  /// and refuses all its other media, one m= line for each in their order (RFC 3264, 6). The
+  /// direction answers the offered one (6.1).
+  void BuildAnswerTo(const CSDP_Session& offer, const UsableMedia& chosen, uint32_t rtpPort,
+                     std::string_view encodingName);
 
   /// The first media that are not refused, have an IPv4 address and list one of `codecs`.
   std::optional<UsableMedia> FindUsableMedia(

@@ -223,8 +223,11 @@ bool CStreamParserSIP::EndHeaders() {
                                 << "Content-Length header is missing with stream transport"
                                 << BoldOff;
   }
+  if (datagramMode_ && badContentLength_) {
+    return FailFraming("Bad Content-Length");
+  }
   if (datagramMode_ && bodyLength_ > unread_.size()) {
-    return Fail("Packet is too short");
+    return FailFraming("Packet is too short");
   }
   return headSize_ + bodyLength_ > kMaxMessageSize ? Fail(kTooLong) : ReadBody();
 }
@@ -281,6 +284,8 @@ void CStreamParserSIP::AddHeader(ESIPHeaderType type, std::string_view name,
     LogParserNotice("Response header in request or vice versa: ", ToUpper(name));
   } else if (ParseHeaderValue(*header, value) != kParseOk) {
     LogDroppedHeader("Unable to parse header field: ", name, value);
+    // Such as a negative length: the body cannot be told from what follows it.
+    badContentLength_ = badContentLength_ || type == HDR_CONTENT_LENGTH;
   } else {
     packet_->headers_.push_back(std::move(header));
   }
@@ -340,10 +345,25 @@ void CStreamParserSIP::Reset(bool clearStreamBuffer) {
   headSize_ = 0;
   bodyLength_ = 0;
   packet_.reset();
+  badContentLength_ = false;
+  badlyFramed_ = false;
   errorText_.clear();
   if (clearStreamBuffer) {
     unread_ = {};
   }
+}
+
+std::unique_ptr<CPacketSIP2> CStreamParserSIP::TakeBadlyFramedRequest() {
+  if (!badlyFramed_ || !packet_ || packet_->IsResponse() || packet_->IsACK()) {
+    return nullptr;
+  }
+  badlyFramed_ = false;
+  return MakePacket();
+}
+
+bool CStreamParserSIP::FailFraming(std::string_view text) {
+  badlyFramed_ = true;
+  return Fail(text);
 }
 
 bool CStreamParserSIP::Fail(std::string_view text) {

@@ -68,6 +68,11 @@ class CStreamParserSIP {
   State GetState() const { return state_; }
   const std::string& GetErrorText() const { return errorText_; }
 
+  /// After a failure: the datagram's request whose Content-Length is unreadable or runs past the
+  /// datagram, to be answered with 400 (RFC 3261, 18.3). Null for any other failure, and for an
+  /// ACK, which is never answered.
+  std::unique_ptr<CPacketSIP2> TakeBadlyFramedRequest();
+
  private:
   bool DoStep();
   bool ProcessState();
@@ -82,6 +87,7 @@ class CStreamParserSIP {
   bool ReadBody();
   bool ParseBody();
   bool Fail(std::string_view text);
+  bool FailFraming(std::string_view text);
 
   IStreamParserSIPSink* sink_ = nullptr;
   bool datagramMode_ = true;
@@ -95,6 +101,8 @@ class CStreamParserSIP {
   size_t headSize_ = 0;
   size_t bodyLength_ = 0;
   std::unique_ptr<CPacketSIP2> packet_;
+  bool badContentLength_ = false;
+  bool badlyFramed_ = false;
   std::string errorText_;
 };
 

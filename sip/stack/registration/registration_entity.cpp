@@ -9,8 +9,8 @@
 namespace velafon {
 namespace {
 
-/// A registrar that grants less is not asked more often for it.
-constexpr uint32_t kShortestExpirySeconds = 2;
+/// However little a registrar grants, even 0 or 1 second, it is not asked more often than this.
+constexpr uint32_t kShortestRefreshMs = 30 * kMsPerSecond;
 constexpr uint32_t kShortestRetryMs = 10 * kMsPerMinute;
 
 }  // namespace
@@ -27,9 +27,9 @@ const StateTableEntry* CEntitySIPRegistration::GetStateTable() const {
 }
 
 void CEntitySIPRegistration::ScheduleRefresh(uint32_t expirySeconds) {
-  expiryMs_ = SecondsToTimeout(std::max(expirySeconds, kShortestExpirySeconds));
+  expiryMs_ = SecondsToTimeout(expirySeconds);
   const uint32_t twoTransactions = 2 * GetOptions().SIPTransactionTimeout;
-  timer_.Start(expiryMs_ - std::min(expiryMs_ / 2, twoTransactions));
+  timer_.Start(std::max(expiryMs_ - std::min(expiryMs_ / 2, twoTransactions), kShortestRefreshMs));
 }
 
 void CEntitySIPRegistration::ScheduleRetry() {

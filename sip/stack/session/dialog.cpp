@@ -115,7 +115,7 @@ Ref<CPacketOutSIP2> CDialog::CreateRequest(ESIPMethod method, SIPTransport trans
 
 Ref<CPacketOutSIP2> CDialog::CreateResponse(const CPacketSIP2& request, SIPStatus status) {
   Ref<CPacketOutSIP2> response = MakeSIPResponse(request, status, id_.local.m_strTag);
-  response->SetHeader(MakeSIPContact());
+  response->SetHeader(MakeSIPContact(request.m_eTransport));
   remoteCSeq_ = request.GetCSeqNumber();
   if (request.IsINVITE() && response->GetStatusLine().Is2xx()) {
     TakeTarget(request);

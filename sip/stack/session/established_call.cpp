@@ -5,6 +5,10 @@ namespace velafon {
 
 IPAddressPort CEntitySessionSIP2::SendACK(std::string_view logText) {
   const Ref<CPacketOutSIP2> ack = dialog_->CreateRequest(SIP_ACK, session_.transport_);
+  // The ACK of a 2xx carries the INVITE's own credentials (RFC 3261, 13.2.2.4).
+  if (invite_) {
+    ack->m_strExtraHeaders = invite_->m_strExtraHeaders;
+  }
   LogSIP() << logText;
   ack->Trace();
   session_.Send(ack, kSIPPacketDirect);

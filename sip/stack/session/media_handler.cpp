@@ -44,7 +44,7 @@ bool CSIPMediaHandler::TakeOfferMakeAnswer(const CSDP_Session& offer) {
   }
   StartStreams(*choice, choice->payloadType);
   LogOpened();
-  BuildAnswer(choice->payloadType);
+  BuildAnswer(offer, *choice);
   return true;
 }
 
@@ -59,12 +59,12 @@ bool CSIPMediaHandler::TakeNewOffer(const CSDP_Session& offer) {
 
   // The origin stays the same but for its version (RFC 3264, 8).
   const CSDP_Session previous = localSDP_;
-  BuildAnswer(choice->payloadType);
+  BuildAnswer(offer, *choice);
   const uint64_t version = ParseNumber<uint64_t>(previous.m_strVersion).value_or(0);
   localSDP_.m_strSessionId = previous.m_strSessionId;
   localSDP_.m_strAddress = previous.m_strAddress;
   localSDP_.m_strVersion = std::to_string(version == 0 ? 0 : version + 1);
-  if (IsOnHold()) {
+  if (remoteAddress_.address == 0) {
     localSDP_.m_connection.m_strAddress = "0.0.0.0";
   }
   return true;
@@ -80,6 +80,7 @@ void CSIPMediaHandler::StartStreams(const UsableMedia& choice, uint8_t receivedP
   CMultimediaEngine& engine = GetMultimediaEngine();
   codec_ = choice.codec;
   remoteAddress_ = choice.remote;
+  peerReceives_ = choice.PeerReceives();
   engine.SetSenderRemoteAddress(sessionId_, remoteAddress_);
 
   // The streams let go of the earlier descriptions before those are destroyed.
@@ -101,9 +102,10 @@ void CSIPMediaHandler::LogOpened() const {
                          << '.';
 }
 
-void CSIPMediaHandler::BuildAnswer(uint8_t payloadType) {
-  localSDP_.BuildAnswer(GetMultimediaEngine().GetReceiverLocalAddress(sessionId_).port, payloadType,
-                        codec_->encodingName);
+void CSIPMediaHandler::BuildAnswer(const CSDP_Session& offer, const UsableMedia& choice) {
+  localSDP_.BuildAnswerTo(offer, choice,
+                          GetMultimediaEngine().GetReceiverLocalAddress(sessionId_).port,
+                          codec_->encodingName);
 }
 
 bool CSIPMediaHandler::EnableIncomingAudio(bool on) {

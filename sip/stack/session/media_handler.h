@@ -32,8 +32,9 @@ class CSIPMediaHandler {
 
   bool IsNegotiated() const { return codec_ != nullptr; }
 
-  /// The peer gave the address 0.0.0.0 (RFC 3264, 8.4).
-  bool IsOnHold() const { return remoteAddress_.address == 0; }
+  /// The peer gave the address 0.0.0.0 (RFC 3264, 8.4), or receives nothing: its offer said
+  /// sendonly or inactive (6.1).
+  bool IsOnHold() const { return !peerReceives_; }
 
   /// What is asked before a stream exists, or while it is held, takes effect afterwards.
   bool EnableIncomingAudio(bool on);
@@ -49,7 +50,7 @@ class CSIPMediaHandler {
   bool CreateStreams() const;
   void StartStreams(const UsableMedia& choice, uint8_t receivedPayloadType);
   void LogOpened() const;
-  void BuildAnswer(uint8_t payloadType);
+  void BuildAnswer(const CSDP_Session& offer, const UsableMedia& choice);
 
   uint32_t sessionId_;
   bool incomingWanted_ = true;
@@ -59,6 +60,7 @@ class CSIPMediaHandler {
   std::unique_ptr<CodecInfo> receivedCodec_;
   std::unique_ptr<CodecInfo> sentCodec_;
   IPAddressPort remoteAddress_;
+  bool peerReceives_ = false;
   CSDP_Session localSDP_;
 };
 

@@ -21,9 +21,10 @@ std::optional<CTaggedNameAddr> MakeLocalNameAddr() {
   const std::string address = options.IsProxyRegistrationUsable()
                                   ? std::string(Trim(options.AddressOfRecord))
                                   : "sip:" + GetLocalIPString();
-  auto user = HasLineBreak(name)
-                  ? std::nullopt
-                  : ParseAs<CTaggedNameAddr>(QuoteString(name) + '<' + address + '>');
+  // Without a name the display name is left out, not written as a quoted blank.
+  const std::string displayName = Trim(name).empty() ? std::string() : QuoteString(name);
+  auto user = HasLineBreak(name) ? std::nullopt
+                                 : ParseAs<CTaggedNameAddr>(displayName + '<' + address + '>');
   if (user) {
     CProtocolSIPCore::ApplyAddressOfRecordUser(user->m_url);
   }

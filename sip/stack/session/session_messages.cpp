@@ -38,7 +38,8 @@ Ref<CPacketOutSIP2> CProtocolSIPSession::MakeINVITE() {
 Ref<CPacketOutSIP2> CProtocolSIPSession::MakeResponse(const CPacketSIP2& request,
                                                       SIPStatus status) const {
   Ref<CPacketOutSIP2> response = MakeSIPResponse(request, status, localTag_);
-  response->SetHeader(MakeSIPContact());
+  // The peer's next requests in the dialog then come over the same transport.
+  response->SetHeader(MakeSIPContact(request.m_eTransport));
   response->SetHeader(MakeRawHeader<CHeaderServer>(GetOptions().SIPUserAgent));
   return response;
 }

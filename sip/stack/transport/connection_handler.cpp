@@ -1,8 +1,11 @@
 #include "sip/stack/transport/connection_handler.h"
 
+#include <algorithm>
+
 #include "core/entity.h"
 #include "core/entity_timer.h"
 #include "core/options.h"
+#include "core/orderly_close.h"
 #include "core/tcp_event.h"
 #include "sip/stack/sip_log.h"
 #include "sip/stack/transaction/transaction_manager.h"
@@ -53,8 +56,13 @@ class CEntityConnectionHandler final : public Entity {
     return true;
   }
 
-  bool OnNull_Dropped(EventPtr& /*event*/) {
-    handler_.OnDropped();
+  bool OnNull_Dropped(EventPtr& event) {
+    if (event->As<TCPErrorEvent>().error != 0) {
+      handler_.OnDropped();
+    } else {
+      handler_.OnPeerDone();
+      RestartIdleTimer();
+    }
     return true;
   }
 
@@ -63,7 +71,12 @@ class CEntityConnectionHandler final : public Entity {
     return true;
   }
 
-  void RestartIdleTimer() { idleTimer_.Start(GetOptions().SIPConnectionIdleTimeout); }
+  // A peer that has sent all it will is answered for a while yet, but not kept as long as one
+  // that may still speak.
+  void RestartIdleTimer() {
+    const uint32_t idle = GetOptions().SIPConnectionIdleTimeout;
+    idleTimer_.Start(handler_.IsPeerDone() ? std::min(idle, kLingerMs) : idle);
+  }
 
   CProtocolConnectionHandler& handler_;
   EntityTimer idleTimer_{*this, kIdleTimer};
@@ -88,6 +101,11 @@ CProtocolConnectionHandler::CProtocolConnectionHandler(std::unique_ptr<ProtocolT
 CProtocolConnectionHandler* CProtocolConnectionHandler::Find(ProtocolId connectionId) {
   auto* connection = dynamic_cast<CProtocolConnectionHandler*>(FindById(connectionId));
   return connection && !connection->IsDead() ? connection : nullptr;
+}
+
+void CProtocolConnectionHandler::OnPeerDone() {
+  LogSIP() << "Connection closed by the peer, kept for its answers: " << addresses_.ToText();
+  peerDone_ = true;
 }
 
 void CProtocolConnectionHandler::OnDropped() {
@@ -132,8 +150,9 @@ bool CProtocolConnectionHandler::CheckVia(CPacketSIP2& packet) {
 
 bool CProtocolConnectionHandler::MatchesDestination(CPacketOutSIP2& packet) const {
   const IPAddressPort destination = packet.GetDestination();
+  // A peer that no longer sends could not answer a request of ours.
   return packet.m_nConnectionId == GetId() ||
-         (destination.address != 0 && destination == addresses_.remote);
+         (!peerDone_ && destination.address != 0 && destination == addresses_.remote);
 }
 
 void CProtocolConnectionHandler::Close() {

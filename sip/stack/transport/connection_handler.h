@@ -11,7 +11,8 @@
 namespace velafon {
 
 /// One SIP connection over TCP, whichever side opened it. It ends when the peer drops it, when its
-/// stream cannot be parsed, and when it has been idle for long.
+/// stream cannot be parsed, and when it has been idle for long, or for a while after the peer has
+/// closed its side.
 class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
                                          private IStreamParserSIPSink {
  public:
@@ -22,6 +23,9 @@ class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
 
   void OnData(BinDataEvent& piece) { parser_.ProcessBinData(piece); }
   void OnDropped();
+  /// The peer has closed its sending side. The answers to what it sent still go to it.
+  void OnPeerDone();
+  bool IsPeerDone() const { return peerDone_; }
 
   /// False for a response that is not meant for this phone. Notes the source in a request.
   static bool CheckVia(CPacketSIP2& packet);
@@ -42,6 +46,7 @@ class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
   SIPAddressPair addresses_;
   CStreamParserSIP parser_;
   size_t callCount_ = 0;
+  bool peerDone_ = false;
 };
 
 }  // namespace velafon

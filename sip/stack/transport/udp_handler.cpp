@@ -3,6 +3,8 @@
 #include "core/entity.h"
 #include "core/options.h"
 #include "core/socket_error_event.h"
+#include "sip/stack/packet/builders.h"
+#include "sip/stack/sip_core.h"
 #include "sip/stack/sip_log.h"
 #include "sip/stack/transaction/transaction.h"
 #include "sip/stack/transaction/transaction_manager.h"
@@ -58,6 +60,9 @@ CProtocolUDPHandler::CProtocolUDPHandler(std::string name)
 bool CProtocolUDPHandler::OnEventInParser(bool error) {
   if (error) {
     LogSIP() << "CProtocolUDPHandler::OnEventInParser: Error " << parser_.GetErrorText();
+    if (std::unique_ptr<CPacketSIP2> request = parser_.TakeBadlyFramedRequest()) {
+      RefuseBadlyFramed(*request);
+    }
   }
   const bool accepted = !error && PassUp(parser_.MakePacket());
   parser_.Reset(/*clearStreamBuffer=*/true);
@@ -73,6 +78,14 @@ bool CProtocolUDPHandler::PassUp(std::unique_ptr<CPacketSIP2> packet) {
   CProtocolSIPTransactionManager::OnPacketFromTransport(
       std::make_unique<CSIPPacketInEvent>(std::move(packet)));
   return true;
+}
+
+// Without a transaction: a copy of the request fails the same way and gets the same answer.
+void CProtocolUDPHandler::RefuseBadlyFramed(CPacketSIP2& request) {
+  if (CheckVia(request)) {
+    CProtocolSIPTransactionManager::SendPacket(
+        MakeSIPResponse(request, kSIPBadRequest, CProtocolSIPCore::MakeTag()));
+  }
 }
 
 bool CProtocolUDPHandler::CheckVia(CPacketSIP2& packet) {

@@ -24,6 +24,7 @@ class CProtocolUDPHandler final : public SIPSocketOwner<ProtocolUDP>, private IS
   std::optional<IPAddressPort> GetPeerAddress() const override { return std::nullopt; }
 
   bool PassUp(std::unique_ptr<CPacketSIP2> packet);
+  void RefuseBadlyFramed(CPacketSIP2& request);
 
   CStreamParserSIP parser_;
 };

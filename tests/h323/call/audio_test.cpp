@@ -225,6 +225,19 @@ TEST_F(H323AudioTest, TheWatchdogEndsACallThatOnlySends) {
   EXPECT_THAT(FollowHangup(), EndedWith(Reason::kMediaFailed));
 }
 
+// A peer that hangs up closes its channel first; the watchdog must not take that for none.
+TEST_F(H323AudioTest, TheWatchdogSparesAChannelThatThePeerIsClosing) {
+  Reach(CallState::kOperational);
+  OpenAudio();
+  loop.Advance(9999);
+  peer->Say("v1-calls.03.closeLogicalChannel");
+  peer->ExpectH245("closeLogicalChannelAck");
+  loop.Advance(1);
+  EXPECT_EQ(Call().GetState(), CallState::kOperational);
+  peer->Say("slow.20.RELEASE_COMPLETE");
+  EXPECT_THAT(FollowHangup(), EndedWith(Reason::kNormal, HasSubstr("Other party hangs up")));
+}
+
 TEST_F(H323AudioTest, ACallSwitchedOffBeforeItsChannelsOpenStaysSilent) {
   Reach(CallState::kOperational);
   Call().SetActive(false);

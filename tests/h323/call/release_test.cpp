@@ -1,7 +1,10 @@
+#include <chrono>
+
 #include "asn1/codec/tpkt.h"
 #include "tests/asn1/support/h323_judge.h"
 #include "tests/asn1/support/recorded_messages.h"
 #include "tests/h323/call/call_fixture.h"
+#include "tests/sound/rtp_peer.h"
 
 namespace velafon::test {
 namespace {
@@ -136,6 +139,45 @@ TEST_F(H323ReleaseTest, ReleaseCompleteEndsTheCallInEveryState) {
   }
 }
 
+// As an independent stack does: both at once, and then it hears only the EndSessionCommand that
+// it waits for. The phone asks it nothing, and its sound stops before the command leaves.
+TEST_F(H323ReleaseTest, APeerThatHangsUpFirstIsAskedNothingAndHearsTheEndAtOnce) {
+  for (const bool commandFirst : {true, false}) {
+    SCOPED_TRACE(commandFirst ? "endSessionCommand first" : "RELEASE COMPLETE first");
+    std::optional<RtpPeer> rtp(std::in_place);
+    Reach(CallState::kOperational);
+    peer->Say("slow.11.openLogicalChannel");
+    peer->AcceptChannelAt(rtp->GetAddress());
+    Await([&] { return HasAudioBothWays(phone.newest) && !rtp->GetPackets().empty(); });
+    const ProtocolId id = Call().GetId();
+    logText.clear();
+
+    const auto start = std::chrono::steady_clock::now();
+    if (commandFirst) {
+      peer->Say("slow.19.endSessionCommand");
+      peer->Say("slow.20.RELEASE_COMPLETE");
+    } else {
+      peer->Say("slow.20.RELEASE_COMPLETE");
+      peer->Say("slow.19.endSessionCommand");
+    }
+    peer->ExpectH245("endSessionCommand");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(engine->HasSender(id));
+    EXPECT_FALSE(engine->HasReceiver(id));
+    const size_t packets = rtp->GetPackets().size();
+    RecordProperty(
+        commandFirst ? "EndSessionAfterCommandUs" : "EndSessionAfterReleaseUs",
+        std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
+
+    Await([&] { return !phone.newest; });
+    EXPECT_EQ(rtp->GetPackets().size(), packets);
+    rtp.reset();
+    EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal, HasSubstr("Other party")));
+    EXPECT_THAT(logText, testing::Not(HasSubstr("Requesting")));
+    EXPECT_THAT(logText, testing::Not(HasSubstr("Get tired")));
+  }
+}
+
 TEST_F(H323ReleaseTest, RefusedSetupIsARejectionAlsoAfterEarlyH245) {
   for (const bool early : {false, true}) {
     DialPeer();
@@ -174,19 +216,24 @@ TEST_F(H323ReleaseTest, SetupMayComeOctetByOctetButBadFramingEndsTheCall) {
   EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kUnexpected, HasSubstr("Protocol error")));
 }
 
+// Without a close timer of their own, the channels wait as long as H.245 lets a request wait.
 TEST_F(H323ReleaseTest, ASilentPeerIsGivenThreeSecondsForChannelsAndThreeForTheSession) {
-  Reach(CallState::kOperational);
-  OpenAudio();
-  Call().Hangup();
-  loop.Advance(2999);
-  EXPECT_EQ(Call().GetChannelManager().GetChannelCount(kAnyChannel), 2);
-  loop.Advance(1);
-  peer->ExpectH245("endSessionCommand");
-  loop.Advance(2999);
-  ASSERT_TRUE(phone.newest);
-  loop.Advance(1);
-  peer->ExpectQ931(kQ931ReleaseComplete);
-  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal));
+  for (const auto& [option, channelsMs] : {std::pair{3000, 3000}, std::pair{0, 30000}}) {
+    SCOPED_TRACE(option);
+    GetOptions().ForceCLCTimeout = option;
+    Reach(CallState::kOperational);
+    OpenAudio();
+    Call().Hangup();
+    loop.Advance(channelsMs - 1);
+    EXPECT_EQ(Call().GetChannelManager().GetChannelCount(kAnyChannel), 2);
+    loop.Advance(1);
+    peer->ExpectH245("endSessionCommand");
+    loop.Advance(2999);
+    ASSERT_TRUE(phone.newest);
+    loop.Advance(1);
+    peer->ExpectQ931(kQ931ReleaseComplete);
+    EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal));
+  }
 }
 
 TEST_F(H323ReleaseTest, Timeouts) {
@@ -199,6 +246,7 @@ TEST_F(H323ReleaseTest, Timeouts) {
       {CallState::kNull, 0, 30000, Reason::kIncomingSetupFailed},
       {CallState::kOutgoingCall, 0, 4000, Reason::kNoResponse},
       {CallState::kStartingH245, 0, 33000, Reason::kCapabilitiesRejected},
+      {CallState::kAcceptingCall, 0, 30000, Reason::kStartupFailed},
       {CallState::kIncomingCall, 45, 45000, Reason::kNormal},
   };
   for (const auto& row : kCases) {

@@ -179,6 +179,15 @@ void ScriptedPeer::AcceptChannel(std::string_view acknowledgement) {
   control.Send(message);
 }
 
+void ScriptedPeer::AcceptChannelAt(IPAddressPort media) {
+  ASN1Builder ack(kH245Module, "OpenLogicalChannelAck");
+  ack["forwardLogicalChannelNumber"] = ChannelNumberOf(ExpectH245("openLogicalChannel"));
+  const ASN1Slot answer = ack["forwardMultiplexAckParameters"]["h2250LogicalChannelAckParameters"];
+  answer["sessionID"] = 1;
+  answer["mediaChannel"] = CreateH245TransportAddress(media);
+  SendH245("response", "openLogicalChannelAck", ack.Take());
+}
+
 ASN1ValuePtr ScriptedPeer::RejectChannel() {
   ASN1ValuePtr request = ExpectH245("openLogicalChannel");
   SendH245("response", "openLogicalChannelReject",

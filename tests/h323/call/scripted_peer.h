@@ -61,6 +61,8 @@ class ScriptedPeer {
   void StartUp(MasterSlaveStatus phoneStatus);
   /// Waits for the phone's OpenLogicalChannel and sends the recorded acknowledgement.
   void AcceptChannel(std::string_view acknowledgement = "slow.13.openLogicalChannelAck");
+  /// The same with the peer's RTP address.
+  void AcceptChannelAt(IPAddressPort media);
   /// Returns the request.
   ASN1ValuePtr RejectChannel();
   /// Takes part in the phone's orderly end of the H.245 session.

@@ -1,3 +1,4 @@
+#include <array>
 #include <deque>
 
 #include "call/user_interface.h"
@@ -61,6 +62,33 @@ TEST_F(H323SetupTest, ACallIsAnsweredOrRejectedOnlyOnce) {
   AwaitState(CallState::kStartingH245);
   EXPECT_FALSE(Call().Accept());
   EXPECT_EQ(std::ranges::count(phone.notifications, kCallAccepted), 1);
+}
+
+TEST_F(H323SetupTest, OnlyTheCallerMayOpenH245) {
+  Reach(CallState::kAcceptingCall);
+  const ASN1ValuePtr connect = GetUserInformation(*peer->ExpectQ931(kQ931Connect));
+  const IPAddressPort h245 =
+      GetTransportAddress(GetMessageBody(connect)["connect"]["h245Address"]).value();
+  Socket stranger;
+  ASSERT_EQ(stranger.Open(SocketType::kStream), 0);
+  ASSERT_EQ(stranger.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK + 1, 0})), 0);
+  ASSERT_EQ(stranger.Connect(IPAddressPortToSockaddr(h245)), 0);
+  std::array<uint8_t, 16> buffer{};
+  Await([&] {
+    const TransferResult result = stranger.Receive(buffer);
+    return !result.WouldBlock() && (result.size == 0 || result.error != 0) &&
+           result.error != ENOTCONN;
+  });
+  EXPECT_THAT(logText, HasSubstr("Refused connection from 127.0.0.2"));
+  EXPECT_EQ(Call().GetState(), CallState::kAcceptingCall);
+  stranger.Close();
+
+  peer->control.Connect(h245);
+  peer->StartUp(MasterSlaveStatus::kSlave);
+  AwaitState(CallState::kOperational);
+  Call().Hangup();
+  peer->FollowShutdown();
+  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal));
 }
 
 TEST_F(H323SetupTest, WithoutEarlyH245TheOfferedAddressWaitsForConnect) {

@@ -128,9 +128,28 @@ TEST_F(Channels, APeersChannelThatCannotBeServedIsRejectedOnceWithItsCause) {
   EXPECT_FALSE(engine->HasReceiver(kCallId));
 }
 
+// Whatever the peer answers, and if it answers nothing, the channel ends in a bounded time.
 TEST_F(Channels, OurRequestToCloseThePeersChannelWaitsOnlySoLong) {
-  for (const int32_t option : {50, 0}) {
-    GetOptions().ForceCLCTimeout = option;
+  constexpr char kTired[] = "Get tired of waiting for remote to conform incoming channel 9 close.";
+  const struct {
+    int32_t option;
+    H245PrimitiveCode answer;
+    H245Source source;
+    uint32_t closedAfterMs;
+    const char* log;
+  } kCases[] = {
+      {50, RCC_CLOSE_CONFIRM, H245Source::kUser, 100, kTired},
+      {0, LCSE_RELEASE_INDICATION, H245Source::kUser, 0, "Incoming Logical Channel for"},
+      {0, RCC_REJECT_INDICATION, H245Source::kProtocol, 0,
+       "Request to close incoming LC, LCN = 9, expired. Assuming it closed."},
+      {0, RCC_CLOSE_CONFIRM, H245Source::kUser, 30000, kTired},
+      {0, RCC_REJECT_INDICATION, H245Source::kUser, 30000,
+       "Remote has rejected our request to close incoming LC, LCN = 9"},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(Format("ForceCLCTimeout %ld, answer %lu", row.option, row.answer));
+    GetOptions().ForceCLCTimeout = row.option;
+    logText.clear();
     PeerOpens("g711Alaw64k");
     Sent();
     const Ref<LogicalChannel> channel = manager->GetChannels(kIncomingChannel).at(0);
@@ -138,22 +157,19 @@ TEST_F(Channels, OurRequestToCloseThePeersChannelWaitsOnlySoLong) {
     EXPECT_EQ(channel->GetLastError(), LogicalChannel::kInvalidState);
     channel->Close();
     EXPECT_EQ(Sent(), Format("48/%lu", kTheirNumber));
-    EXPECT_TRUE(channel->OnPrimitive(H245PrimitiveEvent(RCC_CLOSE_CONFIRM, {kTheirNumber})));
     EXPECT_FALSE(channel->OnPrimitive(H245PrimitiveEvent(LCSE_RELEASE_INDICATION, {7})));
-    loop.Advance(99);
-    EXPECT_EQ(channel->GetState(), LogicalChannelState::kAwaitingClose);
-    if (option == 0) {
-      EXPECT_EQ(timers.GetTimerCount(), 0);
-      EXPECT_TRUE(
-          channel->OnPrimitive(H245PrimitiveEvent(LCSE_RELEASE_INDICATION, {kTheirNumber})));
-    } else {
+    H245PrimitiveEvent answer(row.answer, {kTheirNumber});
+    answer.source = row.source;
+    EXPECT_TRUE(channel->OnPrimitive(answer));
+    if (row.closedAfterMs > 0) {
+      loop.Advance(row.closedAfterMs - 1);
+      EXPECT_EQ(channel->GetState(), LogicalChannelState::kAwaitingClose);
       loop.Advance(1);
-      EXPECT_THAT(logText,
-                  HasSubstr("Get tired of waiting for remote to conform incoming channel 9 "
-                            "close. Assuming it closed."));
     }
     EXPECT_EQ(channel->GetState(), LogicalChannelState::kClosed);
+    EXPECT_THAT(logText, HasSubstr(row.log));
     EXPECT_EQ(manager->GetChannelCount(kAnyChannel), 0);
+    EXPECT_EQ(timers.GetTimerCount(), 0);
   }
 }
 

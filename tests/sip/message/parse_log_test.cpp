@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "sip/message/headers/registry.h"
+#include "sip/message/sdp/session.h"
 #include "sip/message/url.h"
 #include "tests/support/core_services.h"
 
@@ -35,6 +36,10 @@ TEST_F(SIPParseLog, EachLevelNamesItsFailureAndTheTextLeft) {
   EXPECT_THAT(LogOfParsing(HDR_RECORD_ROUTE, "<sip:b, <sip:c"),
               HasSubstr("Cannot Parse Record-Route header:<sip:b, <sip:c\n"));
   EXPECT_EQ(LogOfParsing(HDR_FROM, "Bob <sip:bob@h>;tag=1"), "");
+
+  logText.clear();
+  CSDP_Session().Parse("v=0\r\no=- 1 1 IN IP4 h\r\ns=-\r\nm=audio 1 RTP/AVP 0\r\nb=XY:64\r\n");
+  EXPECT_THAT(logText, HasSubstr("Bad bandwidth:XY:64\n"));
 }
 
 TEST_F(SIPParseLog, NeverShowsAPassword) {

@@ -92,7 +92,7 @@ TEST(SDP, TheFirstLocalCodecOfTheFirstUsableMediaIsChosen) {
       {"m=audio 1 RTP/AVP 8\nc=IN IP6 ::1\nm=audio 2 RTP/AVP 0", "PCMU as 0 to 10.0.0.1:2"},
       {"m=audio 1 RTP/AVP 97\na=rtpmap:97 PCMU/8000", "PCMU as 97 to 10.0.0.1:1"},
       {"m=audio 1 RTP/AVP 97\na=rtpmap:97 G729/8000\na=rtpmap:97 PCMU/8000", ""},
-      {"m=audio 1 RTP/AVP 97\na=rtpmap:97 pcmu/8000", ""},
+      {"m=audio 1 RTP/AVP 97\na=rtpmap:97 pcmu/8000", "PCMU as 97 to 10.0.0.1:1"},
       {"a=rtpmap:97 PCMU/8000\nm=audio 1 RTP/AVP 97", ""},
       {"m=audio 1 RTP/AVP 18\na=rtpmap:18 PCMU/8000", ""},
       {"m=audio 1 RTP/AVP x 65536", ""},

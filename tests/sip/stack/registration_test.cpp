@@ -54,13 +54,15 @@ TEST_F(SIPRegistration, RefreshesBeforeItsOwnBindingEnds) {
   const struct {
     std::string_view contact, expires;
     uint32_t refreshSeconds;
-  } cases[] = {{"<sip:10.0.0.1>;expires=5, <sip:127.0.0.1:5060>;expires=40", "900", 20},
+  } cases[] = {{"<sip:10.0.0.1>;expires=5, <sip:127.0.0.1:5060>;expires=60", "900", 30},
+               {"<sip:127.0.0.1:5060>;expires=50", "900", 30},
                {"<sip:10.0.0.1>;expires=5", "300", 268},
                {"<sip:1001@[2001:db8::5]:5060;transport=udp>;expires=120, "
                 "<sip:127.0.0.1:5060>;expires=120",
                 "", 88},
                {"<sip:127.0.0.1>", "", 3568},
-               {"", "0", 1},
+               {"", "0", 30},
+               {"", "1", 30},
                {"", "4294967295", 2147451}};
   SIPText request = StartRegistering();
   for (const auto& [contact, expires, refreshSeconds] : cases) {
@@ -113,13 +115,20 @@ TEST_F(SIPRegistration, SendFailureIsAFailure) {
   EXPECT_EQ(alerts.size(), alertCount);
 }
 
-TEST_F(SIPRegistration, UnansweredRefreshIsTriedAgainLater) {
+TEST_F(SIPRegistration, UnansweredRefreshIsTriedAgainLaterAndThenCallsUseTheProxyAgain) {
   proxy_.Tell(StartRegistering().Response("200 OK").With("Expires", "60"));
   loop.Advance(30000 + 16000);
   EXPECT_TRUE(Registration().IsFailed());
+  EXPECT_FALSE(options_.UseOutboundProxy);
   proxy_.Take();
   loop.Advance(600000);
-  EXPECT_EQ(proxy_.TakeKinds(), "REGISTER");
+  const SIPText retry = proxy_.TakeOne();
+  EXPECT_EQ(retry.Kind(), "REGISTER");
+  proxy_.Tell(retry.Response("200 OK").With("Expires", "3600"));
+  EXPECT_TRUE(Registration().IsRegistered());
+  EXPECT_TRUE(options_.UseOutboundProxy);
+  Dial("sip:bob@example.org");
+  EXPECT_EQ(proxy_.TakeOne().StartLine(), "INVITE sip:bob@example.org SIP/2.0");
 }
 
 TEST_F(SIPRegistration, EachProxySeesOnlyItsOwnAccount) {

@@ -46,6 +46,8 @@ TEST(SIPCore, CallCanBePlacedBeforeTheStackHasRun) {
 }
 
 TEST_F(SIPSession, OwnNameIsEscapedAndCannotAddAHeader) {
+  GetOptions().NameFirst = GetOptions().NameLast = "";
+  EXPECT_THAT(DialPeer().Header("From"), testing::StartsWith("<sip:127.0.0.1>;tag="));
   GetOptions().NameFirst = "Zo\xC3\xAB \"Z\"";
   GetOptions().NameLast = "\\";
   EXPECT_THAT(DialPeer().Header("From"),
@@ -191,6 +193,50 @@ TEST_F(SIPSession, ReinviteHoldsAndMovesTheSound) {
   EXPECT_EQ(peer_.Tell(InDialog("INVITE", 4)), "500") << "it is older";
 }
 
+TEST_F(SIPSession, AnswerHasALineForEachOfferedStreamInOrder) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"m=video 9 RTP/AVP 31\r\nm=audio 4000 RTP/AVP 0\r\n",
+       "m=video 0 RTP/AVP 31\r\nm=audio [0-9]+ RTP/AVP 0\r\n"},
+      {"m=audio 4000 RTP/AVP 18\r\nm=audio 4002 RTP/AVP 8\r\nm=image 4004 udptl t38\r\n",
+       "m=audio 0 RTP/AVP 18\r\nm=audio [0-9]+ RTP/AVP 8\r\nm=image 0 udptl t38\r\n"},
+      {"m=audio 0 RTP/AVP 0\r\nm=audio 4002 RTP/AVP x 0\r\n",
+       "m=audio 0 RTP/AVP 0\r\nm=audio [0-9]+ RTP/AVP 0\r\n"},
+  };
+  int number = 0;
+  for (const auto& [offered, answered] : cases) {
+    const std::string offer =
+        "v=0\r\no=bob 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n" + offered;
+    const SIPText ok =
+        Accept(PeerRequest("INVITE").With("Call-ID", std::to_string(++number)).WithBody(offer));
+    const std::string body = ok.Body();
+    EXPECT_THAT(body.substr(body.find("m=")), testing::MatchesRegex(answered)) << offered;
+    Call(id_).Hangup();
+    peer_.Take();
+  }
+}
+
+TEST_F(SIPSession, PauseOfThePeerStopsTheSoundUntilItResumes) {
+  RtpPeer far;
+  const std::string offer = AudioSDP("0", far.GetAddress().port);
+  Establish(PeerRequest("INVITE").WithBody(offer));
+  int cseq = 1;
+  for (const auto& [offered, answered] :
+       {std::pair("a=sendonly", "a=recvonly"), std::pair("a=inactive", "a=inactive")}) {
+    const SIPText held = peer_.Ask(InDialog("INVITE", ++cseq).WithBody(offer + offered + "\r\n"));
+    EXPECT_THAT(held.Body(), HasSubstr(std::string(answered) + "\r\n"));
+    EXPECT_THAT(held.Body(), HasSubstr("c=IN IP4 127.0.0.1"));
+    EXPECT_EQ(Status(), "On Hold");
+    EXPECT_FALSE(engine->IsSenderStarted(id_));
+    EXPECT_TRUE(engine->IsReceiverStarted(id_));
+    peer_.Tell(InDialog("ACK", cseq));
+  }
+  const SIPText resumed = peer_.Ask(InDialog("INVITE", ++cseq).WithBody(offer + "a=sendrecv\r\n"));
+  EXPECT_THAT(resumed.Body(), Not(HasSubstr("only")));
+  EXPECT_EQ(Status(), "Operational");
+  const size_t heardBefore = far.GetPackets().size();
+  EXPECT_TRUE(SpeakUntil([&] { return far.GetPackets().size() > heardBefore; }));
+}
+
 TEST_F(SIPSession, PeerCannotSwitchTheMicrophoneOfAnInactiveCallOn) {
   Establish();
   Call(id_).SetActive(false);
@@ -301,6 +347,19 @@ TEST_F(SIPSession, OneChallengeIsAnsweredAndItsResponseIsNotLogged) {
 
   EXPECT_EQ(peer_.Tell(second.Response("401 Again").With("WWW-Authenticate", kChallenge)), "ACK");
   EXPECT_EQ(EndText(), "Session rejected: 401 Again");
+}
+
+TEST_F(SIPSession, AckOfTheAnswerRepeatsTheCredentialsOfTheInvite) {
+  UsePeerAsProxy();
+  peer_.Post(DialPeer().Response("401 Who").With("WWW-Authenticate", kChallenge));
+  const SIPText invite = peer_.Take().back();
+  const SIPText ok = invite.Response("200 OK", AudioSDP());
+  for (int copy = 0; copy < 2; ++copy) {
+    const SIPText ack = peer_.Ask(ok);
+    EXPECT_EQ(ack.Kind(), "ACK");
+    EXPECT_EQ(ack.Header("Authorization"), invite.Header("Authorization"));
+  }
+  EXPECT_THAT(invite.Header("Authorization"), HasSubstr("uri=\"sip:bob@127.0.0.1:5070\""));
 }
 
 // A callee that challenges the phone must not get an answer made with the proxy's password, which

@@ -51,9 +51,9 @@ std::string RegisterAfterTimeout(BareSIPPhone& phone, const Sipp& /*sipp*/) {
   return AwaitRegistration(phone);
 }
 
-std::string RegisterAndWait20Seconds(BareSIPPhone& phone, const Sipp& sipp) {
+std::string RegisterAndWait30Seconds(BareSIPPhone& phone, const Sipp& sipp) {
   EXPECT_EQ(Register(phone, sipp), "registered");
-  phone.loop.Advance(20000);
+  phone.loop.Advance(30000);
   return AwaitRegistration(phone);
 }
 
@@ -99,13 +99,13 @@ std::vector<OddCase> MakeOddCases() {
       {"quotes in the user's name are escaped",
        Scenario().ExpectInvite(R"(From: "Al [\]"Q[\]""<)").RespondToInvite("404 No").Expect("ACK"),
        PlaceCall, "Session rejected: 404 No"},
-      {"the refresh follows the expiry of our own Contact",
+      {"the refresh follows the expiry of our own Contact, but not within 30 s",
        Registrar()
            .Respond("200 OK\nExpires: 900\nContact: <sip:10.0.0.1>;expires=900\n"
                     "[last_Contact:];expires=40")
            .Expect("REGISTER", "CSeq: 3 ")
            .Respond(),
-       RegisterAndWait20Seconds, "registered"},
+       RegisterAndWait30Seconds, "registered"},
       {"the removal at the start times out",
        Scenario().Expect("REGISTER", "Expires: 0").Expect("REGISTER", "CSeq: 2 ").Respond(),
        RegisterAfterTimeout, "registered"},

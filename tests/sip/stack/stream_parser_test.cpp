@@ -52,6 +52,7 @@ TEST(SIPStreamParser, SaysWhatIsWrongWithADatagram) {
       {{"\r\n\r\n"}, "Packet too short"},
       {{good.text.substr(0, 60)}, "Packet too short"},
       {good.With("Content-Length", "999"), "Packet is too short"},
+      {good.With("Content-Length", "-999"), "Bad Content-Length"},
       {good.Replacing("\r\n", "\n"), "Bad packet: unexpected LF"},
       {good.Replacing("\r\nTo", "\r\n\nTo"), "Bad packet: unexpected LF"},
       {good.Replacing("\r\n", "\r"), "Bad packet: LF expected after first line CR"},
@@ -95,6 +96,9 @@ TEST(SIPStreamParser, DatagramEndsOrCutsTheBody) {
   const SIPText message = PeerRequest("BYE").WithBody("abc").With("Content-Type", "text/plain");
   EXPECT_EQ(AsText(ReadDatagram(message.With("Content-Length", ""))->GetRawBody()), "abc");
   EXPECT_EQ(AsText(ReadDatagram(message.With("Content-Length", "2"))->GetRawBody()), "ab");
+  EXPECT_TRUE(
+      ReadDatagram(PeerRequest("INVITE").With("Content-Type", "application/sdp; charset = UTF-8"))
+          ->GetSDP());
 }
 
 TEST(SIPStreamParser, JoinsLinesOfOneTypeInOrderAndUnfoldsThem) {

@@ -1,5 +1,8 @@
+#include <sys/socket.h>
+
 #include <array>
 
+#include "core/orderly_close.h"
 #include "tests/sip/stack/scripted_fixture.h"
 
 namespace velafon::test {
@@ -41,6 +44,11 @@ class SIPOverTCP : public ScriptedSIPTest {
   }
 
   bool AwaitClose() { return Await("never").text.empty() && closed_; }
+  /// The end, after more was sent.
+  bool AwaitEnd() { return !Await("never").text.empty() && closed_; }
+
+  /// The peer sends no more.
+  void ShutSendingSide() { shutdown(socket_.GetDescriptor(), SHUT_WR); }
 
  private:
   Socket socket_;
@@ -74,8 +82,20 @@ TEST_F(SIPOverTCP, ConnectionStaysWhileAnotherCallUsesIt) {
 TEST_F(SIPOverTCP, ByeOverUDPIsAnsweredOverUDP) {
   Send(PeerRequest("INVITE"));
   Call(AwaitIncomingCall()).Accept();
-  tag_ = Await(" 200 ").Tag("To");
+  const SIPText answers = Await(" 200 ");
+  tag_ = answers.Tag("To");
+  EXPECT_EQ(answers.Header("Contact"), "<sip:127.0.0.1:5060;transport=tcp>");
   EXPECT_EQ(peer_.Tell(InDialog("BYE", 2)), "200");
+}
+
+TEST_F(SIPOverTCP, PeerThatClosesItsSendingSideGetsItsAnswersForAWhile) {
+  Send(PeerRequest("INVITE"));
+  ShutSendingSide();
+  Call(AwaitIncomingCall()).Accept();
+  EXPECT_THAT(Await(" 200 ").text, testing::HasSubstr("SIP/2.0 200 OK\r\n"));
+  // The 200 is sent again for 64*T1 in want of an ACK; after that the connection is idle.
+  loop.Advance(64 * 500 + kLingerMs);
+  EXPECT_TRUE(AwaitEnd());
 }
 
 TEST_F(SIPOverTCP, IdleConnectionIsClosed) {

@@ -129,6 +129,18 @@ TEST_F(SIPTransactions, AnswerGoesWhereTheRequestCameFrom) {
   EXPECT_EQ(peer_.TakeKinds(), "200");
 }
 
+TEST_F(SIPTransactions, RequestWhoseLengthCannotBeTrueIsRefused) {
+  const SIPText invite = PeerRequest("INVITE");
+  for (const char* length : {"-999", "99999", "12abc"}) {
+    const SIPText refusal = peer_.Ask(invite.With("Content-Length", length));
+    EXPECT_EQ(refusal.StartLine(), "SIP/2.0 400 Bad Request") << length;
+    EXPECT_EQ(refusal.Header("Via"), invite.Header("Via"));
+  }
+  EXPECT_EQ(peer_.Tell(PeerRequest("ACK").With("Content-Length", "-1")), "");
+  EXPECT_EQ(peer_.Tell(invite.Response("200 OK").With("Content-Length", "-1")), "");
+  EXPECT_THAT(host->incoming, IsEmpty());
+}
+
 TEST_F(SIPTransactions, RequestFillingADatagramIsAnswered) {
   int cseq = 0;
   for (const size_t kilobytes : {12, 20, 60}) {

@@ -101,6 +101,19 @@ TEST_F(SIPSession, OnlyTheCallersCancelOrByeEndsTheRinging) {
   EXPECT_EQ(EndText(), "Cancelled by peer");
 }
 
+TEST_F(SIPSession, TheCallerHasItsTryingBeforeTheCallIsAnnounced) {
+  std::string sentBefore = "(not announced)";
+  host->onIncomingCall = [&] {
+    sentBefore.clear();
+    for (const SIPText& message : peer_.TakeArrived()) {
+      sentBefore += message.Kind();
+    }
+  };
+  peer_.Post(PeerRequest("INVITE"));
+  AwaitIncomingCall();
+  EXPECT_EQ(sentBefore, "100");
+}
+
 TEST_F(SIPSession, CancelAndByeAreAnsweredBeforeTheAck) {
   Accept();
   EXPECT_EQ(peer_.Tell(PeerRequest("INVITE")), "200");

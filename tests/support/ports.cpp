@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host_addresses.h"
+#include "platform/sound_system.h"
 #include "platform/text.h"
 
 namespace velafon::test {
@@ -47,9 +48,11 @@ bool IsUdpPortBound(uint16_t port, pid_t process) {
 }
 
 size_t CountOpenDescriptors(pid_t process) {
-  // The kept list of the host's addresses holds its descriptor for good once it is first used.
+  // The kept list of the host's addresses holds its descriptor for good once it is first used, and
+  // sound devices that are given back are closed a moment later.
   if (process == 0) {
     GetInterfaceAddresses();
+    AwaitClosedSoundStreams();
   }
   std::error_code error;
   const std::filesystem::directory_iterator entries(ProcessFolder(process) + "/fd", error);

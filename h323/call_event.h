@@ -24,6 +24,7 @@ enum H323CallEventCode : uint32_t {
   H323_EVENT_RELEASE_RECEIVED = 776,  ///< With the RELEASE COMPLETE.
   H323_EVENT_Q931_MESSAGE = 777,
   H323_EVENT_REMOTE_H245_ADDRESS = 778,
+  H323_EVENT_NO_ANSWER = 779,  ///< The called party proceeded or was alerted for too long.
   H323_EVENT_CONTINUE_HANGUP = 1024,
 };
 

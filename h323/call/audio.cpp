@@ -40,8 +40,7 @@ void ProtocolH323Call::OpenOutgoingAudio() {
   if (!audioOpening_->Start(&GetLocalCapabilities(), GetRemoteCapabilities(),
                             control_.GetMasterSlaveStatus()) &&
       HangsUpWithoutOutgoingAudio()) {
-    EndCall(H323CallEndReason::kMediaFailed,
-            kNoOutgoingAudio + (", error: " + audioOpening_->GetLastErrorText()));
+    HangUpWithoutAudio(kNoOutgoingAudio + (", error: " + audioOpening_->GetLastErrorText()));
   }
 }
 
@@ -49,8 +48,13 @@ void ProtocolH323Call::OnProcedureEvent(AudioChannelProcedureEvent event) {
   if (event == AudioChannelProcedureEvent::kSucceeded) {
     gateways_ = nullptr;
   } else if (event != AudioChannelProcedureEvent::kStarted && HangsUpWithoutOutgoingAudio()) {
-    EndCall(H323CallEndReason::kMediaFailed, kNoOutgoingAudio);
+    HangUpWithoutAudio(kNoOutgoingAudio);
   }
+}
+
+void ProtocolH323Call::HangUpWithoutAudio(const std::string& details) {
+  LogLine(LogLevel::kWarning) << details << ". Performing hangup...";
+  EndCall(H323CallEndReason::kMediaFailed, details);
 }
 
 void ProtocolH323Call::OnManagerEvent(LogicalChannelManagerEvent& event) {

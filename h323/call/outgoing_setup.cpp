@@ -147,4 +147,9 @@ void ProtocolH323Call::OnSetupTimeout() {
   EndCall(H323CallEndReason::kNoResponse, kText);
 }
 
+void ProtocolH323Call::OnNoAnswer() {
+  LogLine(LogLevel::kWarning) << "Call setup timed out - other party did not answer";
+  EndCall(H323CallEndReason::kNoResponse, {});
+}
+
 }  // namespace velafon

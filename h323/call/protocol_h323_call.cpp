@@ -157,6 +157,8 @@ void ProtocolH323Call::OnInternalEvent(const H323CallEvent& event) {
       return OnCallRejected();
     case H323_EVENT_SETUP_TIMEOUT:
       return OnSetupTimeout();
+    case H323_EVENT_NO_ANSWER:
+      return OnNoAnswer();
     case H323_EVENT_CALL_DELIVERED:
       return OnCallDelivered(*event.message);
     case H323_EVENT_CONNECT_RECEIVED:

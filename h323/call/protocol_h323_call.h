@@ -123,6 +123,7 @@ class ProtocolH323Call final : public CProtocolCall,
   void OnConnect(const Q931Message& connect);
   void OnCallRejected();
   void OnSetupTimeout();
+  void OnNoAnswer();
 
   // incoming_setup.cpp
   void OnSetup(const Q931Message& setup);
@@ -157,6 +158,8 @@ class ProtocolH323Call final : public CProtocolCall,
   // audio.cpp
   void BecomeOperational();
   void OpenOutgoingAudio();
+  /// Ends the call for want of outgoing audio, saying why in the log too.
+  void HangUpWithoutAudio(const std::string& details);
   void StartWatchdog();
   bool IsIncomingAudioClosing() const;
   void StopOpeningAudio();

@@ -101,6 +101,13 @@ bool H245ControlEntity::OnCapabilitiesRejected(EventPtr& event) {
   if (rejection.source == H245Source::kUser && !rejection.first) {
     return true;
   }
+  // Without an answer in time the procedure gives up by itself: the peer rejected nothing.
+  if (rejection.source == H245Source::kProtocol) {
+    constexpr std::string_view kText = "No response from remote to our capabilities (T101 expiry)";
+    LogLine(LogLevel::kWarning) << kText;
+    FailStartup(H323CallEndReason::kStartupFailed, kText);
+    return true;
+  }
   LogLine(LogLevel::kWarning) << "Remote rejected our capabilities";
   FailStartup(H323CallEndReason::kCapabilitiesRejected, {});
   return true;

@@ -43,8 +43,10 @@ const StateTableEntry* EntityH225CallSignalling::GetStateTable() const {
                                                      Q931_ALERTING_INDICATION),
       Row<&Self::OnConnectIndication>(kCallInitiated, kPrimitive, Q931_CONNECT_INDICATION),
       Row<&Self::OnCallInitiated_SetupTimeout>(kCallInitiated, kPrimitive, Q931_SETUP_TIMEOUT),
+      Row<&Self::OnNoAnswer>(kCallInitiated, kPrimitive, Q931_NO_ANSWER),
 
       Row<&Self::OnConnectIndication>(kCallDelivered, kPrimitive, Q931_CONNECT_INDICATION),
+      Row<&Self::OnNoAnswer>(kCallDelivered, kPrimitive, Q931_NO_ANSWER),
       Row<&Self::OnReleaseIndication>(kCallDelivered, kPrimitive, Q931_RELEASE_INDICATION),
 
       Row<&Self::OnCallReceived_ConnectRequest>(kCallReceived, kPrimitive, Q931_CONNECT_REQUEST),
@@ -133,6 +135,16 @@ bool EntityH225CallSignalling::OnCallInitiated_SetupTimeout(EventPtr& /*event*/)
   return true;
 }
 
+bool EntityH225CallSignalling::OnNoAnswer(EventPtr& /*event*/) {
+  answerTimedOut_ = true;
+  call_.SetEndReasonCode(H323CallEndReason::kNoResponse,
+                         SignallingState{GetState()} == kCallDelivered
+                             ? "Other party has been alerted, but did not answer in time."
+                             : "Other party is proceeding, but has not been alerted in time.");
+  TellCall(H323_EVENT_NO_ANSWER);
+  return true;
+}
+
 bool EntityH225CallSignalling::OnCallReceived_ConnectRequest(EventPtr& /*event*/) {
   const IPAddressPort h245Address{GetLocalTransportAddress().address,
                                   call_.GetListeningH245Address().port};
@@ -175,8 +187,9 @@ bool EntityH225CallSignalling::OnTransportFailed(EventPtr& event) {
 
 bool EntityH225CallSignalling::OnReleaseRequest(EventPtr& /*event*/) {
   if (const SignallingState state{GetState()}; state != kNull) {
-    Request(Q931_RELEASE_REQUEST,
-            BuildReleaseComplete(call_.GetAdmissionRecord(), state == kActive));
+    Request(Q931_RELEASE_REQUEST, BuildReleaseComplete(call_.GetAdmissionRecord(), state == kActive,
+                                                       answerTimedOut_ ? kCauseRecoveryOnTimerExpiry
+                                                                       : kCauseNormalCallClearing));
   }
   CloseSignalling();
   return true;

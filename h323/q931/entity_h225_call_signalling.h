@@ -33,6 +33,7 @@ class EntityH225CallSignalling : public Entity {
   bool OnCallInitiated_ProceedingIndication(EventPtr& event);
   bool OnCallInitiated_AlertingIndication(EventPtr& event);
   bool OnCallInitiated_SetupTimeout(EventPtr& event);
+  bool OnNoAnswer(EventPtr& event);
   bool OnCallReceived_ConnectRequest(EventPtr& event);
   bool OnConnectIndication(EventPtr& event);
   bool OnReleaseIndication(EventPtr& event);
@@ -47,6 +48,8 @@ class EntityH225CallSignalling : public Entity {
   void CloseSignalling();
 
   ICallSignallingUser& call_;
+  /// The called party was given up for not answering, which the RELEASE COMPLETE says.
+  bool answerTimedOut_ = false;
   EntityTimer autoHangup_{*this, kAutoHangup};
 };
 

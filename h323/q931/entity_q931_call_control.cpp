@@ -1,5 +1,6 @@
 #include "h323/q931/entity_q931_call_control.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -11,6 +12,9 @@ namespace velafon {
 namespace {
 
 constexpr uint32_t kSetupWaitMs = 30000;
+// Q.931 allows 30 to 120 s for T310 and at least 3 minutes for T301.
+constexpr uint32_t kT310Ms = 30000;
+constexpr uint32_t kT301Ms = 180000;
 
 }  // namespace
 
@@ -39,8 +43,10 @@ const StateTableEntry* EntityQ931CallControl::GetStateTable() const {
       Row<&Self::OnConnect>(kCallInitiated, kMessage, kQ931Connect),
       Row<&Self::OnCallInitiated_ReleaseComplete>(kCallInitiated, kMessage, kQ931ReleaseComplete),
       Row<&Self::OnCallInitiated_T303Expiry>(kCallInitiated, EVENT_TIMER, kT303),
+      Row<&Self::OnAnswerTimerExpiry>(kCallInitiated, EVENT_TIMER, kT310),
 
       Row<&Self::OnConnect>(kCallDelivered, kMessage, kQ931Connect),
+      Row<&Self::OnAnswerTimerExpiry>(kCallDelivered, EVENT_TIMER, kT301),
 
       Row<&Self::OnCallPresent_AlertingRequest>(kCallPresent, kPrimitive, Q931_ALERTING_REQUEST),
       Row<&Self::OnConnectRequest>(kCallPresent, kPrimitive, Q931_CONNECT_REQUEST),
@@ -62,11 +68,70 @@ const StateTableEntry* EntityQ931CallControl::GetStateTable() const {
 
 void EntityQ931CallControl::Reset() {
   t303_.Stop();
+  t310_.Stop();
+  t301_.Stop();
   Enter(kCallStateNull);
+}
+
+bool EntityQ931CallControl::HandleEvent(EventPtr& event) {
+  if (event->GetType() == EVENT_Q931_MESSAGE && !IsOfThisCall(event->As<Q931Message>())) {
+    OnForeignMessage(event->As<Q931Message>());
+    return true;
+  }
+  return Entity::HandleEvent(event);
+}
+
+bool EntityQ931CallControl::IsOfThisCall(const Q931Message& message) const {
+  if (message.GetProtocolDiscriminator() != kQ931ProtocolDiscriminator) {
+    return true;  // The state table passes them over.
+  }
+  if (callReference_) {
+    return message.GetCallReferenceLength() == 2 && message.GetCallReference() == *callReference_;
+  }
+  // Only a SETUP can begin a call: with a reference of the caller's choice, which is neither the
+  // global one nor the dummy one of length 0.
+  return message.GetMessageType() != kQ931Setup ||
+         (message.GetCallReferenceLength() == 2 &&
+          (message.GetCallReference() & kCallReferenceMask) != 0 &&
+          (message.GetCallReference() & kCallReferenceFlag) == 0);
+}
+
+void EntityQ931CallControl::OnForeignMessage(const Q931Message& message) {
+  switch (message.GetMessageType()) {
+    case kQ931Setup:
+      // A second call on the connection, or a reference that claims to be of our choosing, is
+      // ignored; the global or the dummy reference is refused.
+      if (!callReference_ && (message.GetCallReference() & kCallReferenceFlag) == 0) {
+        Reply(message, kQ931ReleaseComplete, kCauseInvalidCallReference, kCallStateNull);
+      }
+      return;
+    case kQ931ReleaseComplete:
+    case kQ931Status:
+      return;
+    case kQ931StatusEnquiry:
+      Reply(message, kQ931Status, kCauseResponseToStatusEnquiry, kCallStateNull);
+      return;
+    default:
+      Reply(message, kQ931ReleaseComplete, kCauseInvalidCallReference, kCallStateNull);
+      return;
+  }
+}
+
+void EntityQ931CallControl::Reply(const Q931Message& received, uint8_t type, uint8_t cause,
+                                  Q931CallState state) {
+  const uint8_t length = received.GetCallReferenceLength();
+  const uint32_t flag = length == 0 ? 0 : 1U << (8 * std::min<uint32_t>(length, 4) - 1);
+  auto reply = std::make_unique<Q931Message>(type, received.GetCallReference() ^ flag, length);
+  reply->AddElement(CreateCauseElement(cause));
+  if (type == kQ931Status) {
+    reply->AddElement(CreateCallStateElement(state));
+  }
+  GetProtocol().SendDown(std::move(reply));
 }
 
 bool EntityQ931CallControl::OnNull_Setup(EventPtr& event) {
   setupWait_.Stop();
+  callReference_ = event->As<Q931Message>().GetCallReference();
   Enter(kCallStatePresent);
   IndicateMessage(Q931_SETUP_INDICATION, event);
   return true;
@@ -74,6 +139,9 @@ bool EntityQ931CallControl::OnNull_Setup(EventPtr& event) {
 
 bool EntityQ931CallControl::OnNull_SetupRequest(EventPtr& event) {
   setupWait_.Stop();
+  if (const Q931MessagePtr& setup = event->As<Q931Primitive>().message) {
+    callReference_ = (setup->GetCallReference() & kCallReferenceMask) | kCallReferenceFlag;
+  }
   Enter(kCallStateInitiated);
   SendRequestedMessage(event);
   t303_.Start(connected_ ? t303AfterConnection_ : t303BeforeConnection_);
@@ -89,12 +157,14 @@ bool EntityQ931CallControl::OnCallInitiated_CallProceeding(EventPtr& event) {
   // The same messages may follow as before, so only a STATUS shows the difference.
   callState_ = kCallStateOutgoingProceeding;
   IndicateMessage(Q931_PROCEEDING_INDICATION, event);
+  t310_.Start(kT310Ms);
   return true;
 }
 
 bool EntityQ931CallControl::OnCallInitiated_Alerting(EventPtr& event) {
   Enter(kCallStateDelivered);
   IndicateMessage(Q931_ALERTING_INDICATION, event);
+  t301_.Start(kT301Ms);
   return true;
 }
 
@@ -107,6 +177,12 @@ bool EntityQ931CallControl::OnCallInitiated_ReleaseComplete(EventPtr& event) {
 bool EntityQ931CallControl::OnCallInitiated_T303Expiry(EventPtr& /*event*/) {
   Enter(kCallStateNull);
   Indicate(Q931_SETUP_TIMEOUT);
+  return true;
+}
+
+// The call stays as it is, so that the RELEASE COMPLETE that clears it goes out as for a hang-up.
+bool EntityQ931CallControl::OnAnswerTimerExpiry(EventPtr& /*event*/) {
+  Indicate(Q931_NO_ANSWER);
   return true;
 }
 
@@ -184,6 +260,8 @@ void EntityQ931CallControl::Indicate(Q931PrimitiveCode code) {
 
 void EntityQ931CallControl::IndicateMessage(Q931PrimitiveCode code, EventPtr& message) {
   t303_.Stop();
+  t310_.Stop();
+  t301_.Stop();
   GetProtocol().SendUp(std::make_unique<Q931Primitive>(code, TakeAs<Q931Message>(message)));
 }
 

@@ -35,8 +35,8 @@ Q931MessagePtr Q931Message::Decode(ByteView octets) {
   if (octets.empty()) {
     return nullptr;
   }
-  return octets.front() == kCallControlDiscriminator ? DecodeCallControl(octets)
-                                                     : DecodeOtherProtocol(octets);
+  return octets.front() == kQ931ProtocolDiscriminator ? DecodeCallControl(octets)
+                                                      : DecodeOtherProtocol(octets);
 }
 
 Q931MessagePtr Q931Message::DecodeCallControl(ByteView octets) {

@@ -15,14 +15,18 @@ namespace velafon {
 /// Set in a call reference by the side that did not choose the value (Q.931 clause 4.3).
 inline constexpr uint32_t kCallReferenceFlag = 0x8000;
 inline constexpr uint32_t kCallReferenceMask = 0x7FFF;
+/// User-network call control messages (Q.931 clause 4.2).
+inline constexpr uint8_t kQ931ProtocolDiscriminator = 8;
 
 /// A Q.931 message as H.225.0 uses it. Its event code is the message type. The elements are built
 /// and read with h323/q931/elements.h.
 class Q931Message : public Event {
  public:
-  /// `callReference` is as on the wire, with its flag.
-  Q931Message(uint8_t type, uint32_t callReference)
-      : Event(EVENT_Q931_MESSAGE, type), callReference_(callReference) {}
+  /// `callReference` is as on the wire, with its flag. H.225.0 uses references of two octets.
+  Q931Message(uint8_t type, uint32_t callReference, uint8_t callReferenceLength = 2)
+      : Event(EVENT_Q931_MESSAGE, type),
+        callReferenceLength_(callReferenceLength),
+        callReference_(callReference) {}
 
   /// Null if the header is cut short. An element that is cut short ends the message. A message of
   /// another protocol has type 0 and no elements.
@@ -47,12 +51,10 @@ class Q931Message : public Event {
   void Clear() { elements_.clear(); }
 
  private:
-  static constexpr uint8_t kCallControlDiscriminator = 8;
-
   static std::unique_ptr<Q931Message> DecodeCallControl(ByteView octets);
   static std::unique_ptr<Q931Message> DecodeOtherProtocol(ByteView octets);
 
-  uint8_t discriminator_ = kCallControlDiscriminator;
+  uint8_t discriminator_ = kQ931ProtocolDiscriminator;
   uint8_t callReferenceLength_ = 2;
   uint32_t callReference_;
   std::vector<Q931InformationElement> elements_;

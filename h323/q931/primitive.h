@@ -24,6 +24,7 @@ enum Q931PrimitiveCode : uint32_t {
   Q931_TRANSPORT_FAILED = 15,
   Q931_NO_SETUP = 16,  ///< The connection stayed without a SETUP.
   Q931_PROCEEDING_INDICATION = 17,
+  Q931_NO_ANSWER = 18,  ///< The called party proceeded or was alerted, but did not answer in time.
 };
 
 /// What a call, its H.225.0 entity and its Q.931 layer tell each other. The call posts a request to

@@ -96,17 +96,20 @@ Q931MessagePtr BuildConnect(const CallAdmissionRecord& call, ASN1View endpointTy
   return message;
 }
 
-Q931MessagePtr BuildReleaseComplete(const CallAdmissionRecord& call, bool connected) {
-  // H.225.0 version 1 has no reason for the end of a call that took place, only the Q.850 cause.
+Q931MessagePtr BuildReleaseComplete(const CallAdmissionRecord& call, bool connected,
+                                    uint8_t cause) {
+  // H.225.0 version 1 has no reason for the end of a call that took place, nor for a caller who
+  // gives up, only the Q.850 cause.
+  const bool refused = !connected && !call.IsOutgoing();
   MessageBody release("releaseComplete", "ReleaseComplete-UUIE");
-  if (!connected) {
+  if (refused) {
     release["reason"].Select("destinationRejection");
   }
 
   Q931MessagePtr message = StartMessage(kQ931ReleaseComplete, call);
   message->AddElement(CreateBearerCapabilityElement());
-  if (connected) {
-    message->AddElement(CreateCauseElement(kCauseNormalCallClearing));
+  if (!refused) {
+    message->AddElement(CreateCauseElement(cause));
   }
   message->AddElement(release.TakeAsElement());
   return message;

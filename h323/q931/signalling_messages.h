@@ -4,6 +4,7 @@
 
 #include "h323/call_admission_record.h"
 #include "h323/q931/call_signalling_user.h"
+#include "h323/q931/cause.h"
 #include "h323/q931/message.h"
 
 namespace velafon {
@@ -14,8 +15,9 @@ Q931MessagePtr BuildSetup(const CallAdmissionRecord& call, ASN1View endpointType
 Q931MessagePtr BuildAlerting(const CallAdmissionRecord& call, ASN1View endpointType);
 Q931MessagePtr BuildConnect(const CallAdmissionRecord& call, ASN1View endpointType,
                             IPAddressPort h245Address);
-/// A call that was connected ends by normal clearing; any other is refused.
-Q931MessagePtr BuildReleaseComplete(const CallAdmissionRecord& call, bool connected);
+/// An incoming call that was not connected is refused; any other call ends with `cause`.
+Q931MessagePtr BuildReleaseComplete(const CallAdmissionRecord& call, bool connected,
+                                    uint8_t cause = kCauseNormalCallClearing);
 /// An INFORMATION message with one key of the keypad.
 Q931MessagePtr BuildKeypadInformation(const CallAdmissionRecord& call, char key);
 

@@ -91,6 +91,8 @@ TEST_F(H323AudioTest, WithoutACommonFormatTheOptionsDecide) {
   Reach(CallState::kStartingH245);
   peer->StartUp(MasterSlaveStatus::kMaster);
   EXPECT_THAT(FollowHangup(), EndedWith(Reason::kMediaFailed, HasSubstr("no common capabilities")));
+  EXPECT_THAT(logText, testing::ContainsRegex("WARNING[^\n]* Failed to open outgoing logical "
+                                              "channels for audio, error: no common capabilities"));
 
   GetOptions().OLCFlags = 0;
   AnswerAs(MasterSlaveStatus::kMaster);

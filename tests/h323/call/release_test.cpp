@@ -1,5 +1,7 @@
 #include <chrono>
 
+#include "asn1/builder.h"
+#include "asn1/built_in_modules.h"
 #include "asn1/codec/tpkt.h"
 #include "tests/asn1/support/h323_judge.h"
 #include "tests/asn1/support/recorded_messages.h"
@@ -12,6 +14,7 @@ namespace {
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 using Reason = H323CallEndReason;
 
@@ -50,7 +53,10 @@ TEST_F(H323ReleaseTest, HangupInEveryStateSendsReleaseComplete) {
     }
     if (state != CallState::kNull) {
       releases.push_back(peer->ExpectQ931(kQ931ReleaseComplete)->Encode());
-      expected.push_back(IsConnected(state) ? ElementsAre("16", "") : ElementsAre("", "3"));
+      // Only a call that the phone was offered is refused; a caller simply clears.
+      const bool refused = !IsConnected(state) && state != CallState::kOutgoingCall &&
+                           state != CallState::kAwaitingConnect;
+      expected.push_back(refused ? ElementsAre("", "3") : ElementsAre("16", ""));
     }
     EXPECT_EQ(peer->signalling.Receive(), std::nullopt);
     EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal, "You have requested call hang up."));
@@ -135,8 +141,37 @@ TEST_F(H323ReleaseTest, ReleaseCompleteEndsTheCallInEveryState) {
     if (HasH245(state)) {
       peer->FollowShutdown();
     }
-    EXPECT_THAT(AwaitEnd(), EndedWith(reason, HasSubstr("Cause: Call rejected")));
+    // This one has a cause but no reason, so nothing of it is shown.
+    EXPECT_THAT(AwaitEnd(), EndedWith(reason, Not(HasSubstr("Cause"))));
   }
+}
+
+TEST_F(H323ReleaseTest, OnlyTheCallsOwnReferenceEndsIt) {
+  Reach(CallState::kOperational);
+  Bytes release = peer->InThisCall("refused.01.RELEASE_COMPLETE");
+  release[3] ^= 1;
+  peer->signalling.Send(release);
+  loop.Settle();
+  EXPECT_EQ(Call().GetState(), CallState::kOperational);
+  peer->Say("refused.01.RELEASE_COMPLETE");
+  peer->FollowShutdown();
+  EXPECT_THAT(AwaitEnd(),
+              EndedWith(Reason::kNormal, HasSubstr("RELEASE COMPLETE message received")));
+
+  // A SETUP with the global reference is no call.
+  Reach(CallState::kNull);
+  Bytes setup = Recorded("slow.01.SETUP").octets;
+  setup[2] = setup[3] = 0;
+  peer->signalling.Send(setup);
+  const Q931MessagePtr refusal = peer->ExpectQ931(kQ931ReleaseComplete);
+  EXPECT_EQ(refusal->GetCallReference(), kCallReferenceFlag);
+  EXPECT_EQ(GetCause(*refusal).GetValue(), kCauseInvalidCallReference);
+  peer->signalling.Send(Recorded("slow.01.SETUP").octets);
+  peer->ExpectQ931(kQ931Alerting);
+  AwaitState(CallState::kIncomingCall);
+  EXPECT_TRUE(Call().Hangup());
+  peer->ExpectQ931(kQ931ReleaseComplete);
+  AwaitEnd();
 }
 
 // As an independent stack does: both at once, and then it hears only the EndSessionCommand that
@@ -236,18 +271,38 @@ TEST_F(H323ReleaseTest, ASilentPeerIsGivenThreeSecondsForChannelsAndThreeForTheS
   }
 }
 
+TEST_F(H323ReleaseTest, AnOutgoingCallIsNotLeftProceedingOrRingingForGood) {
+  const std::tuple<const char*, uint32_t, const char*> kCases[] = {
+      {"slow.02.CALL_PROCEEDING", 30000, "not been alerted"},
+      {"slow.03.ALERTING", 180000, "did not answer"},
+  };
+  for (const auto& [message, limitMs, details] : kCases) {
+    SCOPED_TRACE(message);
+    DialPeer();
+    peer->Say(message);
+    loop.Settle();
+    loop.Advance(limitMs - 1);
+    ASSERT_TRUE(phone.newest);
+    loop.Advance(1);
+    EXPECT_EQ(GetCause(*peer->ExpectQ931(kQ931ReleaseComplete)).GetValue(),
+              kCauseRecoveryOnTimerExpiry);
+    EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNoResponse, HasSubstr(details)));
+  }
+}
+
 TEST_F(H323ReleaseTest, Timeouts) {
   const struct {
     CallState state;
     int32_t autoHangupSeconds;
     uint32_t afterMs;
     Reason reason;
+    const char* details;
   } kCases[] = {
-      {CallState::kNull, 0, 30000, Reason::kIncomingSetupFailed},
-      {CallState::kOutgoingCall, 0, 4000, Reason::kNoResponse},
-      {CallState::kStartingH245, 0, 33000, Reason::kCapabilitiesRejected},
-      {CallState::kAcceptingCall, 0, 30000, Reason::kStartupFailed},
-      {CallState::kIncomingCall, 45, 45000, Reason::kNormal},
+      {CallState::kNull, 0, 30000, Reason::kIncomingSetupFailed, "No SETUP"},
+      {CallState::kOutgoingCall, 0, 4000, Reason::kNoResponse, ""},
+      {CallState::kStartingH245, 0, 33000, Reason::kStartupFailed, "T101 expiry"},
+      {CallState::kAcceptingCall, 0, 30000, Reason::kStartupFailed, ""},
+      {CallState::kIncomingCall, 45, 45000, Reason::kNormal, ""},
   };
   for (const auto& row : kCases) {
     SCOPED_TRACE(GetH323CallStateName(row.state));
@@ -257,8 +312,19 @@ TEST_F(H323ReleaseTest, Timeouts) {
     loop.Advance(row.afterMs - 1);
     ASSERT_TRUE(phone.newest);
     loop.Advance(1);
-    EXPECT_THAT(AwaitEnd(), EndedWith(row.reason));
+    EXPECT_THAT(AwaitEnd(), EndedWith(row.reason, HasSubstr(row.details)));
   }
+}
+
+TEST_F(H323ReleaseTest, OnlyARefusalOfOurCapabilitiesEndsTheCallAsRejected) {
+  Reach(CallState::kStartingH245);
+  ASN1Builder reject(kH245Module, "TerminalCapabilitySetReject");
+  reject["sequenceNumber"] =
+      ASN1View(peer->ExpectH245("terminalCapabilitySet"))["sequenceNumber"].GetInteger().value();
+  reject["cause"].Select("unspecified");
+  peer->SendH245("response", "terminalCapabilitySetReject", reject.Take());
+  peer->FollowShutdown();
+  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kCapabilitiesRejected));
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ class NotingCall : public Protocol, public ICallSignallingUser {
         {H323_EVENT_SIGNALLING_CLOSED, "closed"},  {H323_EVENT_SETUP_RECEIVED, "incoming"},
         {H323_EVENT_CALL_REJECTED, "rejected"},    {H323_EVENT_SETUP_TIMEOUT, "timeout"},
         {H323_EVENT_CALL_DELIVERED, "delivered"},  {H323_EVENT_CONNECT_RECEIVED, "answered"},
-        {H323_EVENT_RELEASE_RECEIVED, "released"},
+        {H323_EVENT_RELEASE_RECEIVED, "released"}, {H323_EVENT_NO_ANSWER, "no answer"},
     };
     if (event->GetType() != EVENT_H323_CALL_INTERNAL) {
       return event;
@@ -132,8 +132,22 @@ class CallSignalling : public testing::Test, public CoreServices {
   void Receive(ByteView message) {
     FromConnection(std::make_unique<BinDataEvent>(*MakeTpktFrame(message)));
   }
-  void ReceiveRecorded(std::string_view name) { Receive(Recorded(name).octets); }
-  void ReceiveBare(Q931MessageType type) { Receive(Q931Message(type, 0x9000).Encode()); }
+  /// A recorded answer to the phone's SETUP carries the phone's reference.
+  void ReceiveRecorded(std::string_view name) {
+    Bytes message = Recorded(name).octets;
+    if (call->record.IsOutgoing()) {
+      message[2] = static_cast<uint8_t>(PeerReference() >> 8);
+      message[3] = static_cast<uint8_t>(PeerReference());
+    }
+    Receive(message);
+  }
+  void ReceiveBare(Q931MessageType type) { Receive(Q931Message(type, PeerReference()).Encode()); }
+
+  /// That of the phone's SETUP, seen from the other side, or that of the peer's SETUP.
+  uint32_t PeerReference() const {
+    return call->record.IsOutgoing() ? call->record.GetCallReference() | kCallReferenceFlag
+                                     : 0x1000;
+  }
 
   std::vector<std::string> TakeNotes() { return std::exchange(call->notes, {}); }
 
@@ -203,13 +217,15 @@ TEST_F(CallSignalling, AnOutgoingCallFollowsANewerPeersAnswers) {
   Connect();
   EXPECT_EQ(EnquireState(), kCallStateInitiated);
   ReceiveRecorded("slow.02.CALL_PROCEEDING");
-  loop.Advance(600000);
+  loop.Advance(29999);
   EXPECT_EQ(EnquireState(), kCallStateOutgoingProceeding);
   ReceiveRecorded("slow.03.ALERTING");
+  loop.Advance(179999);
   ReceiveRecorded("forwarded.01.FACILITY");
   EXPECT_EQ(EnquireState(), kCallStateDelivered);
   ReceiveRecorded("slow.04.CONNECT");
   ReceiveRecorded("v1-calls.05.STATUS");
+  loop.Advance(600000);
   EXPECT_EQ(EnquireState(), kCallStateActive);
   ReceiveRecorded("slow.21.RELEASE_COMPLETE");
   ReceiveRecorded("slow.21.RELEASE_COMPLETE");
@@ -280,6 +296,80 @@ TEST_F(CallSignalling, TheSetupWaits20SecondsForTheConnectionAndThen4ForAnAnswer
   Dial();
   EXPECT_EQ(TakeSent().size(), 1);
   expectTimeoutAfter(4000);
+}
+
+TEST_F(CallSignalling, ACalledPartyThatProceedsOrRingsButNeverAnswersIsGivenUp) {
+  const struct {
+    std::vector<const char*> messages;
+    uint32_t limitMs;
+    const char* reason;
+  } kCases[] = {
+      {{"slow.02.CALL_PROCEEDING"}, 30000, "reason 2: Other party is proceeding"},
+      {{"slow.03.ALERTING"}, 180000, "reason 2: Other party has been alerted"},
+      {{"slow.02.CALL_PROCEEDING", "slow.03.ALERTING"},
+       180000,
+       "reason 2: Other party has been alerted"},
+  };
+  for (const auto& [messages, limitMs, reason] : kCases) {
+    SCOPED_TRACE(limitMs);
+    Dial();
+    Connect();
+    for (const char* message : messages) {
+      if (message != messages[0]) {
+        loop.Advance(limitMs / 2);
+      }
+      ReceiveRecorded(message);
+    }
+    TakeNotes();
+    loop.Advance(limitMs - 1);
+    EXPECT_THAT(TakeNotes(), IsEmpty());
+    loop.Advance(1);
+    EXPECT_THAT(TakeNotes(), ElementsAre(StartsWith(reason), "no answer"));
+    Request(Q931_RELEASE_REQUEST);
+    EXPECT_EQ(Q931Message::Decode(TakeSent().back())->GetMessageType(), kQ931ReleaseComplete);
+    NewCall();
+  }
+}
+
+TEST_F(CallSignalling, MessagesOfAnotherCallAreIgnoredOrClearedAndAGlobalSetupIsRefused) {
+  for (const auto& [reference, length] : {std::pair<uint32_t, uint8_t>{0, 2}, {0, 0}, {1, 1}}) {
+    Receive(Q931Message(kQ931Setup, reference, length).Encode());
+  }
+  Receive(Q931Message(kQ931Setup, 0x9000).Encode());
+  EXPECT_THAT(TakeNotes(), IsEmpty());
+  ReceiveBare(kQ931Setup);
+  EXPECT_THAT(TakeNotes(), ElementsAre("incoming: SETUP"));
+  std::vector<Bytes> replies = TakeSent();
+  replies.pop_back();  // The ALERTING.
+
+  NewCall();
+  Dial();
+  Connect();
+  TakeSent();
+  const uint32_t other = PeerReference() ^ 1;
+  for (const Q931MessageType type : {kQ931ReleaseComplete, kQ931Status, kQ931Setup, kQ931Connect,
+                                     kQ931Alerting, kQ931StatusEnquiry}) {
+    Receive(Q931Message(type, other).Encode());
+  }
+  // The phone's own reference, as if the peer had not set the flag.
+  Receive(Q931Message(kQ931ReleaseComplete, PeerReference() ^ kCallReferenceFlag).Encode());
+  EXPECT_THAT(TakeNotes(), ElementsAre("connected"));
+  ReceiveBare(kQ931Connect);
+  EXPECT_THAT(TakeNotes(), ElementsAre("answered: CONNECT"));
+
+  std::ranges::move(TakeSent(), std::back_inserter(replies));
+  const CaptureFile capture = JudgeWithTshark(H323Layer::kQ931, replies);
+  EXPECT_TRUE(capture.NothingMalformed("q931"));
+  std::vector<std::string> lines;
+  for (const CaptureFile::Row& row :
+       capture.Fields("q931", {"q931.message_type", "q931.call_ref_len", "q931.call_ref",
+                               "q931.call_ref_flag", "q931.cause_value", "q931.call_state"})) {
+    lines.push_back(Join(row, "|"));
+  }
+  EXPECT_THAT(lines, ElementsAre("0x5a|2|0000|1|81|", "0x5a|0|||81|", "0x5a|1|01|1|81|",
+                                 Format("0x5a|2|%04x|0|81|", other & kCallReferenceMask),
+                                 Format("0x5a|2|%04x|0|81|", other & kCallReferenceMask),
+                                 Format("0x7d|2|%04x|0|30|0x00", other & kCallReferenceMask)));
 }
 
 TEST_F(CallSignalling, AConnectionWithoutASetupIsGivenUpAfter30Seconds) {

@@ -106,6 +106,12 @@ TEST_F(DirectoryCallTest, StaysListedWhenNobodyIsFound) {
       [&] { server.Send(Server::Result(searchId, "searchResDone")); },
       [&] { server.Send(Server::Result(searchId, "searchResDone", kNoSuchObject)); },
       [&] { server.Drop(); },
+      [&] { loop.Advance(kLDAPResponseTimeoutMs); },
+      [&] {
+        server.Send(Server::Result(searchId + 1, "searchResDone"));
+        loop.Settle();
+        loop.Advance(kLDAPResponseTimeoutMs);
+      },
       [&] {  // An entry without an address lists nobody to call.
         Bytes octets = Server::Entry(searchId, "bob", "0");
         AppendBytes(octets, Server::Result(searchId, "searchResDone"));

@@ -85,6 +85,13 @@ bool LogicalChannelManager::OnPrimitive(const H245PrimitiveEvent& primitive) {
   if (primitive.GetCode() == LCSE_ESTABLISH_INDICATION) {
     return OnEstablishIndication(primitive);
   }
+  // The phone's audio goes one way a channel. The peer is told so, rather than left waiting.
+  if (primitive.GetCode() == BLCSE_ESTABLISH_INDICATION) {
+    SendPrimitive(std::make_unique<H245PrimitiveEvent>(
+        BLCSE_RELEASE_REQUEST, primitive.channel,
+        CreateOpenLogicalChannelRejectCause("unsuitableReverseParameters")));
+    return true;
+  }
   if (!ConcernsChannel(primitive.GetCode())) {
     return false;
   }

@@ -97,8 +97,12 @@ bool LogicalChannelManager::OnPrimitive(const H245PrimitiveEvent& primitive) {
   }
   for (const Ref<LogicalChannel>& channel : GetChannels(kAnyChannel)) {
     if (channel->OnPrimitive(primitive)) {
-      break;
+      return true;
     }
+  }
+  // A channel of ours that H.245 still knows has ended here already: the peer has its wish.
+  if (primitive.GetCode() == RCC_CLOSE_INDICATION) {
+    SendPrimitive(std::make_unique<H245PrimitiveEvent>(RCC_CLOSE_RESPONSE, primitive.channel));
   }
   return true;
 }

@@ -17,6 +17,7 @@
 #include "core/profile.h"
 #include "core/registry_key.h"
 #include "core/system_utilities.h"
+#include "platform/settings.h"
 #include "platform/socket.h"
 #include "platform/text.h"
 
@@ -75,6 +76,7 @@ std::string_view CheckHost() {
 }
 
 void LoadOptions() {
+  RemoveSettingsDrafts();
   Options& options = GetOptions();
   options.Load();
   RegistryKey machine(Hive::kLocalMachine, kApplicationKey);

@@ -137,17 +137,24 @@ std::string CCallToURL::GetDialString(const CallToDefaults& defaults) {
   return Is("type", "dialstring") ? address_ : "H323:IP:" + address_;
 }
 
+// The gateway is looked at first, as it decides what is dialled. One that names its port has it
+// put in the dial string's last field, where the port of a gateway belongs.
 std::string CCallToURL::GetPhoneDialString(const CallToDefaults& defaults) {
   const CCallToAttribute* attribute = FindAttribute("gateway");
-  const std::string& gateway = attribute ? attribute->value : defaults.gateway;
-  if (!IsDialStringField(address_)) {
-    Fail(kAddressExpected, 0);
-  } else if (!attribute && defaults.useGatekeeper) {
-    return "H323:GK:E164:" + address_;
-  } else if (!IsDialStringField(gateway)) {
+  const bool viaGatekeeper = !attribute && defaults.useGatekeeper;
+  const std::string_view gateway = attribute ? attribute->value : defaults.gateway;
+  const size_t colon = gateway.find(':');
+  const std::string_view host = gateway.substr(0, colon);
+  const std::string_view port = colon == std::string_view::npos ? "" : gateway.substr(colon);
+  if (!viaGatekeeper &&
+      (!IsDialStringField(host) || (!port.empty() && !IsDialStringField(port.substr(1))))) {
     Fail(kNoGateway, attribute ? std::optional(attribute->position) : std::nullopt);
+  } else if (!IsDialStringField(address_)) {
+    Fail(kAddressExpected, 0);
+  } else if (viaGatekeeper) {
+    return "H323:GK:E164:" + address_;
   } else {
-    return "H323:GW:" + gateway + ":" + address_;
+    return Format("H323:GW:%s:%s%s", host, address_, port);
   }
   return {};
 }

@@ -11,14 +11,18 @@
 #include "h323/call/gateway_hunting.h"
 #include "h323/call/protocol_h323_call.h"
 #include "h323/parsed_address.h"
+#include "platform/text.h"
 #include "sip/message/parse_log.h"
 #include "sip/stack/sip_core.h"
 
 namespace velafon {
 namespace {
 
+// Only a SIP URL has a password; in other dial strings a colon only separates fields.
 std::string Shown(std::string_view address) {
-  return Green(MaskURLPasswords(address));
+  const std::string lower = ToLower(address.substr(0, 5));
+  const bool isSIP = lower.starts_with("sip:") || lower.starts_with("sips:");
+  return Green(isSIP ? MaskURLPasswords(address) : std::string(address));
 }
 
 }  // namespace

@@ -6,11 +6,12 @@
 #include "platform/host_addresses.h"
 
 namespace velafon {
-namespace {
 
 bool IsLoopback(uint32_t address) {
   return address >> IN_CLASSA_NSHIFT == IN_LOOPBACKNET;
 }
+
+namespace {
 
 bool IsHostAddressSelected() {
   return GetOptions().UseSelectedHostAddress && GetOptions().HostAddress.address != 0;

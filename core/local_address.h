@@ -16,6 +16,7 @@ std::vector<std::string> GetLocalAddressTexts();
 /// 0 if there is none.
 uint32_t GetFirstLocalAddress();
 bool IsLocalAddress(uint32_t address);
+bool IsLoopback(uint32_t address);
 
 /// The first of the local addresses that share the longest prefix with the peer's. A loopback
 /// address is offered to another host only if there is nothing else.

@@ -17,7 +17,8 @@ void CRTPStatistics::Update(uint16_t sequence) {
   } else if (extended > counts_.highest) {
     counts_.lost += static_cast<uint32_t>(extended - counts_.highest - 1);
     counts_.highest = extended;
-  } else {
+  } else if (!countedLate_.test(sequence)) {
+    countedLate_.set(sequence);
     ++counts_.late;
     counts_.lowest = std::min(counts_.lowest, extended);
     if (extended >= *firstSequence_ && counts_.lost > 0) {
@@ -30,6 +31,7 @@ void CRTPStatistics::Reset() {
   const std::scoped_lock lock(mutex_);
   // The highest number stays as the point from which the next one is extended.
   counts_ = {.lowest = counts_.highest, .highest = counts_.highest};
+  countedLate_.reset();
 }
 
 uint32_t CRTPStatistics::GetLossPercent() const {
@@ -44,7 +46,7 @@ uint32_t CRTPStatistics::GetLatePercent() const {
 
 uint32_t CRTPStatistics::GetPercent(uint32_t count) const {
   const int64_t span = counts_.highest - counts_.lowest;
-  return span == 0 ? 0 : static_cast<uint32_t>(int64_t{count} * 100 / span);
+  return span == 0 ? 0 : static_cast<uint32_t>(std::min<int64_t>(int64_t{count} * 100 / span, 100));
 }
 
 }  // namespace velafon

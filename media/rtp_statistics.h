@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -13,7 +14,8 @@ class CRTPStatistics {
   void Update(uint16_t sequence);
   void Reset();
 
-  /// Both are relative to the span of sequence numbers seen since the last reset.
+  /// Both are relative to the span of sequence numbers seen since the last reset, and at most 100.
+  /// A number that comes late again and again is counted once.
   uint32_t GetLossPercent() const;
   uint32_t GetLatePercent() const;
 
@@ -32,6 +34,7 @@ class CRTPStatistics {
   mutable std::mutex mutex_;
   std::optional<int64_t> firstSequence_;  ///< Outlasts a reset.
   Counts counts_;
+  std::bitset<UINT16_MAX + 1> countedLate_;  ///< Since the last reset.
 };
 
 }  // namespace velafon

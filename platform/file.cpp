@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <filesystem>
@@ -53,6 +54,8 @@ bool WriteAll(const Descriptor& file, ByteView contents) {
   return true;
 }
 
+constexpr std::string_view kDraftMark = ".new";
+
 std::string FollowLinks(const std::string& path) {
   std::error_code error;
   const std::filesystem::path target = std::filesystem::canonical(path, error);
@@ -83,7 +86,7 @@ bool ReplaceFile(const std::string& path, ByteView contents, FileAccess access) 
 
   const bool keepsMode = replaces && access == FileAccess::kDefault;
   const mode_t mode = replaces || access == FileAccess::kOwnerOnly ? kOwnerOnlyMode : DEFFILEMODE;
-  const std::string draft = target + ".new" + std::to_string(RandomNumber());
+  const std::string draft = target + std::string(kDraftMark) + std::to_string(RandomNumber());
   const Descriptor file(open(draft.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
   if (!file) {
     return false;
@@ -93,6 +96,12 @@ bool ReplaceFile(const std::string& path, ByteView contents, FileAccess access) 
   }
   if (WriteAll(file, contents) && fsync(file.Get()) == 0 &&
       rename(draft.c_str(), target.c_str()) == 0) {
+    // The rename itself lasts only once the folder is on disk.
+    const std::string folder = std::filesystem::path(target).parent_path() / ".";
+    const Descriptor folderFile(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFile) {
+      fsync(folderFile.Get());
+    }
     return true;
   }
   unlink(draft.c_str());
@@ -101,6 +110,22 @@ bool ReplaceFile(const std::string& path, ByteView contents, FileAccess access) 
 
 bool ReplaceTextFile(const std::string& path, std::string_view contents, FileAccess access) {
   return ReplaceFile(path, AsBytes(contents), access);
+}
+
+void RemoveDrafts(const std::string& path) {
+  const std::filesystem::path target = FollowLinks(path);
+  const std::string prefix = target.filename().string() + std::string(kDraftMark);
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(target.parent_path() / ".", error)) {
+    const std::string name = entry.path().filename().string();
+    const std::string_view number =
+        std::string_view(name).substr(std::min(prefix.size(), name.size()));
+    const bool isDraft = name.starts_with(prefix) && !number.empty() &&
+                         number.find_first_not_of("0123456789") == std::string_view::npos;
+    if (isDraft && entry.is_regular_file(error)) {
+      unlink(entry.path().c_str());
+    }
+  }
 }
 
 bool CanCreateFile(const std::string& path) {

@@ -30,6 +30,9 @@ std::optional<std::string> ReadTextFile(const std::string& path, size_t maxSize)
                                FileAccess access = FileAccess::kDefault);
 [[nodiscard]] bool ReplaceTextFile(const std::string& path, std::string_view contents,
                                    FileAccess access = FileAccess::kDefault);
+/// Removes the drafts that a replacement of `path` left behind when the process ended before
+/// renaming them. Only while no replacement of that file can be under way.
+void RemoveDrafts(const std::string& path);
 
 /// Whether the folder that `path` lies in exists and takes new files.
 bool CanCreateFile(const std::string& path);

@@ -27,6 +27,14 @@ void SetSystemSettingsPath(std::string path) {
   SystemSettingsPath() = std::move(path);
 }
 
+void RemoveSettingsDrafts() {
+  // Every save holds the lock from its draft to its rename.
+  const FolderLock lock(ConfigFolder());
+  for (const Hive hive : {Hive::kCurrentUser, Hive::kLocalMachine}) {
+    RemoveDrafts(SettingsPath(hive));
+  }
+}
+
 bool SettingsKeyExists(Hive hive, std::string_view key) {
   return Load(SettingsPath(hive)).HasKey(key) ||
          (hive == Hive::kLocalMachine && Load(SystemSettingsPath()).HasKey(key));

@@ -19,6 +19,9 @@ std::string SettingsPath(Hive hive);
 /// Names the file that supplies what machine.ini lacks, in place of /etc/velafon/machine.ini.
 void SetSystemSettingsPath(std::string path);
 
+/// Removes what a save that was cut short left beside the two files.
+void RemoveSettingsDrafts();
+
 bool SettingsKeyExists(Hive hive, std::string_view key);
 std::optional<SettingValue> ReadSetting(Hive hive, std::string_view key, std::string_view name);
 

@@ -83,8 +83,10 @@ ILSGetPersonAddressOperation::ILSGetPersonAddressOperation(const ILSObject& obje
                          Format("(&(objectClass=RTPerson)(cn=%s))", EscapeFilterValue(person)),
                          {kAddress}, "GetPersonAddress") {}
 
+// An entry whose address is 0 says where nobody can be reached.
 void ILSGetPersonAddressOperation::OnEntry(const ILSAttributeList& attributes) {
-  if (const std::optional<uint32_t> address = ParseILSAddress(attributes.GetValue(kAddress))) {
+  const std::optional<uint32_t> address = ParseILSAddress(attributes.GetValue(kAddress));
+  if (address && *address != 0) {
     Notify({.type = ILSOperationEventType::kPersonAddress, .address = {*address, kILSCallPort}});
   }
 }

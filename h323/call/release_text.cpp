@@ -52,15 +52,14 @@ std::string GetCauseText(const Q931Message& message) {
   return cause.valid ? CauseToText(cause) : "";
 }
 
+// A cause is told only behind a reason: alone, it is what every peer sends on any release.
 std::string DescribeRelease(const Q931Message& message) {
-  std::vector<std::string> lines;
-  if (const std::string reason = GetReleaseCompleteReasonText(message); !reason.empty()) {
-    lines.push_back("Reason: " + reason);
+  const std::string reason = GetReleaseCompleteReasonText(message);
+  if (reason.empty()) {
+    return {};
   }
-  if (const std::string cause = GetCauseText(message); !cause.empty()) {
-    lines.push_back("Cause: " + cause);
-  }
-  return Join(lines, "\n");
+  const std::string cause = GetCauseText(message);
+  return "Reason: " + reason + (cause.empty() ? "" : "\nCause: " + cause);
 }
 
 }  // namespace velafon

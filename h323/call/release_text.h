@@ -12,7 +12,7 @@ namespace velafon {
 std::string GetReleaseCompleteReasonText(const Q931Message& message);
 std::string GetCauseText(const Q931Message& message);
 
-/// A line for each of the two that the message has.
+/// A line for the reason, and one for the cause when there is a reason; empty without a reason.
 std::string DescribeRelease(const Q931Message& message);
 
 }  // namespace velafon

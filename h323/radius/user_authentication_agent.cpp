@@ -17,6 +17,12 @@ namespace {
 constexpr std::string_view kNASIdentifier = VELAFON_NAS_IDENTIFIER;
 static_assert(kNASIdentifier.size() == 24, "VELAFON_NAS_IDENTIFIER must have 24 characters");
 
+// The gatekeeper names the endpoint by an address that reaches it: one of this host's, and a
+// loopback one only when the gatekeeper is itself on loopback.
+bool CanBeReachedAt(uint32_t claimed, uint32_t gatekeeper) {
+  return IsLocalAddress(claimed) && (!IsLoopback(claimed) || IsLoopback(gatekeeper));
+}
+
 // The Reply-Message of the reject; nothing if the request is to be accepted.
 std::optional<std::string> FindObjection(const RadiusMessage& request, ByteView secret) {
   const RadiusAttribute* identifier = request.FindAttribute(kRadiusNASIdentifier);
@@ -34,7 +40,7 @@ std::optional<std::string> FindObjection(const RadiusMessage& request, ByteView 
   if (!claimed.Parse(AsText(*password), 0)) {
     return "Password is not correct";
   }
-  if (!IsLocalAddress(claimed.address)) {
+  if (!CanBeReachedAt(claimed.address, request.GetPeer().address)) {
     return "Password incorrect";
   }
   return std::nullopt;

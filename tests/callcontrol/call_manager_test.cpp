@@ -22,6 +22,7 @@ TEST_F(CallManagerTest, RefusedDialsSayWhyWithoutAPassword) {
   const std::pair<const char*, const char*> cases[] = {
       {"sip:ann:secret@127.0.0.1:9", "session with sip:ann:***@127.0.0.1:9 already exist"},
       {"sips:ann:secret@host", "don't know how to call sips:ann:***@host"},
+      {"callme:ann@host", "don't know how to call callme:ann@host"},
       {"sip:ann:secret@host", "@host : error at 5: unacceptable SIP address string"},
       {"H323:GWHUNT:5", "Dial failed: gareway profile is not specified in dialstring"},
       {"H323:GWHUNT:5:/dev/zero", "profile \"/dev/zero\" (failed to create gateway sequence ("},
@@ -105,6 +106,11 @@ TEST_F(DirectoryCallTest, StaysListedWhenNobodyIsFound) {
       [&] { server.Send(Server::Result(searchId, "searchResDone")); },
       [&] { server.Send(Server::Result(searchId, "searchResDone", kNoSuchObject)); },
       [&] { server.Drop(); },
+      [&] {  // An entry without an address lists nobody to call.
+        Bytes octets = Server::Entry(searchId, "bob", "0");
+        AppendBytes(octets, Server::Result(searchId, "searchResDone"));
+        server.Send(octets);
+      },
   };
   for (const auto& outcome : outcomes) {
     const ProtocolId call = LookUp();

@@ -55,9 +55,12 @@ TEST(CallToURL, GivesItsDialStringOrItsErrorAndPosition) {
       {"555+type=phone+gateway=", "33@15"},
       {"x+existingcalls=all", "50@2"},
 
-      // A colon would move the fields that follow it.
+      // A colon would move the fields that follow it. A gateway's port has a field of its own.
       {"555:1721+type=phone+gateway=gw", "4@0"},
-      {"1720+type=phone+gateway=gw:900", "33@16"},
+      {"555:1+type=phone", "33"},
+      {"555+type=phone+gateway=gw2:1730", "H323:GW:gw2:555:1730"},
+      {"1720+type=phone+gateway=gw:900:1", "33@16"},
+      {"1720+type=phone+gateway=:900", "33@16"},
       {"ils/ann:other+type=directory", "18"},
   };
   for (const auto& [text, outcome] : cases) {
@@ -70,6 +73,7 @@ TEST(CallToURL, SettingsFillWhatTheURLLeavesOut) {
   const CallToDefaults all{.gateway = "gw", .useGatekeeper = true, .ilsServer = "ils:1002"};
   EXPECT_EQ(Outcome("555+type=phone", all), "H323:GK:E164:555");
   EXPECT_EQ(Outcome("555+type=phone+gateway=own", all), "H323:GW:own:555");
+  EXPECT_EQ(Outcome("555:1+type=phone", all), "4@0");
   EXPECT_EQ(Outcome("ann+type=directory", all), "ILS:ann:ils:1002");
 }
 

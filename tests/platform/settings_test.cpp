@@ -86,6 +86,23 @@ TEST(SettingsTest, OnlyTheMachineHiveFallsBackOnTheSystemFile) {
   EXPECT_FALSE(ReadSetting(Hive::kCurrentUser, "Key", "b"));
 }
 
+TEST(SettingsTest, DraftsOfASaveCutShortAreRemoved) {
+  ASSERT_TRUE(Write(Hive::kCurrentUser, "a", 1U));
+  const std::string path = SettingsPath(Hive::kCurrentUser);
+  const std::string folder = std::filesystem::path(path).parent_path();
+  for (const char* name : {"user.ini.new123", "machine.ini.new4", "user.ini.newer", "a.ini.new5"}) {
+    WriteTestFile(folder + "/" + name, "[Key]\na=2\n");
+  }
+  RemoveSettingsDrafts();
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    left.push_back(entry.path().filename());
+  }
+  std::ranges::sort(left);
+  EXPECT_EQ(left, (std::vector<std::string>{"a.ini.new5", "user.ini", "user.ini.newer"}));
+  EXPECT_EQ(ReadSettingAs<uint32_t>(Hive::kCurrentUser, "Key", "a"), 1U);
+}
+
 TEST(SettingsTest, WritersDoNotLoseEachOthersValues) {
   constexpr uint32_t kWriters = 8;
   {

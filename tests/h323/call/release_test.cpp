@@ -14,6 +14,7 @@ namespace {
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 using Reason = H323CallEndReason;
 
@@ -140,7 +141,8 @@ TEST_F(H323ReleaseTest, ReleaseCompleteEndsTheCallInEveryState) {
     if (HasH245(state)) {
       peer->FollowShutdown();
     }
-    EXPECT_THAT(AwaitEnd(), EndedWith(reason, HasSubstr("Cause: Call rejected")));
+    // This one has a cause but no reason, so nothing of it is shown.
+    EXPECT_THAT(AwaitEnd(), EndedWith(reason, Not(HasSubstr("Cause"))));
   }
 }
 

@@ -57,12 +57,21 @@ TEST_F(RadiusResponder, RejectsWithTheReason) {
       {identifier + "CHAP-Password=\"192.0.2.1\"", "Failed to retrieve User-Password"},
       {identifier + "User-Password=\"192.0.2\"", "Password is not correct"},
       {identifier + "User-Password=\"192.0.2.2\"", "Password incorrect"},
+      {identifier + "User-Password=\"127.0.0.1\"", "Password incorrect"},
   };
   for (const auto& [attributes, reason] : cases) {
     EXPECT_THAT(Ask(gatekeeper, attributes + ",Proxy-State=0x0102"),
                 AllOf(HasSubstr("Received Access-Reject"), HasSubstr("Proxy-State = 0x0102"),
                       HasSubstr("Reply-Message = \"" + reason + "\"")));
   }
+}
+
+TEST_F(RadiusResponder, TakesLoopbackFromAGatekeeperOnLoopback) {
+  agent->GetNASTable().SetAt(NASEntry::FromPassword({INADDR_LOOPBACK, 1719}, "secret"));
+  const ProgramResult result =
+      RunProgram({"radclient", "-x", "-r", "1", "-t", "20", "127.0.0.1:1812", "auth", "secret"},
+                 {.input = identifier + "User-Password=\"127.0.0.1\"\n"});
+  EXPECT_THAT(result.output, HasSubstr("Received Access-Accept"));
 }
 
 TEST_F(RadiusResponder, AnswersOnlyAccessRequestsOfTheGatekeeper) {

@@ -155,7 +155,7 @@ TEST_F(H323ReleaseTest, OnlyTheCallsOwnReferenceEndsIt) {
   EXPECT_EQ(Call().GetState(), CallState::kOperational);
   peer->Say("refused.01.RELEASE_COMPLETE");
   peer->FollowShutdown();
-  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal, HasSubstr("Cause: Call rejected")));
+  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal, StartsWith("Other party hangs up")));
 
   // A SETUP with the global reference is no call.
   Reach(CallState::kNull);

@@ -155,7 +155,8 @@ TEST_F(H323ReleaseTest, OnlyTheCallsOwnReferenceEndsIt) {
   EXPECT_EQ(Call().GetState(), CallState::kOperational);
   peer->Say("refused.01.RELEASE_COMPLETE");
   peer->FollowShutdown();
-  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal, StartsWith("Other party hangs up")));
+  EXPECT_THAT(AwaitEnd(),
+              EndedWith(Reason::kNormal, HasSubstr("RELEASE COMPLETE message received")));
 
   // A SETUP with the global reference is no call.
   Reach(CallState::kNull);

@@ -93,5 +93,29 @@ TEST(Address, DefaultRouteComesFirstAndLoopbackIsNotOfferedToOthers) {
   EXPECT_EQ(std::system("ip link delete va"), 0);
 }
 
+TEST(Address, TheKeptListFollowsEachChangeAtOnce) {
+  ASSERT_EQ(std::system("ip link add va type veth peer name vb && ip link set va up &&"
+                        "ip link set vb up && ip addr add 192.168.1.20/24 dev va"),
+            0);
+  EXPECT_THAT(GetLocalAddressTexts(), ElementsAre("192.168.1.20", "127.0.0.1"));
+  const struct {
+    const char* change;
+    std::vector<std::string> addresses;
+  } kChanges[] = {
+      {"ip route add default dev va && ip addr add 172.16.0.5/24 dev vb",
+       {"192.168.1.20", "172.16.0.5", "127.0.0.1"}},
+      {"ip route replace default dev vb", {"172.16.0.5", "192.168.1.20", "127.0.0.1"}},
+      {"ip link set va down", {"172.16.0.5", "127.0.0.1"}},
+      {"ip addr del 172.16.0.5/24 dev vb", {"127.0.0.1"}},
+      {"ip link set va up", {"192.168.1.20", "127.0.0.1"}},
+  };
+  for (const auto& [change, addresses] : kChanges) {
+    ASSERT_EQ(std::system(change), 0);
+    EXPECT_EQ(GetLocalAddressTexts(), addresses) << change;
+    EXPECT_EQ(GetLocalAddressTexts(), addresses) << "Asked again after " << change;
+  }
+  EXPECT_EQ(std::system("ip link delete va"), 0);
+}
+
 }  // namespace
 }  // namespace velafon

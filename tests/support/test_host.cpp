@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/format.h"
+#include "platform/host_addresses.h"
 #include "tests/support/peer_program.h"
 
 namespace velafon::test {
@@ -18,6 +19,7 @@ Descriptor CurrentNamespace() {
 
 void Enter(const Descriptor& network) {
   EXPECT_EQ(setns(network.Get(), CLONE_NEWNET), 0) << "Cannot change the network namespace";
+  ForgetInterfaceAddresses();
 }
 
 Descriptor MakeNamespace() {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/host_name.h"
 #include "core/options.h"
 #include "sip/message/headers/cseq.h"
 #include "sip/message/tokens.h"
@@ -37,11 +36,27 @@ IPAddressPort CPacketOutSIP2::GetDestination() {
   const Options& options = GetOptions();
   if (options.UseOutboundProxy && options.ProxyAddress.address != 0) {
     destination_ = {options.ProxyAddress.address, kDefaultSIPPort};
+  } else if (destinationName_) {
+    destination_ = {0, destinationName_->port};
   } else if (requestLine_) {
     const CHostPort& target = requestLine_->m_url.m_hostPort;
-    destination_ = {ResolveAddress(target.m_host.GetText()), target.GetPort()};
+    destination_ = {target.m_host.GetIPAddress(), target.GetPort()};
   }
   return destination_;
+}
+
+std::optional<CPacketOutSIP2::NamedHost> CPacketOutSIP2::GetDestinationName() {
+  if (GetDestination().address != 0) {
+    return std::nullopt;
+  }
+  if (destinationName_) {
+    return destinationName_;
+  }
+  if (requestLine_ && requestLine_->m_url.m_hostPort.m_host.GetKind() == CHost::Kind::kName) {
+    const CHostPort& target = requestLine_->m_url.m_hostPort;
+    return NamedHost{target.m_host.GetText(), target.GetPort()};
+  }
+  return std::nullopt;
 }
 
 std::unique_ptr<BinDataEvent> CPacketOutSIP2::CreateBinData() {

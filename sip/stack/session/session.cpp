@@ -2,6 +2,7 @@
 
 #include "call/call_notification.h"
 #include "core/options.h"
+#include "platform/message_loop.h"
 #include "platform/text.h"
 #include "sip/message/headers/products.h"
 #include "sip/message/lexer.h"
@@ -94,9 +95,20 @@ void CProtocolSIPSession::CreateIncoming() {
   SetPeerProgramFromHeader(invite);
   DescribeCall("Answering incoming SIP call");
 
+  if (AddEntity<CEntitySessionSIP2>(*this).StartIncoming()) {
+    // The 100 Trying leaves in this turn of the driver, and the owner hears of the call in the
+    // next: the window's work on a new call must not hold the caller's answer back.
+    MessageLoop::Current().Post([session = ProtocolHandle<CProtocolSIPSession>(this)] {
+      if (session && !session->IsDead() && !session->HasEndReason()) {
+        session->AnnounceIncoming();
+      }
+    });
+  }
+}
+
+void CProtocolSIPSession::AnnounceIncoming() {
   // The call has no link yet, so it posts to its owner itself.
-  Protocol* owner = FindById(GetOwnerId());
-  if (AddEntity<CEntitySessionSIP2>(*this).StartIncoming() && owner) {
+  if (Protocol* owner = FindById(GetOwnerId())) {
     owner->PostFromBelow(std::make_unique<CCallNotificationEvent>(kIncomingCall, GetId()));
     owner->PostFromBelow(std::make_unique<CCallNotificationEvent>(kCallUpdated, GetId()));
   }

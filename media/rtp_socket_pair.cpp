@@ -51,6 +51,21 @@ IPAddressPort CRTPSocketPair::GetLocalControlAddress() const {
 void CRTPSocketPair::SetRemoteAddress(const IPAddressPort& address) {
   const std::scoped_lock lock(remoteMutex_);
   remoteSockaddr_ = IPAddressPortToSockaddr(address);
+  if (address.address != 0) {
+    peerHost_ = remoteSockaddr_.sin_addr.s_addr;
+  }
+}
+
+void CRTPSocketPair::SetRemoteControlAddress(const IPAddressPort& address) {
+  remoteControlAddress_ = address;
+  if (address.address != 0) {
+    peerControlHost_ = IPAddressPortToSockaddr(address).sin_addr.s_addr;
+  }
+}
+
+bool CRTPSocketPair::IsFromPeer(const sockaddr_in& sender) const {
+  const uint32_t host = sender.sin_addr.s_addr;
+  return host != INADDR_ANY && (host == peerHost_ || host == peerControlHost_);
 }
 
 bool CRTPSocketPair::Send(ByteView datagram) {
@@ -62,12 +77,18 @@ bool CRTPSocketPair::Send(ByteView datagram) {
 }
 
 std::optional<ByteView> CRTPSocketPair::Receive() {
-  sockaddr_in sender{};
-  const TransferResult result = rtpSocket_.ReceiveFrom(buffer_, sender);
-  if (result.error != 0) {
-    return std::nullopt;
+  for (int i = 0; i < kMaxStraysPerReceive; ++i) {
+    sockaddr_in sender{};
+    const TransferResult result = rtpSocket_.ReceiveFrom(buffer_, sender);
+    if (result.error != 0) {
+      return std::nullopt;
+    }
+    if (IsFromPeer(sender)) {
+      return result.size > kMaxDatagram ? ByteView() : ByteView(buffer_).first(result.size);
+    }
+    strayCount_.fetch_add(1, std::memory_order_relaxed);
   }
-  return result.size > kMaxDatagram ? ByteView() : ByteView(buffer_).first(result.size);
+  return ByteView();
 }
 
 }  // namespace velafon

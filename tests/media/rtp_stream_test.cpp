@@ -147,6 +147,32 @@ TEST_F(RTPStream, ReceiverTakesOnlyItsPayloadTypeButCountsEveryPacket) {
   EXPECT_EQ(receiver->GetLossPercent(), 0U);
 }
 
+// A stranger's stream is not played; the peer may send from any port of its host, and keeps its
+// place while its call is held.
+TEST_F(RTPStream, OnlyThePeersHostIsHeard) {
+  const auto receiver = MakeRef<CRTPReceiver>();
+  Connect<CWaveOutDecoderStream>(*receiver);
+  RtpPeer stranger({0x7F000002, 0});
+  RtpPeer peersOtherPort;
+  const auto packet = [](uint16_t sequence, uint8_t octet) {
+    return RTPHeader{.payloadType = 8, .sequence = sequence}.MakePacket(Bytes(1, octet));
+  };
+  stranger.Send(packet(1, 9), receiver->GetLocalAddress());
+  peer_.Send(packet(2, 1), receiver->GetLocalAddress());
+  stranger.Send(packet(3, 9), receiver->GetLocalAddress());
+  pair_->SetRemoteAddress({INADDR_ANY, peer_.GetAddress().port});
+  peersOtherPort.Send(packet(4, 2), receiver->GetLocalAddress());
+
+  CSampleBuffer collected;
+  ASSERT_TRUE(WaitUntil([&] {
+    receiver->ReceivePayload(collected);
+    return collected.GetData().size() == 2;
+  }));
+  EXPECT_FALSE(receiver->ReceivePayload(collected));
+  EXPECT_THAT(ToBytes(collected.GetData()), ElementsAre(1, 2));
+  EXPECT_EQ(receiver->GetStrayCount(), 2U);
+}
+
 TEST_F(RTPStream, NothingIsSentToTheAddressOfAHeldCall) {
   pair_->SetRemoteAddress({INADDR_ANY, peer_.GetAddress().port});
   EXPECT_FALSE(pair_->Send(RTPHeader().MakePacket({})));

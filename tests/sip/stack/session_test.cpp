@@ -171,6 +171,21 @@ TEST_F(SIPSession, DynamicPayloadTypeIsUsedBothWays) {
   far.Hush();
 }
 
+// The call hears the host that its description names, from any port, and not a stranger.
+TEST_F(SIPSession, OnlyThePeersHostIsHeard) {
+  RtpPeer described;
+  Establish(PeerRequest("INVITE").WithBody(AudioSDP("0", described.GetAddress().port)));
+  RtpPeer stranger({0x7F000002, 0});
+  RtpPeer otherPort;
+  const IPAddressPort call = engine->GetReceiverLocalAddress(id_);
+  stranger.Speak(900, call, ULaw());
+  otherPort.Speak(600, call, ULaw());
+  EXPECT_TRUE(Hears(600));
+  EXPECT_GT(engine->FindSession(id_)->GetReceiver()->GetStrayCount(), 0U);
+  stranger.Hush();
+  otherPort.Hush();
+}
+
 TEST_F(SIPSession, ReinviteHoldsAndMovesTheSound) {
   const auto origin = [](const SIPText& message) {
     std::istringstream fields(message.Body().substr(message.Body().find("o=- ") + 4));

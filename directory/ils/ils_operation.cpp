@@ -129,6 +129,8 @@ bool ILSOperation::SessionSendRequest() {
   if (!request) {
     return false;
   }
+  // Silence, or answers under other message IDs, fail the operation in the end.
+  request->SetTimeout(kLDAPResponseTimeoutMs);
   if (!request->Send()) {
     request->Close();
     return Fail(kSendFailed, Format("operation SessionSendRequest, LDAP request reported error: %s",
@@ -160,7 +162,7 @@ void ILSOperation::OnRequestEvent(LDAPRequestEventCode code, LDAPRequest& reques
   } else if (code == LDAP_REQUEST_EVENT_CONFIRMED) {
     OnConfirmed();
     Finish(true);
-  } else if (code == LDAP_REQUEST_EVENT_CLOSED) {
+  } else if (code == LDAP_REQUEST_EVENT_CLOSED || code == LDAP_REQUEST_EVENT_TIMED_OUT) {
     Finish(false);
   }
 }

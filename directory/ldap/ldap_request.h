@@ -35,6 +35,9 @@ class LDAPRequestListener {
   virtual void OnRequestEvent(LDAPRequestEventCode code, LDAPRequest& request) = 0;
 };
 
+/// How long a directory server is given to answer a request of ours.
+inline constexpr uint32_t kLDAPResponseTimeoutMs = 20000;
+
 /// The result codes that we act on (RFC 2251 section 4.1.10).
 enum LDAPResultCode : uint32_t { kLDAPSuccess = 0, kLDAPCompareFalse = 5, kLDAPCompareTrue = 6 };
 

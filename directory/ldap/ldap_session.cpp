@@ -146,6 +146,8 @@ bool ProtocolLDAPSession::SendBind() {
   bind["authentication"] = ASN1View(parameters_.authenticationChoice);
 
   Enter(kBinding, LDAP_SESSION_EVENT_BINDING);
+  // A server that takes the connection and then says nothing would keep the session binding.
+  request->SetTimeout(kLDAPResponseTimeoutMs);
   if (!request->Send()) {
     return Fail(kSendFailed,
                 Format("operation Bind, request error: %s", request->GetLastErrorText()));

@@ -15,7 +15,8 @@ void PostCommand(LDAPSession& session, LDAPSessionEvent::Command command) {
 }
 
 void LDAPBindResponseListener::OnRequestEvent(LDAPRequestEventCode code, LDAPRequest& request) {
-  if (code != LDAP_REQUEST_EVENT_RESPONSE && code != LDAP_REQUEST_EVENT_CLOSED) {
+  if (code != LDAP_REQUEST_EVENT_RESPONSE && code != LDAP_REQUEST_EVENT_CLOSED &&
+      code != LDAP_REQUEST_EVENT_TIMED_OUT) {
     return;
   }
   request.RemoveListener(this);

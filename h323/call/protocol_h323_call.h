@@ -87,6 +87,7 @@ class ProtocolH323Call final : public CProtocolCall,
   void PrepareOutgoingCall(std::string_view address);
   bool IsGatekeeperUsable() const;
   IH323Host* GetHost() const;
+  bool HasRoomForCall() const override;
   bool IsIncoming() const { return !record_.IsOutgoing(); }
   EventPtr FilterEvent(EventPtr event, bool fromAbove) override;
   void OnInternalEvent(const H323CallEvent& event);

@@ -14,6 +14,8 @@ namespace velafon {
 namespace {
 
 constexpr uint32_t kEndSessionTimeoutMs = 3000;
+/// As long as T101 gives the peer to answer our capabilities.
+constexpr uint32_t kRemoteCapabilitiesTimeoutMs = 30000;
 
 std::string GetStatusName(MasterSlaveStatus status) {
   static constexpr NamedCode kNames[] = {
@@ -44,6 +46,7 @@ const StateTableEntry* H245ControlEntity::GetStateTable() const {
       Row<&Self::OnDetermineConfirm>(kStarting, kPrimitive, MSDSE_DETERMINE_CONFIRM),
       Row<&Self::OnDetermineReject>(kStarting, kPrimitive, MSDSE_REJECT_INDICATION),
       Row<&Self::OnDetermineError>(kStarting, kPrimitive, MSDSE_ERROR_INDICATION),
+      Row<&Self::OnRemoteCapabilitiesTimeout>(kStarting, EVENT_TIMER, kRemoteCapabilitiesTimer),
 
       Row<&Self::OnEndSessionTimeout>(kAwaitingEndSession, EVENT_TIMER, kEndSessionTimer),
 
@@ -81,6 +84,7 @@ bool H245ControlEntity::OnRemoteCapabilities(EventPtr& event) {
   } else {
     log << "Remote capabilities received";
   }
+  remoteCapabilitiesTimer_.Stop();
   call_.SetRemoteCapabilities(std::move(remote));
   call_.SendToH245(std::make_unique<H245PrimitiveEvent>(CESE_TRANSFER_RESPONSE));
   remoteCapabilitiesReceived_ = true;
@@ -91,6 +95,10 @@ bool H245ControlEntity::OnRemoteCapabilities(EventPtr& event) {
 bool H245ControlEntity::OnCapabilitiesConfirmed(EventPtr& /*event*/) {
   LogLine() << "Remote confirmed our capabilities";
   localCapabilitiesConfirmed_ = true;
+  // Nothing else would end a start-up that waits for them.
+  if (!remoteCapabilitiesReceived_) {
+    remoteCapabilitiesTimer_.Start(kRemoteCapabilitiesTimeoutMs);
+  }
   CheckStartup();
   return true;
 }
@@ -204,6 +212,13 @@ bool H245ControlEntity::OnEndSessionTimeout(EventPtr& /*event*/) {
   return true;
 }
 
+bool H245ControlEntity::OnRemoteCapabilitiesTimeout(EventPtr& /*event*/) {
+  constexpr std::string_view kDetails = "Other party has not sent its capabilities";
+  LogLine(LogLevel::kWarning) << kDetails;
+  FailStartup(H323CallEndReason::kStartupFailed, kDetails);
+  return true;
+}
+
 void H245ControlEntity::OnTransportClosed(int error) {
   if (GetState() != kClosed) {
     call_.SetEndReasonCode(H323CallEndReason::kControlChannelLost, GetTransportErrorText(error));
@@ -227,6 +242,7 @@ void H245ControlEntity::AwaitEndSessionCommand() {
 
 void H245ControlEntity::Close() {
   endSessionTimer_.Stop();
+  remoteCapabilitiesTimer_.Stop();
   SetState(kClosed);
   TellCall(H323_EVENT_H245_TERMINATED);
 }

@@ -61,7 +61,7 @@ class H245ControlEntity : public Entity {
   void OnTransportClosed(int error);
 
  private:
-  enum TimerCode : uint32_t { kEndSessionTimer = 1 };
+  enum TimerCode : uint32_t { kEndSessionTimer = 1, kRemoteCapabilitiesTimer };
 
   const StateTableEntry* GetStateTable() const override;
 
@@ -73,6 +73,7 @@ class H245ControlEntity : public Entity {
   bool OnDetermineError(EventPtr& event);
   bool OnEndSessionCommand(EventPtr& event);
   bool OnEndSessionTimeout(EventPtr& event);
+  bool OnRemoteCapabilitiesTimeout(EventPtr& event);
 
   bool IsStartingUp() const { return GetState() == kIdle || GetState() == kStarting; }
   void CheckStartup();
@@ -89,6 +90,8 @@ class H245ControlEntity : public Entity {
   bool localCapabilitiesConfirmed_ = false;
   bool remoteCapabilitiesReceived_ = false;
   EntityTimer endSessionTimer_{*this, kEndSessionTimer};
+  /// Runs once ours are confirmed, as long as the peer's have not come.
+  EntityTimer remoteCapabilitiesTimer_{*this, kRemoteCapabilitiesTimer};
 };
 
 /// The details of an end reason for a connection that was lost; empty for error 0.

@@ -40,6 +40,8 @@ class ICallSignallingUser {
   /// Only the first reason counts.
   virtual bool SetEndReasonCode(H323CallEndReason reason, std::string_view details) = 0;
   virtual bool Hangup() = 0;
+  /// False if an incoming call is to be refused because the phone has all the calls it takes.
+  virtual bool HasRoomForCall() const = 0;
   virtual void OnCallSignallingConnected() = 0;
   /// `error` is an errno value, or 0 if the peer closed in order.
   virtual void OnCallSignallingDisconnected(int error) = 0;

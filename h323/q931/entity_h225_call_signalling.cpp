@@ -88,6 +88,14 @@ bool EntityH225CallSignalling::OnNull_SetupIndication(EventPtr& event) {
   if (const ASN1View conference = body["conferenceID"]) {
     record.SetConferenceIdentifier(conference.Clone());
   }
+  if (!call_.HasRoomForCall()) {
+    LogH323Call(LogLevel::kNotice, GetProtocol().GetId())
+        << "Incoming call refused: the phone has all the calls it takes.";
+    call_.SetEndReasonCode(H323CallEndReason::kIncomingSetupFailed, "User busy");
+    Request(Q931_RELEASE_REQUEST, BuildBusyReleaseComplete(record));
+    CloseSignalling();
+    return true;
+  }
   TellH245Address(information);
 
   // The state Call present ends here, as the phone rings at once.

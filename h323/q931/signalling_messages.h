@@ -20,6 +20,8 @@ Q931MessagePtr BuildReleaseComplete(const CallAdmissionRecord& call, bool connec
                                     uint8_t cause = kCauseNormalCallClearing);
 /// The answer to a SETUP whose H.225.0 part cannot be read (Q.931 5.8.6.2).
 Q931MessagePtr BuildUnreadableSetupRelease(const CallAdmissionRecord& call);
+/// Refuses an incoming call as user busy.
+Q931MessagePtr BuildBusyReleaseComplete(const CallAdmissionRecord& call);
 /// An INFORMATION message with one key of the keypad.
 Q931MessagePtr BuildKeypadInformation(const CallAdmissionRecord& call, char key);
 

@@ -2,11 +2,15 @@
 
 #include "callcontrol/entity_phone.h"
 #include "core/protocol_udp.h"
+#include "h323/q931/elements.h"
+#include "h323/q931/message_type.h"
 #include "h323/ras/ras_client.h"
+#include "h323/transport_address.h"
 #include "platform/text.h"
 #include "sip/stack/sip_registration.h"
 #include "tests/callcontrol/support/phone_test.h"
 #include "tests/directory/support/scripted_ldap_server.h"
+#include "tests/h323/call/scripted_peer.h"
 #include "tests/h323/ras/support/scripted_gatekeeper.h"
 #include "tests/support/recording_protocol.h"
 
@@ -186,6 +190,37 @@ TEST_F(ExitTest, GivesTheDirectoryThreeSeconds) {
   EXPECT_EQ(Phone().readyToExit, 0);
   loop.Advance(1);
   EXPECT_EQ(Phone().readyToExit, 1);
+}
+
+using SilentPeerTest = test::PhoneTest;
+
+// Without a close timer of its own, a call whose peer has fallen silent holds the exit up only as
+// long as H.245 lets a request wait (T103, T108), and then for the end of its session.
+TEST_F(SilentPeerTest, HoldsTheExitUpOnlySoLong) {
+  constexpr uint32_t kLongestWaitMs = 30000 + 3000;
+  GetOptions().ForceCLCTimeout = 0;
+  Start();
+  test::ScriptedPeer peer;
+  peer.signalling.Connect({INADDR_LOOPBACK, kCallSignallingPort});
+  peer.Say("slow.01.SETUP");
+  ASSERT_TRUE(loop.RunUntil([&] { return !Phone().incoming.empty(); }));
+  const ProtocolId call = Phone().incoming.back();
+  ASSERT_TRUE(Phone()->Accept(call));
+  const ASN1ValuePtr connect = GetUserInformation(*peer.ExpectQ931(kQ931Connect));
+  peer.control.Connect(
+      GetTransportAddress(GetMessageBody(connect)["connect"]["h245Address"]).value());
+  peer.StartUp(MasterSlaveStatus::kSlave);
+  peer.Say("slow.11.openLogicalChannel");
+  peer.AcceptChannel();
+  ASSERT_TRUE(AwaitTalking(call));
+
+  Phone()->PrepareExit();
+  loop.Settle();
+  loop.Advance(kLongestWaitMs - 1);
+  EXPECT_EQ(Phone().readyToExit, 0);
+  loop.Advance(1);
+  EXPECT_TRUE(loop.RunUntil([&] { return Phone().readyToExit > 0; }));
+  AwaitEnd(call);
 }
 
 }  // namespace

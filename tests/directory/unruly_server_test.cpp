@@ -10,6 +10,16 @@ namespace {
 using Server = test::ScriptedLDAPServer;
 using testing::ElementsAre;
 
+/// Answers a request with the success of its kind.
+void Confirm(Server& server, std::string_view operation, uint32_t id) {
+  if (operation == "searchRequest") {
+    server.Send(Server::Result(id, "searchResDone"));
+  } else if (operation.ends_with("Request")) {
+    operation.remove_suffix(std::string_view("Request").size());
+    server.Send(Server::Result(id, std::string(operation) + "Response"));
+  }
+}
+
 struct UnrulyServerTest : testing::Test, test::DirectoryServices {
   /// Lists the people of a server that answers the bind until `operation`, and then `misbehaves`.
   std::vector<std::string> ListWith(std::string_view operation,
@@ -92,6 +102,98 @@ TEST_F(UnrulyServerTest, NonsenseOrAHangUpInAnyStateFailsTheOperationOnce) {
   }
 }
 
+// Silence, or answers under other message IDs, fail the operation once the server has had its time.
+TEST_F(UnrulyServerTest, SilenceOrStrangeMessageIdsFailTheOperationInTime) {
+  for (const char* operation : {"bindRequest", "searchRequest"}) {
+    for (const bool strangeIds : {false, true}) {
+      SCOPED_TRACE(Format("%s, %s", operation, strangeIds ? "strange IDs" : "silence"));
+      const size_t descriptors = test::CountOpenDescriptors();
+      bool asked = false;
+      {
+        Server server(driver, 389, [&](std::string_view received, uint32_t id) {
+          const std::string response = received == "bindRequest" ? "bindResponse" : "searchResDone";
+          if (received == operation) {
+            asked = true;
+            if (strangeIds) {
+              server.Send(Server::Result(id + 1, response));
+            }
+          } else if (received == "bindRequest") {
+            server.Send(Server::Result(id, response));
+          }
+        });
+        const Ref<ILSObject> object = ObjectOn(389);
+        const Ref<ILSOperation> listing = object->ListPersons();
+        heard.clear();
+        listing->AddListener(this);
+        ASSERT_TRUE(listing->Perform());
+        ASSERT_TRUE(loop.RunUntil([&] { return asked; }));
+        loop.Settle();
+        loop.Advance(kLDAPResponseTimeoutMs - 1);
+        EXPECT_THAT(heard, ElementsAre());
+        loop.Advance(1);
+        EXPECT_TRUE(loop.RunUntil([&] { return heard.size() == 2; }));
+        EXPECT_THAT(heard, ElementsAre("Failed", "Closed"));
+        object->Close();
+      }
+      EXPECT_TRUE(loop.RunUntil([&] {
+        return Protocol::GetLiveCount() == 0 && test::CountOpenDescriptors() == descriptors;
+      }));
+    }
+  }
+}
+
+TEST_F(UnrulyServerTest, AnUnansweredLogOnFailsAndAnUnansweredRenewalIsTriedAgain) {
+  bool silent = false;
+  int asked = 0;
+  Server server(driver, 389, [&](std::string_view operation, uint32_t id) {
+    if (operation == "bindRequest") {
+      server.Send(Server::Result(id, "bindResponse"));
+    } else if (silent) {
+      asked += operation.ends_with("Request") && operation != "unbindRequest" ? 1 : 0;
+    } else {
+      Confirm(server, operation, id);
+    }
+  });
+  const Ref<ILSObject> object = ObjectOn(389);
+  object->Attributes().SetValue("cn", "ann");
+  object->Attributes().SetValue("sport", "1720");
+
+  // The add may fail, the modify may not.
+  silent = true;
+  ASSERT_TRUE(object->Register());
+  ASSERT_TRUE(loop.RunUntil([&] { return asked == 1; }));
+  loop.Advance(kLDAPResponseTimeoutMs);
+  ASSERT_TRUE(loop.RunUntil([&] { return asked == 2; }));
+  loop.Advance(kLDAPResponseTimeoutMs - 1);
+  EXPECT_EQ(object->GetState(), ILSObjectState::kRegistering);
+  loop.Advance(1);
+  ASSERT_TRUE(loop.RunUntil([&] { return object->GetOperationCount() == 0; }));
+  EXPECT_EQ(object->GetState(), ILSObjectState::kNotRegistered);
+
+  silent = false;
+  ASSERT_TRUE(object->Register());
+  ASSERT_TRUE(loop.RunUntil([&] { return object->GetOperationCount() == 0; }));
+  ASSERT_EQ(object->GetState(), ILSObjectState::kRegistered);
+  EXPECT_EQ(object->GetRemainingTTL(), 0);
+
+  // What the TTL timer does: the delete may fail, the new registration may not.
+  silent = true;
+  asked = 0;
+  ASSERT_TRUE(object->Update());
+  for (int step = 1; step < 3; ++step) {
+    ASSERT_TRUE(loop.RunUntil([&] { return asked == step; }));
+    loop.Advance(kLDAPResponseTimeoutMs);
+  }
+  ASSERT_TRUE(loop.RunUntil([&] { return asked == 3; }));
+  loop.Advance(kLDAPResponseTimeoutMs - 1);
+  EXPECT_EQ(object->GetRemainingTTL(), 0);
+  loop.Advance(1);
+  ASSERT_TRUE(loop.RunUntil([&] { return object->GetOperationCount() == 0; }));
+  EXPECT_EQ(object->GetState(), ILSObjectState::kRegistered);
+  EXPECT_EQ(object->GetRemainingTTL(), ILSObject::kDefaultTTLMinutes);
+  object->Close();
+}
+
 TEST_F(UnrulyServerTest, EndlessMessagesEndTheSession) {
   const auto flood = [](Server& server, uint32_t /*id*/) {
     const Bytes unsolicited = Server::Result(0, "extendedResp");
@@ -109,9 +211,8 @@ TEST_F(UnrulyServerTest, LostConnectionAtAnyStepFailsARegistration) {
     Server server(driver, 389, [&](std::string_view operation, uint32_t id) {
       if (operation == last) {
         server.Drop();
-      } else if (operation.ends_with("Request")) {
-        operation.remove_suffix(std::string_view("Request").size());
-        server.Send(Server::Result(id, std::string(operation) + "Response"));
+      } else {
+        Confirm(server, operation, id);
       }
     });
     const Ref<ILSObject> object = ObjectOn(389);

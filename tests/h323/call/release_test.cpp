@@ -84,6 +84,33 @@ TEST_F(H323ReleaseTest, NormalClearingAfterConnectIsTheOtherPartysHangup) {
   EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kAbortedByPeer));
 }
 
+// What Exit does to every call. A peer that has gone is not waited for; one that is still there but
+// answers nothing is given at most the longest of the waits, here with no close timer of our own.
+TEST_F(H323ReleaseTest, AHangupEndsInTimeWhateverThePeerDoes) {
+  constexpr uint32_t kLongestWaitMs = 30000 + 3000;  // T103 or T108, then the end of the session.
+  GetOptions().ForceCLCTimeout = 0;
+  for (const bool gone : {true, false}) {
+    for (const CallState state : kLiveStates) {
+      SCOPED_TRACE(Format("%s, peer %s", GetH323CallStateName(state), gone ? "gone" : "silent"));
+      Reach(state);
+      if (state == CallState::kOperational) {
+        OpenAudio();
+      }
+      if (gone) {
+        peer.emplace();
+      }
+      if (phone.newest) {
+        Call().Hangup();
+      }
+      if (!gone) {
+        loop.Advance(kLongestWaitMs);
+      }
+      Await([&] { return !phone.newest; });
+      AwaitEnd();
+    }
+  }
+}
+
 TEST_F(H323ReleaseTest, HangupBeforeTheFirstStepPlacesNoCall) {
   phone.Dial("H323:IP:127.0.0.1")->Hangup();
   EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal));
@@ -269,6 +296,22 @@ TEST_F(H323ReleaseTest, ASilentPeerIsGivenThreeSecondsForChannelsAndThreeForTheS
     peer->ExpectQ931(kQ931ReleaseComplete);
     EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal));
   }
+}
+
+TEST_F(H323ReleaseTest, APeerThatKeepsItsCapabilitiesToItselfIsGivenThirtySeconds) {
+  Reach(CallState::kStartingH245);
+  peer->ExpectH245("masterSlaveDetermination");
+  peer->control.SendTogether({Recorded("slow.08.terminalCapabilitySetAck").octets,
+                              Recorded("slow.10.masterSlaveDeterminationAck").octets});
+  peer->ExpectH245("masterSlaveDeterminationAck");
+  loop.Settle();
+  loop.Advance(29999);
+  EXPECT_EQ(Call().GetState(), CallState::kStartingH245);
+  loop.Advance(1);
+  peer->ExpectH245("endSessionCommand");
+  loop.Advance(3000);
+  EXPECT_THAT(AwaitEnd(),
+              EndedWith(Reason::kStartupFailed, "Other party has not sent its capabilities"));
 }
 
 TEST_F(H323ReleaseTest, AnOutgoingCallIsNotLeftProceedingOrRingingForGood) {

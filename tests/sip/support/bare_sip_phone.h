@@ -28,6 +28,7 @@ class RecordingSIPHost final : public Protocol, public ISIPHost {
 
   void AttachIncomingCall(std::unique_ptr<CProtocolCall> call) override { Attach(std::move(call)); }
   bool IsClosing() const override { return closing; }
+  bool HasRoomForCall() const override { return true; }
   void CheckExitReady() override { ++exitChecks; }
 
   ProtocolId Attach(std::unique_ptr<CProtocolCall> call);

@@ -128,6 +128,22 @@ TEST_F(H323AudioTest, ARefusalLeavesOurChannelOfTheSameNumberAlone) {
   EXPECT_FALSE(engine->HasReceiver(Call().GetId()));
 }
 
+TEST_F(H323AudioTest, AChannelBothWaysIsRefusedAtOnce) {
+  Reach(CallState::kOperational);
+  ASN1Builder open(kH245Module, "OpenLogicalChannel");
+  open["forwardLogicalChannelNumber"] = 5;
+  const ASN1Slot forward = open["forwardLogicalChannelParameters"];
+  forward["dataType"] = CreateAudioDataType(kALaw, 20);
+  forward["multiplexParameters"]["h2250LogicalChannelParameters"]["sessionID"] = 1;
+  open["reverseLogicalChannelParameters"]["dataType"] = CreateAudioDataType(kALaw, 20);
+  peer->SendH245("request", "openLogicalChannel", open.Take());
+  const ASN1ValuePtr reject = peer->ExpectH245("openLogicalChannelReject");
+  EXPECT_EQ(NumberOf(reject), 5);
+  EXPECT_EQ(ASN1View(reject)["cause"].GetSelectedName(), "unsuitableReverseParameters");
+  OpenChannel(5, kALaw);
+  EXPECT_EQ(NumberOf(peer->ExpectH245("openLogicalChannelAck")), 5);
+}
+
 TEST_F(H323AudioTest, ThePeerGetsOnlySoManyChannels) {
   constexpr uint32_t kLimit = LogicalChannelManager::kMaxIncomingChannels;
   Reach(CallState::kOperational);

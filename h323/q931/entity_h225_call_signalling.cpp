@@ -154,7 +154,7 @@ bool EntityH225CallSignalling::OnNoAnswer(EventPtr& /*event*/) {
 }
 
 bool EntityH225CallSignalling::OnCallReceived_ConnectRequest(EventPtr& /*event*/) {
-  const IPAddressPort h245Address{GetLocalTransportAddress().address,
+  const IPAddressPort h245Address{call_.GetAnnouncedAddress().address,
                                   call_.GetListeningH245Address().port};
   Request(Q931_CONNECT_REQUEST,
           BuildConnect(call_.GetAdmissionRecord(), call_.GetEndpointType(), h245Address));

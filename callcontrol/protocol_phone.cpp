@@ -2,6 +2,7 @@
 
 #include "callcontrol/protocol_phone.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "callcontrol/endpoint_description.h"
@@ -127,6 +128,11 @@ void CProtocolPhone::RemoveCallId(ProtocolId callId) {
 
 void CProtocolPhone::PurgeCallIds() {
   std::erase_if(callIds_, [](ProtocolId id) { return !FindById(id); });
+}
+
+size_t CProtocolPhone::CountCalls(ProtocolId except) const {
+  return static_cast<size_t>(std::ranges::count_if(
+      callIds_, [except](ProtocolId id) { return id != except && FindById(id); }));
 }
 
 ProtocolId CProtocolPhone::FindCallByAddress(std::string_view address) {

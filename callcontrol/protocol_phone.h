@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,6 +36,10 @@ class CProtocolPhone final : public Protocol,
                              private ILSRegistrationControllerListener {
  public:
   static constexpr uint32_t kDefaultSignallingPort = kCallSignallingPort;
+  /// Beyond this many calls, of either protocol and either direction, a caller hears that the
+  /// phone is busy. A conference needs far fewer; a flood of calls would otherwise ring without end
+  /// and take the memory of each.
+  static constexpr size_t kMaxCalls = 16;
 
   explicit CProtocolPhone(std::string name);
   ~CProtocolPhone() override;
@@ -88,6 +93,8 @@ class CProtocolPhone final : public Protocol,
   /// once.
   void PrepareExit();
   bool IsClosing() const override { return closing_; }
+  bool HasRoomForCall() const override { return CountCalls(0) < kMaxCalls; }
+  bool HasRoomForCall(ProtocolId callId) const override { return CountCalls(callId) < kMaxCalls; }
   /// The one test for the end of an exit; run whenever something that it waits for has ended.
   void CheckExitReady() override;
 
@@ -110,6 +117,8 @@ class CProtocolPhone final : public Protocol,
   void AddCallId(ProtocolId callId) { callIds_.push_back(callId); }
   void RemoveCallId(ProtocolId callId);
   void PurgeCallIds();
+  /// The calls that still exist, but for `except`.
+  size_t CountCalls(ProtocolId except) const;
 
   void ContinueExit();
   bool IsLoggedOff() const;

@@ -81,6 +81,11 @@ IH323Host* ProtocolH323Call::GetHost() const {
   return dynamic_cast<IH323Host*>(FindById(GetOwnerId()));
 }
 
+bool ProtocolH323Call::HasRoomForCall() const {
+  const IH323Host* host = GetHost();
+  return host && host->HasRoomForCall(GetId());
+}
+
 void ProtocolH323Call::Initialize() {
   CProtocolCall::Initialize();
   std::unique_ptr<ProtocolTCP> connection = std::move(acceptedConnection_);

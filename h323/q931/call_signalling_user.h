@@ -33,6 +33,8 @@ class ICallSignallingUser {
   virtual SetupDestination GetSetupDestination() const = 0;
   /// Only its port is announced.
   virtual IPAddressPort GetListeningH245Address() const = 0;
+  /// The phone's own address as the peer reaches it.
+  virtual IPAddressPort GetAnnouncedAddress() const = 0;
 
   /// Posts the event into the call's ProtocolQ931 from above, if there is one.
   virtual void SendToQ931(EventPtr event) = 0;
@@ -40,6 +42,8 @@ class ICallSignallingUser {
   /// Only the first reason counts.
   virtual bool SetEndReasonCode(H323CallEndReason reason, std::string_view details) = 0;
   virtual bool Hangup() = 0;
+  /// False if an incoming call is to be refused because the phone has all the calls it takes.
+  virtual bool HasRoomForCall() const = 0;
   virtual void OnCallSignallingConnected() = 0;
   /// `error` is an errno value, or 0 if the peer closed in order.
   virtual void OnCallSignallingDisconnected(int error) = 0;

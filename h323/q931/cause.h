@@ -6,6 +6,7 @@
 namespace velafon {
 
 inline constexpr uint8_t kCauseNormalCallClearing = 16;
+inline constexpr uint8_t kCauseUserBusy = 17;
 inline constexpr uint8_t kCauseResponseToStatusEnquiry = 30;
 inline constexpr uint8_t kCauseInvalidCallReference = 81;
 inline constexpr uint8_t kCauseRecoveryOnTimerExpiry = 102;

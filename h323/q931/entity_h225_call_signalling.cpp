@@ -77,6 +77,14 @@ bool EntityH225CallSignalling::OnNull_SetupIndication(EventPtr& event) {
     record.SetConferenceIdentifier(conference.Clone());
   }
   record.SetCallReference(setup->GetCallReference());
+  if (!call_.HasRoomForCall()) {
+    LogH323Call(LogLevel::kNotice, GetProtocol().GetId())
+        << "Incoming call refused: the phone has all the calls it takes.";
+    call_.SetEndReasonCode(H323CallEndReason::kIncomingSetupFailed, "User busy");
+    Request(Q931_RELEASE_REQUEST, BuildBusyReleaseComplete(record));
+    CloseSignalling();
+    return true;
+  }
   TellH245Address(information);
 
   // The state Call present ends here, as the phone rings at once.
@@ -146,7 +154,7 @@ bool EntityH225CallSignalling::OnNoAnswer(EventPtr& /*event*/) {
 }
 
 bool EntityH225CallSignalling::OnCallReceived_ConnectRequest(EventPtr& /*event*/) {
-  const IPAddressPort h245Address{GetLocalTransportAddress().address,
+  const IPAddressPort h245Address{call_.GetAnnouncedAddress().address,
                                   call_.GetListeningH245Address().port};
   Request(Q931_CONNECT_REQUEST,
           BuildConnect(call_.GetAdmissionRecord(), call_.GetEndpointType(), h245Address));

@@ -1,6 +1,7 @@
 #include "h323/q931/signalling_messages.h"
 
 #include <memory>
+#include <optional>
 
 #include "asn1/builder.h"
 #include "asn1/built_in_modules.h"
@@ -57,6 +58,21 @@ Q931InformationElement CreateSetupUserUser(const CallAdmissionRecord& call, ASN1
   return setup.TakeAsElement();
 }
 
+/// With a Q.850 cause, or with an H.225.0 reason.
+Q931MessagePtr MakeReleaseComplete(const CallAdmissionRecord& call, std::optional<uint8_t> cause) {
+  MessageBody release("releaseComplete", "ReleaseComplete-UUIE");
+  if (!cause) {
+    release["reason"].Select("destinationRejection");
+  }
+  Q931MessagePtr message = StartMessage(kQ931ReleaseComplete, call);
+  message->AddElement(CreateBearerCapabilityElement());
+  if (cause) {
+    message->AddElement(CreateCauseElement(*cause));
+  }
+  message->AddElement(release.TakeAsElement());
+  return message;
+}
+
 }  // namespace
 
 Q931MessagePtr BuildSetup(const CallAdmissionRecord& call, ASN1View endpointType,
@@ -101,18 +117,12 @@ Q931MessagePtr BuildReleaseComplete(const CallAdmissionRecord& call, bool connec
   // H.225.0 version 1 has no reason for the end of a call that took place, nor for a caller who
   // gives up, only the Q.850 cause.
   const bool refused = !connected && !call.IsOutgoing();
-  MessageBody release("releaseComplete", "ReleaseComplete-UUIE");
-  if (refused) {
-    release["reason"].Select("destinationRejection");
-  }
+  return MakeReleaseComplete(call, refused ? std::nullopt : std::optional(cause));
+}
 
-  Q931MessagePtr message = StartMessage(kQ931ReleaseComplete, call);
-  message->AddElement(CreateBearerCapabilityElement());
-  if (!refused) {
-    message->AddElement(CreateCauseElement(cause));
-  }
-  message->AddElement(release.TakeAsElement());
-  return message;
+// The cause alone says why, as it does for a normal release.
+Q931MessagePtr BuildBusyReleaseComplete(const CallAdmissionRecord& call) {
+  return MakeReleaseComplete(call, kCauseUserBusy);
 }
 
 Q931MessagePtr BuildKeypadInformation(const CallAdmissionRecord& call, char key) {

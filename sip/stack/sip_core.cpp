@@ -152,6 +152,9 @@ void CProtocolSIPCore::GetNewSIPSession(std::unique_ptr<CSIPPacketInEvent> invit
     CEntitySIPCore::Refuse(request, kSIPNotAcceptableHere);
   } else if (!host || host->IsClosing()) {
     CEntitySIPCore::Refuse(request, kSIPBusyHere);
+  } else if (!host->HasRoomForCall()) {
+    LogSIP(LogLevel::kNotice) << "Incoming call refused: the phone has all the calls it takes.";
+    CEntitySIPCore::Refuse(request, kSIPBusyHere);
   } else {
     auto session = std::make_unique<CProtocolSIPSession>(ownerId_, std::move(invite),
                                                          "CProtocolSIPSession (incoming)");

@@ -16,6 +16,9 @@ class ISIPHost {
   /// The phone is about to exit, so a hang-up also rejects a call that is still ringing.
   virtual bool IsClosing() const = 0;
 
+  /// False while the phone has all the calls that it takes; a new caller then hears it is busy.
+  virtual bool HasRoomForCall() const = 0;
+
   /// A registration or un-registration has ended, well or not. Comes also while not closing.
   virtual void CheckExitReady() = 0;
 

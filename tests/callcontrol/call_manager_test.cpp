@@ -1,10 +1,15 @@
 #include "callcontrol/protocol_ils_call.h"
+#include "core/format.h"
 #include "h323/call_admission_record.h"
 #include "h323/call_end_reason.h"
+#include "h323/q931/elements.h"
+#include "h323/q931/message_type.h"
 #include "tests/asn1/support/h323_judge.h"
 #include "tests/callcontrol/support/phone_test.h"
 #include "tests/directory/support/scripted_ldap_server.h"
+#include "tests/h323/call/scripted_peer.h"
 #include "tests/h323/ras/support/scripted_gatekeeper.h"
+#include "tests/sip/support/scripted_sip_peer.h"
 
 namespace velafon {
 namespace {
@@ -52,6 +57,37 @@ TEST_F(CallManagerTest, OtherProtocolsAreNotCalls) {
   loop.Settle();
   EXPECT_EQ(Protocol::GetLiveCount(), protocols);
   EXPECT_THAT(Phone()->GetCallIds(), ElementsAre());
+}
+
+// A flood of callers cannot have the phone ring without end: beyond the limit a caller of either
+// protocol hears that it is busy, and no dialog is shown for it. Once a call has ended, the next
+// caller rings again.
+TEST_F(CallManagerTest, CallersBeyondTheLimitHearThatThePhoneIsBusy) {
+  Start();
+  test::ScriptedSIPPeer sip(loop);
+  const auto invite = [](size_t i) {
+    return test::PeerRequest("INVITE", static_cast<int>(i) + 1)
+        .With("Call-ID", Format("call-%u", static_cast<uint32_t>(i)));
+  };
+  for (size_t i = 0; i < CProtocolPhone::kMaxCalls; ++i) {
+    sip.Post(invite(i));
+  }
+  EXPECT_THAT(sip.TakeKinds(), testing::Not(HasSubstr("486")));
+  EXPECT_EQ(Phone().incoming.size(), CProtocolPhone::kMaxCalls);
+  EXPECT_EQ(sip.Tell(invite(CProtocolPhone::kMaxCalls)), "486");
+
+  test::ScriptedPeer h323;
+  h323.signalling.Connect({INADDR_LOOPBACK, CProtocolPhone::kDefaultSignallingPort});
+  h323.Say("fast.01.SETUP");
+  EXPECT_EQ(GetCause(*h323.ExpectQ931(kQ931ReleaseComplete)).GetValue(), 17U);
+  EXPECT_FALSE(h323.signalling.Receive());
+  EXPECT_EQ(Phone().incoming.size(), CProtocolPhone::kMaxCalls);
+
+  EXPECT_EQ(sip.Tell(test::PeerRequest("CANCEL").With("Call-ID", "call-0")), "200 487");
+  EXPECT_TRUE(
+      loop.RunUntil([this] { return Phone()->GetCallIds().size() < CProtocolPhone::kMaxCalls; }));
+  EXPECT_THAT(sip.Tell(invite(CProtocolPhone::kMaxCalls + 1)), testing::StartsWith("100"));
+  EXPECT_EQ(Phone().incoming.size(), CProtocolPhone::kMaxCalls + 1);
 }
 
 struct DirectoryCallTest : CallManagerTest {

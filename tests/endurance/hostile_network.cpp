@@ -1,6 +1,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <iostream>
 #include <random>
 
@@ -113,26 +114,49 @@ TEST_F(HostileNetwork, TwoThousandIdleConnections) {
   ExpectRecovery();
 }
 
+// 300 callers at once, each with a new Call-ID: some ring, and the phone's limit of calls has the
+// others hear that it is busy, so that the flood costs little memory.
 TEST_F(HostileNetwork, BurstOfInvites) {
   // On a busy machine a burst overflows the phone's receive buffer, as it would any receiver's,
   // so the callers retransmit their requests, as RFC 3261 has them do over UDP.
   constexpr std::string_view kSend = "<send>";
   constexpr std::string_view kRetransmitted = "<send retrans=\"500\">";
-  Sipp callers(SippScenario()
-                   .Invite()
-                   .Edit(kSend, kRetransmitted)
-                   .Allow("100")
-                   .Expect("180")
-                   .Pause(10000)
-                   .Cancel()
-                   .Edit(kSend, kRetransmitted)
-                   .Expect("200")
-                   .Expect("487")
-                   .AckFailure(),
-               {.address = "192.0.2.1", .port = 5072, .target = "192.0.2.2:5060", .calls = 200});
+  constexpr uint32_t kCallers = 300;
+  constexpr double kMostMegabytes = 20;
+  const double before = GetAnonymousMegabytes(Program());
+  Sipp callers(
+      SippScenario()
+          .Invite()
+          .Edit(kSend, kRetransmitted)
+          .Allow("100")
+          .AllowAndJump("486", "refused")
+          .Expect("180")
+          .Pause(10000)
+          .Cancel()
+          .Edit(kSend, kRetransmitted)
+          .Expect("200")
+          .Expect("487")
+          .Label("refused")
+          .AckFailure(),
+      {.address = "192.0.2.1", .port = 5072, .target = "192.0.2.2:5060", .calls = kCallers});
   ASSERT_TRUE(program.Shows({.window = "Velafon - Incoming Call"}));
   EXPECT_TRUE(room.Hears(kVoice));
+  const double ringing = GetAnonymousMegabytes(Program());
   EXPECT_TRUE(callers.Succeeds());
+  // Each call either rang or was refused, or SIPp would have failed.
+  const std::string messages = callers.GetMessages();
+  size_t rang = 0;
+  for (size_t at = messages.find("SIP/2.0 180 "); at != std::string::npos;
+       at = messages.find("SIP/2.0 180 ", at + 1)) {
+    ++rang;
+  }
+  const double after = GetAnonymousMegabytes(Program());
+  std::cout << Format(
+      "%u of %u callers rang; %.1f MB before, %.1f MB while they rang, %.1f MB "
+      "after\n",
+      static_cast<uint32_t>(rang), kCallers, before, ringing, after);
+  EXPECT_LT(rang, kCallers);
+  EXPECT_LE(std::max(ringing, after) - before, kMostMegabytes);
   EXPECT_TRUE(program.DoesNotShow({.window = "Velafon - Incoming Call"}));
   ExpectRecovery();
 }

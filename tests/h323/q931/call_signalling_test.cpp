@@ -30,6 +30,7 @@ using testing::StartsWith;
 using Route = SetupDestination::Route;
 
 constexpr uint32_t kCalledHost = 0xC0000202;
+constexpr uint32_t kOwnAddress = 0xC0000201;
 
 /// Writes down all that the entity tells it.
 class NotingCall : public Protocol, public ICallSignallingUser {
@@ -47,11 +48,13 @@ class NotingCall : public Protocol, public ICallSignallingUser {
     return {route, CreateAliasAddress(alias), kCalledHost, number};
   }
   IPAddressPort GetListeningH245Address() const override { return {0, 40000}; }
+  IPAddressPort GetAnnouncedAddress() const override { return {kOwnAddress, 0}; }
   void SendToQ931(EventPtr event) override { q931.PostFromAbove(std::move(event)); }
   bool SetEndReasonCode(H323CallEndReason reason, std::string_view details) override {
     return Note(Format("reason %lu: %s", reason, details));
   }
   bool Hangup() override { return Note("hang up"); }
+  bool HasRoomForCall() const override { return room; }
   void OnCallSignallingConnected() override { Note("connected"); }
   void OnCallSignallingDisconnected(int error) override { Note(Format("disconnected %d", error)); }
 
@@ -61,6 +64,7 @@ class NotingCall : public Protocol, public ICallSignallingUser {
   Route route = Route::kDirect;
   std::string alias;
   std::string number;
+  bool room = true;
   std::vector<std::string> notes;
 
  private:
@@ -252,6 +256,15 @@ TEST_F(CallSignalling, AnIncomingCallRingsAnswersAndHangsUpUnderTheCallersIdenti
               ElementsAre("0x01|493f|1||||||",
                           "0x07|493f|1|661de565-bbff-f111-8e3c-4ea963d85424|192.0.2.1|40000|||",
                           "0x7d|493f|1||||30|0x0a|", "0x7b|493f|1||||||", "0x5a|493f|1||||16||"));
+}
+
+TEST_F(CallSignalling, ACallBeyondThePhonesLimitIsRefusedAsBusyWithoutRinging) {
+  call->room = false;
+  ReceiveRecorded("fast.01.SETUP");
+  EXPECT_THAT(TakeNotes(), ElementsAre("reason 3: User busy", "closed"));
+  EXPECT_THAT(JudgeSent({"q931.message_type", "q931.call_ref", "q931.call_ref_flag",
+                         "q931.cause_value", "h225.reason"}),
+              ElementsAre("0x5a|7e07|1|17|"));
 }
 
 TEST_F(CallSignalling, MessagesWithoutUserInformationStillMoveTheCall) {

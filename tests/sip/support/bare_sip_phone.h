@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ class RecordingSIPHost final : public Protocol, public ISIPHost {
 
   void AttachIncomingCall(std::unique_ptr<CProtocolCall> call) override { Attach(std::move(call)); }
   bool IsClosing() const override { return closing; }
+  bool HasRoomForCall() const override { return true; }
   void CheckExitReady() override { ++exitChecks; }
 
   ProtocolId Attach(std::unique_ptr<CProtocolCall> call);
@@ -37,6 +39,8 @@ class RecordingSIPHost final : public Protocol, public ISIPHost {
   std::vector<ProtocolId> incoming;
   size_t endedCount = 0;
   bool autoAccept = false;
+  /// Runs as the host hears of each incoming call.
+  std::function<void()> onIncomingCall;
   bool closing = false;
   int exitChecks = 0;
 

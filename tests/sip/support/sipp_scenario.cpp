@@ -89,6 +89,16 @@ SippScenario& SippScenario::Allow(std::string_view statusCode) {
   return *this;
 }
 
+SippScenario& SippScenario::AllowAndJump(std::string_view statusCode, std::string_view label) {
+  steps_ += Format("<recv response=\"%s\" optional=\"true\" next=\"%s\"/>\n", statusCode, label);
+  return *this;
+}
+
+SippScenario& SippScenario::Label(std::string_view label) {
+  steps_ += Format("<label id=\"%s\"/>\n", label);
+  return *this;
+}
+
 SippScenario& SippScenario::Respond(std::string_view status) {
   return Send(
       Format("SIP/2.0 %s\n[last_Via:]\n[last_From:]\n[last_To:]\n[last_Call-ID:]\n[last_CSeq:]\n",

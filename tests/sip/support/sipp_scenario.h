@@ -38,6 +38,9 @@ class SippScenario {
   /// The message must not match `pattern`.
   SippScenario& ExpectWithout(std::string_view what, std::string_view pattern);
   SippScenario& Allow(std::string_view statusCode);
+  /// The same, but that status leads on to the label.
+  SippScenario& AllowAndJump(std::string_view statusCode, std::string_view label);
+  SippScenario& Label(std::string_view label);
   SippScenario& Pause(int milliseconds);
   /// Answers the latest request. Header lines may follow the status.
   SippScenario& Respond(std::string_view status = "200 OK");

@@ -239,7 +239,7 @@ TEST_F(GatekeeperServicesTest, UnregisteredByTheGatekeeperItConfirmsAndRegisters
   gatekeeper.Unregister(2);
   ASSERT_TRUE(gatekeeper.WaitFor(kRegistrationRequest, 2));
   ASSERT_TRUE(loop.RunUntil([&] { return Phone()->IsRegistered(); }));
-  EXPECT_THAT(Phone().messages, ElementsAre("Unregistered by Gatekeeper"));
+  EXPECT_THAT(Phone().messages, ElementsAre("Unregistered"));
   EXPECT_TRUE(GetOptions().UseGatekeeper);
 
   std::vector<Bytes> sent;

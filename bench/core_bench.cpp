@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "core/local_address.h"
 #include "core/protocol_driver_timer.h"
 #include "core/protocol_tcp.h"
 #include "core/protocol_tcp_connection_server.h"
@@ -108,6 +109,14 @@ Socket Listen(int backlog) {
 
 /// Every kind of socket, none of which hears anything: a datagram socket, a server, a connection
 /// whose peer says nothing, and a connect that a peer with a full backlog leaves unanswered.
+// Every message names the host's addresses, so asking must not cost a dump of the kernel's tables.
+void LocalAddresses(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(GetLocalAddresses());
+  }
+}
+BENCHMARK(LocalAddresses)->Unit(benchmark::kMicrosecond);
+
 void IdleSocketsAndDriver(benchmark::State& state) {
   Stack stack;
   stack.driver.Attach(std::make_unique<ProtocolUDP>(0, "UDP", false));

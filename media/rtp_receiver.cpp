@@ -5,6 +5,10 @@
 
 namespace velafon {
 
+uint32_t CRTPReceiver::GetStrayCount() const {
+  return GetSocketPair() ? GetSocketPair()->GetStrayCount() : 0;
+}
+
 bool CRTPReceiver::ReceivePayload(CSampleBuffer& collected) {
   const CodecInfo* codec = GetStreamCodec();
   if (codec == nullptr || GetSocketPair() == nullptr) {

@@ -6,8 +6,8 @@
 
 namespace velafon {
 
-/// The incoming audio of a call. It takes packets from any sender and of any SSRC, in the order in
-/// which they arrive.
+/// The incoming audio of a call. It takes packets from any port of the peer's host and of any SSRC,
+/// in the order in which they arrive.
 class CRTPReceiver final : public CRTPEndpoint, public IRTPPayloadSource {
  public:
   ~CRTPReceiver() override { DetachStream(); }
@@ -18,6 +18,8 @@ class CRTPReceiver final : public CRTPEndpoint, public IRTPPayloadSource {
   void ResetStatistics() { statistics_.Reset(); }
   uint32_t GetLossPercent() const { return statistics_.GetLossPercent(); }
   uint32_t GetLatePercent() const { return statistics_.GetLatePercent(); }
+  /// The packets from other hosts, which were not played.
+  uint32_t GetStrayCount() const;
 
  private:
   CRTPStatistics statistics_;

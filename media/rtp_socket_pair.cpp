@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "core/local_address.h"
 #include "core/log.h"
 #include "core/options.h"
 
@@ -19,17 +20,19 @@ int BindDatagramSocket(Socket& socket, IPAddressPort address) {
 std::unique_ptr<CRTPSocketPair> CRTPSocketPair::Create(uint32_t logContext) {
   const Options& options = GetOptions();
   const uint32_t last = std::min(options.RTPportsRangeEnd, kMaxPort);
+  // Unless the user chose the host's address, a call's peer may reach it through any interface.
+  const IPAddressPort host = GetSelectedHostAddress().value_or(IPAddressPort());
   auto pair = std::make_unique<CRTPSocketPair>();
   int error = EINVAL;
   for (uint32_t port = options.RTPportsRangeBegin; port < last; port += 2) {
-    error = pair->Bind(options.HostAddress.address, port);
+    error = pair->Bind(host.address, port);
     if (error == 0) {
       return pair;
     }
   }
   Log(LogLevel::kError, "RTP", logContext)
       << "No pair of RTP ports from " << options.RTPportsRangeBegin << " to " << last
-      << " can be bound on " << options.HostAddress.ToText() << ": "
+      << " can be bound on " << (host.address != 0 ? host.ToText() : "any address") << ": "
       << std::generic_category().message(error);
   return nullptr;
 }
@@ -51,6 +54,21 @@ IPAddressPort CRTPSocketPair::GetLocalControlAddress() const {
 void CRTPSocketPair::SetRemoteAddress(const IPAddressPort& address) {
   const std::scoped_lock lock(remoteMutex_);
   remoteSockaddr_ = IPAddressPortToSockaddr(address);
+  if (address.address != 0) {
+    peerHost_ = remoteSockaddr_.sin_addr.s_addr;
+  }
+}
+
+void CRTPSocketPair::SetRemoteControlAddress(const IPAddressPort& address) {
+  remoteControlAddress_ = address;
+  if (address.address != 0) {
+    peerControlHost_ = IPAddressPortToSockaddr(address).sin_addr.s_addr;
+  }
+}
+
+bool CRTPSocketPair::IsFromPeer(const sockaddr_in& sender) const {
+  const uint32_t host = sender.sin_addr.s_addr;
+  return host != INADDR_ANY && (host == peerHost_ || host == peerControlHost_);
 }
 
 bool CRTPSocketPair::Send(ByteView datagram) {
@@ -62,12 +80,18 @@ bool CRTPSocketPair::Send(ByteView datagram) {
 }
 
 std::optional<ByteView> CRTPSocketPair::Receive() {
-  sockaddr_in sender{};
-  const TransferResult result = rtpSocket_.ReceiveFrom(buffer_, sender);
-  if (result.error != 0) {
-    return std::nullopt;
+  for (int i = 0; i < kMaxStraysPerReceive; ++i) {
+    sockaddr_in sender{};
+    const TransferResult result = rtpSocket_.ReceiveFrom(buffer_, sender);
+    if (result.error != 0) {
+      return std::nullopt;
+    }
+    if (IsFromPeer(sender)) {
+      return result.size > kMaxDatagram ? ByteView() : ByteView(buffer_).first(result.size);
+    }
+    strayCount_.fetch_add(1, std::memory_order_relaxed);
   }
-  return result.size > kMaxDatagram ? ByteView() : ByteView(buffer_).first(result.size);
+  return ByteView();
 }
 
 }  // namespace velafon

@@ -1,18 +1,29 @@
 #include "platform/host_addresses.h"
 
 #include <ifaddrs.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <climits>
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <sstream>
+#include <thread>
+#include <utility>
+
+#include "platform/descriptor.h"
+#include "platform/message_loop.h"
 
 namespace velafon {
 namespace {
@@ -42,9 +53,7 @@ std::string GetDefaultRouteInterface() {
   return best;
 }
 
-}  // namespace
-
-std::vector<uint32_t> GetInterfaceAddresses() {
+std::vector<uint32_t> ReadInterfaceAddresses() {
   ifaddrs* first = nullptr;
   if (getifaddrs(&first) != 0) {
     return {};
@@ -71,6 +80,118 @@ std::vector<uint32_t> GetInterfaceAddresses() {
   addresses.insert(addresses.end(), others.begin(), others.end());
   addresses.insert(addresses.end(), loopback.begin(), loopback.end());
   return addresses;
+}
+
+/// The kernel's news of addresses, routes and links coming and going in one network namespace.
+Descriptor SubscribeToChanges() {
+  Descriptor news(socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE));
+  const sockaddr_nl groups{.nl_family = AF_NETLINK,
+                           .nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE};
+  if (!news || bind(news.Get(), reinterpret_cast<const sockaddr*>(&groups), sizeof groups) != 0) {
+    return {};
+  }
+  return news;
+}
+
+/// True when the kernel told of a change since the last call, or may have: a full queue drops
+/// news. Takes all the news there is.
+bool HasChanged(const Descriptor& news) {
+  if (!news) {
+    return true;
+  }
+  bool changed = false;
+  std::array<char, 8192> message;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+  while (true) {
+    const ssize_t length = recv(news.Get(), message.data(), message.size(), MSG_DONTWAIT);
+    if (length < 0 && errno == EAGAIN) {
+      return changed;
+    }
+    if (length < 0 && errno != EINTR) {
+      return true;  // ENOBUFS: news was lost.
+    }
+    changed = changed || length > 0;
+  }
+}
+
+/// The list, read again only after the kernel told of a change, so that asking costs one system
+/// call and a new interface is still seen at once. Each thread keeps its own, since a thread may
+/// move into another network namespace.
+struct KeptAddresses {
+  std::vector<uint32_t> Get() {
+    if (!news) {
+      news = SubscribeToChanges();
+      known = false;
+    }
+    // The news is taken before the list is read, so a change while it is read is seen next time.
+    if (HasChanged(news) || !known) {
+      addresses = ReadInterfaceAddresses();
+      known = true;
+    }
+    return addresses;
+  }
+
+  Descriptor news;
+  std::vector<uint32_t> addresses;
+  bool known = false;
+};
+
+thread_local KeptAddresses kept;
+
+// Each look-up that waits for the name service holds a thread; a name server that never answers
+// must not make them pile up without end.
+constexpr int kMaxLookUpThreads = 32;
+std::atomic<int> lookUpThreads = 0;
+
+}  // namespace
+
+std::vector<uint32_t> GetInterfaceAddresses() {
+  return kept.Get();
+}
+
+void ForgetInterfaceAddresses() {
+  kept = {};
+}
+
+struct AddressLookUp::Shared {
+  std::mutex mutex;
+  MessageLoop& loop = MessageLoop::Current();
+  Done done;  ///< Empty once the answer is no longer wanted.
+};
+
+AddressLookUp::AddressLookUp(std::string name, Done done) : shared_(std::make_shared<Shared>()) {
+  shared_->done = std::move(done);
+  const auto answer = [](const std::shared_ptr<Shared>& shared, std::vector<uint32_t> addresses) {
+    // The owner lives on the loop's thread and outlives the loop's users, so while it wants the
+    // answer the loop is there to take it.
+    const std::scoped_lock lock(shared->mutex);
+    if (shared->done) {
+      shared->loop.Post([shared, addresses = std::move(addresses)]() mutable {
+        Done wanted;
+        {
+          const std::scoped_lock taking(shared->mutex);
+          wanted = std::exchange(shared->done, nullptr);
+        }
+        if (wanted) {
+          wanted(std::move(addresses));
+        }
+      });
+    }
+  };
+  if (++lookUpThreads > kMaxLookUpThreads) {
+    --lookUpThreads;
+    answer(shared_, {});
+    return;
+  }
+  std::thread([shared = shared_, name = std::move(name), answer] {
+    answer(shared, LookUpAddresses(name));
+    --lookUpThreads;
+  }).detach();
+}
+
+AddressLookUp::~AddressLookUp() {
+  Done unwanted;
+  const std::scoped_lock lock(shared_->mutex);
+  unwanted = std::exchange(shared_->done, nullptr);
 }
 
 std::vector<uint32_t> LookUpAddresses(std::string_view name) {

@@ -25,12 +25,13 @@ bool SoundRing::Start(std::string_view name, const WaveFormat& format) {
     cursor_ = 0;
   }
   stream_ = OpenSoundStream(direction_, name, format,
-                            [this](std::span<uint8_t> samples) { Transfer(samples); });
+                            gate_.Open([this](std::span<uint8_t> samples) { Transfer(samples); }));
   return stream_ != nullptr;
 }
 
 void SoundRing::Stop() {
-  stream_.reset();
+  gate_.Close();
+  CloseSoundStreamLater(std::move(stream_));
 }
 
 size_t SoundRing::GetCursor() const {

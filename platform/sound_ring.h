@@ -21,9 +21,13 @@ class SoundRing {
  public:
   SoundRing(SoundDirection direction, size_t size, std::vector<size_t> notificationPositions,
             AutoResetEvent& notification);
+  ~SoundRing() { Stop(); }
+  SoundRing(const SoundRing&) = delete;
+  SoundRing& operator=(const SoundRing&) = delete;
 
   /// Starts at offset 0 of a silent ring. A name that no device has selects the default device.
   bool Start(std::string_view name, const WaveFormat& format);
+  /// The ring is the caller's again at once; the sound library closes the device later.
   void Stop();
 
   /// The next byte that the device will play or record. What lies behind it is the caller's.
@@ -42,6 +46,7 @@ class SoundRing {
   mutable std::mutex mutex_;
   Bytes ring_;
   size_t cursor_ = 0;
+  SoundCallbackGate gate_;
   std::unique_ptr<SoundStream> stream_;
 };
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <thread>
 #include <utility>
 
 #include "platform/pcm_samples.h"
@@ -23,7 +26,80 @@ void ApplyVolume(std::span<uint8_t> samples) {
   }
 }
 
+/// Its thread runs until the process ends, and owns it with the streams it still has to close.
+class StreamCloser : public std::enable_shared_from_this<StreamCloser> {
+ public:
+  static StreamCloser& Get() {
+    static const std::shared_ptr<StreamCloser> closer = std::make_shared<StreamCloser>();
+    return *closer;
+  }
+
+  void Add(std::unique_ptr<SoundStream> stream) {
+    const std::scoped_lock lock(mutex_);
+    if (!running_) {
+      running_ = true;
+      std::thread([self = shared_from_this()] { self->Run(); }).detach();
+    }
+    waiting_.push_back(std::move(stream));
+    changed_.notify_all();
+  }
+
+  void AwaitIdle() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return waiting_.empty() && !closing_; });
+  }
+
+ private:
+  [[noreturn]] void Run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      changed_.wait(lock, [this] { return !waiting_.empty(); });
+      std::unique_ptr<SoundStream> stream = std::move(waiting_.front());
+      waiting_.pop_front();
+      closing_ = true;
+      lock.unlock();
+      stream.reset();
+      lock.lock();
+      closing_ = false;
+      changed_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::unique_ptr<SoundStream>> waiting_;
+  bool closing_ = false;
+  bool running_ = false;
+};
+
 }  // namespace
+
+void CloseSoundStreamLater(std::unique_ptr<SoundStream> stream) {
+  if (stream) {
+    StreamCloser::Get().Add(std::move(stream));
+  }
+}
+
+void AwaitClosedSoundStreams() {
+  StreamCloser::Get().AwaitIdle();
+}
+
+SoundCallback SoundCallbackGate::Open(SoundCallback callback) {
+  state_ = std::make_shared<State>();
+  return [state = state_, callback = std::move(callback)](std::span<uint8_t> samples) {
+    const std::scoped_lock lock(state->mutex);
+    if (state->open) {
+      callback(samples);
+    }
+  };
+}
+
+void SoundCallbackGate::Close() {
+  if (state_) {
+    const std::scoped_lock lock(state_->mutex);
+    state_->open = false;
+  }
+}
 
 SoundSystem& GetSoundSystem() {
   SoundSystem* system = replacement;
@@ -31,11 +107,13 @@ SoundSystem& GetSoundSystem() {
 }
 
 void SetSoundSystem(SoundSystem* system) {
+  AwaitClosedSoundStreams();
   replacement = system;
 }
 
 std::unique_ptr<SoundStream> OpenSoundStream(SoundDirection direction, std::string_view name,
                                              const WaveFormat& format, SoundCallback callback) {
+  AwaitClosedSoundStreams();  // A device is never open twice.
   SoundSystem& system = GetSoundSystem();
   const bool known =
       !name.empty() && std::ranges::count(system.GetDeviceNames(direction), name) > 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,13 +39,37 @@ class SoundSystem {
 
 SoundSystem& GetSoundSystem();
 
-/// Replaces the host's sound system; null brings it back.
+/// Replaces the host's sound system; null brings it back. Waits until the streams of the one before
+/// are closed.
 void SetSoundSystem(SoundSystem* system);
 
 /// Starts the device of exactly that name, else the default one. What is played is scaled by the
-/// playback volume.
+/// playback volume. Waits until the streams handed to `CloseSoundStreamLater` are closed.
 std::unique_ptr<SoundStream> OpenSoundStream(SoundDirection direction, std::string_view name,
                                              const WaveFormat& format, SoundCallback callback);
+
+/// Closing a stream waits for the sound server, which may be slow or stopped, so this hands it to
+/// a thread that closes one stream after the other. The caller must already have made its callback
+/// harmless.
+void CloseSoundStreamLater(std::unique_ptr<SoundStream> stream);
+void AwaitClosedSoundStreams();
+
+/// Lets a sound callback reach its owner only while the owner wants it, so that the owner can let
+/// go of a stream at once, while the stream is still being closed.
+class SoundCallbackGate {
+ public:
+  /// A callback that runs `callback` until `Close`. Each call of `Open` makes a new one.
+  SoundCallback Open(SoundCallback callback);
+  /// Waits for a callback that is running, which does not wait for the sound server.
+  void Close();
+
+ private:
+  struct State {
+    std::mutex mutex;
+    bool open = true;
+  };
+  std::shared_ptr<State> state_;
+};
 
 /// Copies the samples a callback was given into `memory`, or for playback the other way round.
 void MoveSamples(SoundDirection direction, std::span<uint8_t> samples, std::span<uint8_t> memory);

@@ -14,12 +14,13 @@ std::vector<std::string> GetWaveDeviceNames(SoundDirection direction) {
 
 bool WaveQueue::Open(std::string_view name, const WaveFormat& format) {
   stream_ = OpenSoundStream(direction_, name, format,
-                            [this](std::span<uint8_t> samples) { Transfer(samples); });
+                            gate_.Open([this](std::span<uint8_t> samples) { Transfer(samples); }));
   return stream_ != nullptr;
 }
 
 void WaveQueue::Close() {
-  stream_.reset();
+  gate_.Close();
+  CloseSoundStreamLater(std::move(stream_));
   const std::scoped_lock lock(mutex_);
   pending_.clear();
   transferred_ = 0;

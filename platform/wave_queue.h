@@ -30,11 +30,15 @@ class WaveQueue {
  public:
   WaveQueue(SoundDirection direction, AutoResetEvent& doneEvent)
       : direction_(direction), doneEvent_(doneEvent) {}
+  ~WaveQueue() { Close(); }
+  WaveQueue(const WaveQueue&) = delete;
+  WaveQueue& operator=(const WaveQueue&) = delete;
 
   /// A name that no device has selects number 0.
   bool Open(std::string_view name, const WaveFormat& format);
 
-  /// Stops the device and forgets the buffers that are not done.
+  /// Stops the device and forgets the buffers that are not done. The sound library closes it later,
+  /// on a thread of its own.
   void Close();
 
   /// May be called from any thread, and before `Open`.
@@ -48,6 +52,7 @@ class WaveQueue {
   std::mutex mutex_;
   std::deque<WaveHeader*> pending_;
   size_t transferred_ = 0;  ///< Bytes of the oldest pending buffer.
+  SoundCallbackGate gate_;
   std::unique_ptr<SoundStream> stream_;
 };
 

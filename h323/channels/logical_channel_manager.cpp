@@ -85,13 +85,24 @@ bool LogicalChannelManager::OnPrimitive(const H245PrimitiveEvent& primitive) {
   if (primitive.GetCode() == LCSE_ESTABLISH_INDICATION) {
     return OnEstablishIndication(primitive);
   }
+  // The phone's audio goes one way a channel. The peer is told so, rather than left waiting.
+  if (primitive.GetCode() == BLCSE_ESTABLISH_INDICATION) {
+    SendPrimitive(std::make_unique<H245PrimitiveEvent>(
+        BLCSE_RELEASE_REQUEST, primitive.channel,
+        CreateOpenLogicalChannelRejectCause("unsuitableReverseParameters")));
+    return true;
+  }
   if (!ConcernsChannel(primitive.GetCode())) {
     return false;
   }
   for (const Ref<LogicalChannel>& channel : GetChannels(kAnyChannel)) {
     if (channel->OnPrimitive(primitive)) {
-      break;
+      return true;
     }
+  }
+  // A channel of ours that H.245 still knows has ended here already: the peer has its wish.
+  if (primitive.GetCode() == RCC_CLOSE_INDICATION) {
+    SendPrimitive(std::make_unique<H245PrimitiveEvent>(RCC_CLOSE_RESPONSE, primitive.channel));
   }
   return true;
 }

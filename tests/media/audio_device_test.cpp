@@ -143,6 +143,8 @@ TEST_P(EitherFamily, HoldsTheHardwareFromTheFirstStartToTheLastClose) {
   EXPECT_TRUE(speaker_->IsStarted());
   first->Close();
   EXPECT_FALSE(hardware_.GetOpenDevice(kPlayback));
+  EXPECT_NE(hardware_.GetClosingThread(), std::this_thread::get_id())
+      << "Closing waits for the sound server, which the user-interface thread must not";
   EXPECT_EQ(speaker_->Stop(), !GetParam());
 
   speaker_->Close();

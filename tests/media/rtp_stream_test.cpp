@@ -147,6 +147,32 @@ TEST_F(RTPStream, ReceiverTakesOnlyItsPayloadTypeButCountsEveryPacket) {
   EXPECT_EQ(receiver->GetLossPercent(), 0U);
 }
 
+// A stranger's stream is not played; the peer may send from any port of its host, and keeps its
+// place while its call is held.
+TEST_F(RTPStream, OnlyThePeersHostIsHeard) {
+  const auto receiver = MakeRef<CRTPReceiver>();
+  Connect<CWaveOutDecoderStream>(*receiver);
+  RtpPeer stranger({0x7F000002, 0});
+  RtpPeer peersOtherPort;
+  const auto packet = [](uint16_t sequence, uint8_t octet) {
+    return RTPHeader{.payloadType = 8, .sequence = sequence}.MakePacket(Bytes(1, octet));
+  };
+  stranger.Send(packet(1, 9), receiver->GetLocalAddress());
+  peer_.Send(packet(2, 1), receiver->GetLocalAddress());
+  stranger.Send(packet(3, 9), receiver->GetLocalAddress());
+  pair_->SetRemoteAddress({INADDR_ANY, peer_.GetAddress().port});
+  peersOtherPort.Send(packet(4, 2), receiver->GetLocalAddress());
+
+  CSampleBuffer collected;
+  ASSERT_TRUE(WaitUntil([&] {
+    receiver->ReceivePayload(collected);
+    return collected.GetData().size() == 2;
+  }));
+  EXPECT_FALSE(receiver->ReceivePayload(collected));
+  EXPECT_THAT(ToBytes(collected.GetData()), ElementsAre(1, 2));
+  EXPECT_EQ(receiver->GetStrayCount(), 2U);
+}
+
 TEST_F(RTPStream, NothingIsSentToTheAddressOfAHeldCall) {
   pair_->SetRemoteAddress({INADDR_ANY, peer_.GetAddress().port});
   EXPECT_FALSE(pair_->Send(RTPHeader().MakePacket({})));
@@ -155,10 +181,18 @@ TEST_F(RTPStream, NothingIsSentToTheAddressOfAHeldCall) {
 TEST_F(RTPStream, PairSkipsPortsOfWhichOneIsTakenAndHoldsNoOthers) {
   const RtpPeer intruder({INADDR_LOOPBACK, 50003});
   const auto second = CRTPSocketPair::Create(0);
-  EXPECT_EQ(pair_->GetLocalAddress(), (IPAddressPort{INADDR_LOOPBACK, 50000}));
+  EXPECT_EQ(pair_->GetLocalAddress(), (IPAddressPort{INADDR_ANY, 50000}));
   EXPECT_EQ(second->GetLocalAddress().port, 50004U);
   EXPECT_EQ(second->GetLocalControlAddress().port, 50005U);
   const RtpPeer stillFree({INADDR_LOOPBACK, 50002});
+}
+
+TEST_F(RTPStream, PairIsBoundOnlyOnTheHostAddressThatTheUserChose) {
+  GetOptions().UseSelectedHostAddress = true;
+  GetOptions().HostAddress = {INADDR_LOOPBACK, 0};
+  const auto chosen = CRTPSocketPair::Create(0);
+  EXPECT_EQ(chosen->GetLocalAddress(), (IPAddressPort{INADDR_LOOPBACK, 50002}));
+  EXPECT_EQ(chosen->GetLocalControlAddress(), (IPAddressPort{INADDR_LOOPBACK, 50003}));
 }
 
 TEST_F(RTPStream, AnEndpointWithoutAStageRefusesPolitely) {

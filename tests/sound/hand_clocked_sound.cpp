@@ -6,17 +6,20 @@ namespace velafon::test {
 
 class HandClockedSound::Stream final : public SoundStream {
  public:
-  Stream(std::mutex& mutex, Side& side) : mutex_(mutex), side_(side) {}
+  Stream(std::mutex& mutex, Side& side, std::thread::id& closingThread)
+      : mutex_(mutex), side_(side), closingThread_(closingThread) {}
 
   ~Stream() override {
     const std::scoped_lock lock(mutex_);
     side_.openName.reset();
     side_.callback = nullptr;
+    closingThread_ = std::this_thread::get_id();
   }
 
  private:
   std::mutex& mutex_;
   Side& side_;
+  std::thread::id& closingThread_;
 };
 
 void HandClockedSound::SetDeviceNames(SoundDirection direction, std::vector<std::string> names) {
@@ -25,8 +28,15 @@ void HandClockedSound::SetDeviceNames(SoundDirection direction, std::vector<std:
 }
 
 std::optional<std::string> HandClockedSound::GetOpenDevice(SoundDirection direction) {
+  AwaitClosedSoundStreams();
   const std::scoped_lock lock(mutex_);
   return sides_[direction].openName;
+}
+
+std::thread::id HandClockedSound::GetClosingThread() {
+  AwaitClosedSoundStreams();
+  const std::scoped_lock lock(mutex_);
+  return closingThread_;
 }
 
 void HandClockedSound::Record(SampleView samples) {
@@ -57,7 +67,7 @@ std::unique_ptr<SoundStream> HandClockedSound::Open(SoundDirection direction,
   EXPECT_FALSE(side.openName) << "The device is open already";
   side.openName = name;
   side.callback = std::move(callback);
-  return std::make_unique<Stream>(mutex_, side);
+  return std::make_unique<Stream>(mutex_, side, closingThread_);
 }
 
 void HandClockedSound::Transfer(SoundDirection direction, Bytes& pcm) {

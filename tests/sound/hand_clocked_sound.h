@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "platform/sound_system.h"
 #include "tests/sound/tones.h"
@@ -19,7 +20,10 @@ class HandClockedSound final : public SoundSystem {
   void SetDeviceNames(SoundDirection direction, std::vector<std::string> names);
 
   /// The name under which the device was opened, empty for the default; none while it is closed.
+  /// Waits for the closes that were handed over.
   std::optional<std::string> GetOpenDevice(SoundDirection direction);
+  /// The thread on which a device was last closed.
+  std::thread::id GetClosingThread();
 
   /// Lets the microphone hear these samples.
   void Record(SampleView samples);
@@ -43,6 +47,7 @@ class HandClockedSound final : public SoundSystem {
 
   std::mutex mutex_;
   std::map<SoundDirection, Side> sides_;
+  std::thread::id closingThread_;
 };
 
 }  // namespace velafon::test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host_addresses.h"
+#include "platform/sound_system.h"
 #include "platform/text.h"
 
 namespace velafon::test {
@@ -46,6 +48,12 @@ bool IsUdpPortBound(uint16_t port, pid_t process) {
 }
 
 size_t CountOpenDescriptors(pid_t process) {
+  // The kept list of the host's addresses holds its descriptor for good once it is first used, and
+  // sound devices that are given back are closed a moment later.
+  if (process == 0) {
+    GetInterfaceAddresses();
+    AwaitClosedSoundStreams();
+  }
   std::error_code error;
   const std::filesystem::directory_iterator entries(ProcessFolder(process) + "/fd", error);
   EXPECT_FALSE(error) << error.message();

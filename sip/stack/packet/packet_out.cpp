@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/host_name.h"
 #include "core/options.h"
 #include "sip/message/headers/cseq.h"
+#include "sip/message/headers/via.h"
 #include "sip/message/tokens.h"
 #include "sip/stack/sip_log.h"
 
@@ -37,11 +37,56 @@ IPAddressPort CPacketOutSIP2::GetDestination() {
   const Options& options = GetOptions();
   if (options.UseOutboundProxy && options.ProxyAddress.address != 0) {
     destination_ = {options.ProxyAddress.address, kDefaultSIPPort};
+  } else if (destinationName_) {
+    destination_ = {0, destinationName_->port};
   } else if (requestLine_) {
     const CHostPort& target = requestLine_->m_url.m_hostPort;
-    destination_ = {ResolveAddress(target.m_host.GetText()), target.GetPort()};
+    destination_ = {target.m_host.GetIPAddress(), target.GetPort()};
   }
   return destination_;
+}
+
+void CPacketOutSIP2::NameLocalAddress(IPAddressPort address) {
+  if (address.address == 0) {
+    return;
+  }
+  const std::string host = address.ToText();
+  for (const auto& header : headers_) {
+    if (auto* via = HeaderCast<CHeaderVia>(header.get());
+        via && !IsResponse() && !via->m_value.m_items.empty()) {
+      via->m_value.m_items.front().m_sentBy.m_host.SetIPAddress(address);
+    } else if (header->GetType() == HDR_CONTACT) {
+      // "<sip:" host [":" port] [";transport=tcp"] ">", or the "*" that removes all bindings.
+      constexpr std::string_view kScheme = "<sip:";
+      std::string contact = header->ToString();
+      if (contact.starts_with(kScheme)) {
+        contact.replace(kScheme.size(),
+                        contact.find_first_of(":;>", kScheme.size()) - kScheme.size(), host);
+        header->SetRaw(contact);
+      }
+    }
+  }
+  if (sdp_) {
+    sdp_->m_strAddress = host;
+    // A connection address of 0.0.0.0 holds the call (RFC 3264, 8.4).
+    if (std::string& connection = sdp_->m_connection.m_strAddress; connection != "0.0.0.0") {
+      connection = host;
+    }
+  }
+}
+
+std::optional<CPacketOutSIP2::NamedHost> CPacketOutSIP2::GetDestinationName() {
+  if (GetDestination().address != 0) {
+    return std::nullopt;
+  }
+  if (destinationName_) {
+    return destinationName_;
+  }
+  if (requestLine_ && requestLine_->m_url.m_hostPort.m_host.GetKind() == CHost::Kind::kName) {
+    const CHostPort& target = requestLine_->m_url.m_hostPort;
+    return NamedHost{target.m_host.GetText(), target.GetPort()};
+  }
+  return std::nullopt;
 }
 
 std::unique_ptr<BinDataEvent> CPacketOutSIP2::CreateBinData() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/bin_data_event.h"
@@ -33,9 +34,27 @@ class CPacketOutSIP2 final : public SIPMessage, public RefCounted {
 
   void SetDestination(IPAddressPort destination) { destination_ = destination; }
 
-  /// Where none was set, it becomes the outbound proxy or the host of the Request-URI, whose name
-  /// is looked up. A response may be left without one.
+  /// Where none was set, it becomes the outbound proxy or the host of the Request-URI. A host name
+  /// leaves the address 0 until the transport has looked it up. A response may be left without one.
   IPAddressPort GetDestination();
+
+  /// A host by name, which the transport looks up before the message leaves.
+  struct NamedHost {
+    std::string name;
+    uint32_t port = 0;
+  };
+  /// The next hop when it is named: the transport looks it up in place of the Request-URI's host.
+  void SetDestinationName(NamedHost host) { destinationName_ = std::move(host); }
+  /// What is still to be looked up: none once the destination's address is known.
+  std::optional<NamedHost> GetDestinationName();
+
+  /// A failed look-up stays failed for each further sending of this message.
+  bool m_bLookUpFailed = false;
+
+  /// Names `address` as the phone's own wherever the message does: in the Via of a request, in the
+  /// Contact and in the session description, all of which the phone wrote itself. The transport
+  /// gives the address from which it reaches the destination. Address 0 changes nothing.
+  void NameLocalAddress(IPAddressPort address);
 
   /// The wire text, addressed to the destination and with the transaction as its cookie.
   std::unique_ptr<BinDataEvent> CreateBinData();
@@ -57,6 +76,7 @@ class CPacketOutSIP2 final : public SIPMessage, public RefCounted {
   void LogDestination(std::string_view introduction);
 
   IPAddressPort destination_;
+  std::optional<NamedHost> destinationName_;
 };
 
 }  // namespace velafon

@@ -101,6 +101,9 @@ Ref<CPacketOutSIP2> CDialog::CreateRequest(ESIPMethod method, SIPTransport trans
   const CHostPort& hop = path.nextHop.m_hostPort;
   const IPAddressPort destination{hop.m_host.GetIPAddress(), hop.GetPort()};
   request->SetDestination(destination);
+  if (hop.m_host.GetKind() == CHost::Kind::kName) {
+    request->SetDestinationName({hop.m_host.GetText(), hop.GetPort()});
+  }
   if (LogStream log = LogSIP()) {
     log << PeerText(MaskSIPSecrets("Request is " + path.requestURI.ToString() + " Destination is " +
                                    path.nextHop.ToString() + " RTarget is " +

@@ -1,11 +1,12 @@
 #include "sip/stack/session/session.h"
 
 #include "call/call_notification.h"
+#include "core/local_address.h"
 #include "core/options.h"
+#include "platform/message_loop.h"
 #include "platform/text.h"
 #include "sip/message/headers/products.h"
 #include "sip/message/lexer.h"
-#include "sip/message/local_ip.h"
 #include "sip/message/text_conversion.h"
 #include "sip/stack/session/session_entity.h"
 #include "sip/stack/sip_core.h"
@@ -14,13 +15,13 @@
 namespace velafon {
 namespace {
 
-/// The phone's user, as the From of its calls.
-std::optional<CTaggedNameAddr> MakeLocalNameAddr() {
+/// The phone's user, as the From of its calls to `firstHop`.
+std::optional<CTaggedNameAddr> MakeLocalNameAddr(IPAddressPort firstHop) {
   const Options& options = GetOptions();
   const std::string name = options.NameFirst + ' ' + options.NameLast;
   const std::string address = options.IsProxyRegistrationUsable()
                                   ? std::string(Trim(options.AddressOfRecord))
-                                  : "sip:" + GetLocalIPString();
+                                  : "sip:" + GetLocalTransportAddressFor(firstHop).ToText();
   // Without a name the display name is left out, not written as a quoted blank.
   const std::string displayName = Trim(name).empty() ? std::string() : QuoteString(name);
   auto user = HasLineBreak(name) ? std::nullopt
@@ -55,7 +56,7 @@ CProtocolSIPSession::~CProtocolSIPSession() {
 
 bool CProtocolSIPSession::CreateOutgoing() {
   const auto url = ParseAs<CSIPURL>(GetAddressString());
-  const auto user = MakeLocalNameAddr();
+  const auto user = url ? MakeLocalNameAddr(GetFirstHop(*url)) : std::nullopt;
   if (!url || !url->m_bSIP || !user ||
       !(url->m_hostPort.m_host.IsIPv4() || CProtocolSIPCore::IsProxyRegistered()) ||
       !media_.MakeOffer()) {
@@ -94,9 +95,20 @@ void CProtocolSIPSession::CreateIncoming() {
   SetPeerProgramFromHeader(invite);
   DescribeCall("Answering incoming SIP call");
 
+  if (AddEntity<CEntitySessionSIP2>(*this).StartIncoming()) {
+    // The 100 Trying leaves in this turn of the driver, and the owner hears of the call in the
+    // next: the window's work on a new call must not hold the caller's answer back.
+    MessageLoop::Current().Post([session = ProtocolHandle<CProtocolSIPSession>(this)] {
+      if (session && !session->IsDead() && !session->HasEndReason()) {
+        session->AnnounceIncoming();
+      }
+    });
+  }
+}
+
+void CProtocolSIPSession::AnnounceIncoming() {
   // The call has no link yet, so it posts to its owner itself.
-  Protocol* owner = FindById(GetOwnerId());
-  if (AddEntity<CEntitySessionSIP2>(*this).StartIncoming() && owner) {
+  if (Protocol* owner = FindById(GetOwnerId())) {
     owner->PostFromBelow(std::make_unique<CCallNotificationEvent>(kIncomingCall, GetId()));
     owner->PostFromBelow(std::make_unique<CCallNotificationEvent>(kCallUpdated, GetId()));
   }

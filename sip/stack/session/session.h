@@ -20,7 +20,7 @@ class CProtocolSIPSession final : public CProtocolCall {
   /// name or address cannot be written, or if no RTP port is free.
   CProtocolSIPSession(ProtocolId ownerId, std::string dialString, std::string name);
 
-  /// Answers 100, and announces the call to its owner. The INVITE must carry an offer.
+  /// Answers 100, and then announces the call to its owner. The INVITE must carry an offer.
   CProtocolSIPSession(ProtocolId ownerId, std::unique_ptr<CSIPPacketInEvent> invite,
                       std::string name);
 
@@ -53,6 +53,7 @@ class CProtocolSIPSession final : public CProtocolCall {
 
   bool CreateOutgoing();
   void CreateIncoming();
+  void AnnounceIncoming();
   void DescribeCall(std::string_view status);
 
   EventPtr FilterEvent(EventPtr event, bool fromAbove) override;
@@ -71,6 +72,8 @@ class CProtocolSIPSession final : public CProtocolCall {
 
   /// The INVITE of an outgoing call, each time with the next CSeq.
   Ref<CPacketOutSIP2> MakeINVITE();
+  /// The outbound proxy, else the maddr or the host of the URI; no address if that host is a name.
+  static IPAddressPort GetFirstHop(const CSIPURL& uri);
   Ref<CPacketOutSIP2> MakeResponse(const CPacketSIP2& request, SIPStatus status) const;
 
   /// False if there is no address to answer the request at.

@@ -28,10 +28,9 @@ void AddressByVia(CPacketOutSIP2& response) {
   }
 }
 
-void ReportFailedConnect(CPacketOutSIP2& packet) {
-  LogSIP(LogLevel::kNotice) << "Failed to connect to "
-                            << packet.GetDestination().ToShortTextWithPort() << " via TCP";
-  // Through its transaction if it has one, whose time-out would else report the failure again.
+/// Through the message's transaction if it has one, whose time-out would else report the failure
+/// again.
+void ReportUndeliverable(CPacketOutSIP2& packet) {
   if (CProtocolSIPTransaction* transaction =
           CProtocolSIPTransaction::Find(packet.m_nTransactionId)) {
     transaction->OnTransportError();
@@ -40,6 +39,12 @@ void ReportFailedConnect(CPacketOutSIP2& packet) {
     }
   }
   CProtocolSIPCore::NotifyTransactionFailureFrom(packet.m_nOriginatorId);
+}
+
+void ReportFailedConnect(CPacketOutSIP2& packet) {
+  LogSIP(LogLevel::kNotice) << "Failed to connect to "
+                            << packet.GetDestination().ToShortTextWithPort() << " via TCP";
+  ReportUndeliverable(packet);
 }
 
 }  // namespace
@@ -73,6 +78,10 @@ bool CEntityConnectionAcceptor::OnNull_DataFromUpper(EventPtr& event) {
       options.UseOutboundProxy && packet.GetMethod() != SIP_REGISTER) {
     packet.SetDestination({options.ProxyAddress.address, static_cast<uint32_t>(options.ProxyPort)});
   }
+  if (const std::optional<CPacketOutSIP2::NamedHost> named = packet.GetDestinationName()) {
+    LookUpAndForward(std::move(event), *named);
+    return true;
+  }
   if (packet.IsTCP()) {
     ConnectAndForward(std::move(event));
     return true;
@@ -102,6 +111,39 @@ void CEntityConnectionAcceptor::ConnectAndForward(EventPtr event) {
     packet.m_pCallConnections->Add(connection->GetId());
   }
   connection->PostFromAbove(std::move(event));
+}
+
+void CEntityConnectionAcceptor::LookUpAndForward(EventPtr event,
+                                                 const CPacketOutSIP2::NamedHost& host) {
+  CPacketOutSIP2& packet = *OutgoingPacket(event);
+  if (packet.m_bLookUpFailed) {
+    LogSIP(LogLevel::kNotice) << "Cannot find the address of " << PeerText(host.name);
+    ReportUndeliverable(packet);
+    return;
+  }
+  // A message sent again before the answer leaves once, when it comes.
+  if (lookUps_.contains(&packet)) {
+    return;
+  }
+  LogSIP() << "Looking up " << PeerText(host.name);
+  auto lookUp = std::make_unique<AddressLookUp>(
+      host.name, [this, key = &packet, port = host.port](std::vector<uint32_t> addresses) {
+        OnLookedUp(key, port, std::move(addresses));
+      });
+  lookUps_.emplace(&packet, PendingLookUp{std::move(event), std::move(lookUp)});
+}
+
+void CEntityConnectionAcceptor::OnLookedUp(const CPacketOutSIP2* key, uint32_t port,
+                                           std::vector<uint32_t> addresses) {
+  EventPtr event = std::move(lookUps_.extract(key).mapped().event);
+  CPacketOutSIP2& packet = *OutgoingPacket(event);
+  if (addresses.empty()) {
+    packet.m_bLookUpFailed = true;
+  } else {
+    packet.SetDestination({addresses.front(), port});
+  }
+  // Back through the layer's queue, so that it goes on in a step of its own.
+  transport_.PostFromAbove(std::move(event));
 }
 
 CProtocolConnectionHandler* CEntityConnectionAcceptor::OpenConnection(IPAddressPort destination) {

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <map>
+#include <memory>
+
 #include "core/entity.h"
+#include "platform/host_addresses.h"
+#include "sip/stack/packet/packet_out.h"
 
 namespace velafon {
 
@@ -24,7 +29,18 @@ class CEntityConnectionAcceptor final : public Entity {
   void ConnectAndForward(EventPtr event);
   CProtocolConnectionHandler* OpenConnection(IPAddressPort destination);
 
+  /// Keeps a message whose next hop is named until the name service answers; the user-interface
+  /// thread goes on meanwhile.
+  void LookUpAndForward(EventPtr event, const CPacketOutSIP2::NamedHost& host);
+  void OnLookedUp(const CPacketOutSIP2* key, uint32_t port, std::vector<uint32_t> addresses);
+
+  struct PendingLookUp {
+    EventPtr event;
+    std::unique_ptr<AddressLookUp> lookUp;
+  };
+
   CProtocolSIPConnectionManager& transport_;
+  std::map<const CPacketOutSIP2*, PendingLookUp> lookUps_;
 };
 
 }  // namespace velafon

@@ -128,6 +128,14 @@ TEST_F(Channels, APeersChannelThatCannotBeServedIsRejectedOnceWithItsCause) {
   EXPECT_FALSE(engine->HasReceiver(kCallId));
 }
 
+TEST_F(Channels, ThePeerAsksToCloseOneOfOursThatHasEndedHereAndIsToldItIsClosed) {
+  const LogicalChannelId gone{kTheirNumber, ChannelDirection::kOutgoing};
+  EXPECT_TRUE(manager->OnPrimitive(H245PrimitiveEvent(RCC_CLOSE_INDICATION, gone)));
+  EXPECT_EQ(Sent(), Format("50/%lu", kTheirNumber));
+  EXPECT_TRUE(manager->OnPrimitive(H245PrimitiveEvent(LCSE_RELEASE_CONFIRM, gone)));
+  EXPECT_EQ(Sent(), "");
+}
+
 // Whatever the peer answers, and if it answers nothing, the channel ends in a bounded time.
 TEST_F(Channels, OurRequestToCloseThePeersChannelWaitsOnlySoLong) {
   constexpr char kTired[] = "Get tired of waiting for remote to conform incoming channel 9 close.";

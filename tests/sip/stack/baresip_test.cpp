@@ -46,6 +46,16 @@ class WithBaresip : public testing::Test, public BareSIPPhone {
     return loop.RunUntil([&] { return Call(id).GetSessionInfo().status == status; });
   }
 
+  /// Calls baresip, which must be up, and hears the call; 0 if it is not answered.
+  ProtocolId CallBaresip() {
+    const ProtocolId id = Dial("sip:bob@127.0.0.1:5072");
+    if (!AwaitStatus(id, "Operational")) {
+      return 0;
+    }
+    EXPECT_TRUE(HearsEcho());
+    return id;
+  }
+
   PeerProgram RunBaresip(std::vector<std::string> commands = {}) {
     // Without -n it finds no address in a namespace that has only loopback.
     std::vector<std::string> arguments{"baresip", "-n", "127.0.0.1", "-f", folder_};
@@ -64,9 +74,8 @@ TEST_F(WithBaresip, CallsEitherWayHaveSoundBothWays) {
   {
     PeerProgram baresip = RunBaresip();
     ASSERT_TRUE(baresip.WaitForUdpPort(kBaresipPort));
-    const ProtocolId id = Dial("sip:bob@127.0.0.1:5072");
-    ASSERT_TRUE(AwaitStatus(id, "Operational"));
-    EXPECT_TRUE(HearsEcho());
+    const ProtocolId id = CallBaresip();
+    ASSERT_NE(id, 0U);
     Call(id).Hangup();
     EXPECT_TRUE(baresip.WaitForOutput("session closed"));
   }
@@ -84,9 +93,8 @@ TEST_F(WithBaresip, PauseStopsTheSoundUntilTheCallResumes) {
   Start();
   PeerProgram baresip = RunBaresip();
   ASSERT_TRUE(baresip.WaitForTcpPort(kControlPort));
-  const ProtocolId id = Dial("sip:bob@127.0.0.1:5072");
-  ASSERT_TRUE(AwaitStatus(id, "Operational"));
-  EXPECT_TRUE(HearsEcho());
+  const ProtocolId id = CallBaresip();
+  ASSERT_NE(id, 0U);
   Command("hold");
   ASSERT_TRUE(AwaitStatusNow(id, "On Hold"));
   EXPECT_FALSE(engine->IsSenderStarted(id));

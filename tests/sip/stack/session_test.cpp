@@ -3,6 +3,7 @@
 #include "call/call_notification.h"
 #include "tests/sip/stack/scripted_fixture.h"
 #include "tests/sound/rtp_peer.h"
+#include "tests/support/name_server.h"
 
 namespace velafon::test {
 namespace {
@@ -100,6 +101,19 @@ TEST_F(SIPSession, OnlyTheCallersCancelOrByeEndsTheRinging) {
   EXPECT_EQ(EndText(), "Cancelled by peer");
 }
 
+TEST_F(SIPSession, TheCallerHasItsTryingBeforeTheCallIsAnnounced) {
+  std::string sentBefore = "(not announced)";
+  host->onIncomingCall = [&] {
+    sentBefore.clear();
+    for (const SIPText& message : peer_.TakeArrived()) {
+      sentBefore += message.Kind();
+    }
+  };
+  peer_.Post(PeerRequest("INVITE"));
+  AwaitIncomingCall();
+  EXPECT_EQ(sentBefore, "100");
+}
+
 TEST_F(SIPSession, CancelAndByeAreAnsweredBeforeTheAck) {
   Accept();
   EXPECT_EQ(peer_.Tell(PeerRequest("INVITE")), "200");
@@ -155,6 +169,21 @@ TEST_F(SIPSession, DynamicPayloadTypeIsUsedBothWays) {
   far.Speak(600, engine->GetReceiverLocalAddress(id_), renumbered);
   EXPECT_TRUE(Hears(600));
   far.Hush();
+}
+
+// The call hears the host that its description names, from any port, and not a stranger.
+TEST_F(SIPSession, OnlyThePeersHostIsHeard) {
+  RtpPeer described;
+  Establish(PeerRequest("INVITE").WithBody(AudioSDP("0", described.GetAddress().port)));
+  RtpPeer stranger({0x7F000002, 0});
+  RtpPeer otherPort;
+  const IPAddressPort call = engine->GetReceiverLocalAddress(id_);
+  stranger.Speak(900, call, ULaw());
+  otherPort.Speak(600, call, ULaw());
+  EXPECT_TRUE(Hears(600));
+  EXPECT_GT(engine->FindSession(id_)->GetReceiver()->GetStrayCount(), 0U);
+  stranger.Hush();
+  otherPort.Hush();
 }
 
 TEST_F(SIPSession, ReinviteHoldsAndMovesTheSound) {
@@ -267,6 +296,47 @@ TEST_F(SIPSession, RequestsFollowTheRouteSet) {
     EXPECT_EQ(ack.Header("Route"), route);
     EXPECT_EQ(peer_.Tell(ok), "ACK");
   }
+}
+
+/// A peer whose Contact is a name, which the test's name server answers only when the test says.
+class NamedPeer : public ScriptedSIPTest {
+ protected:
+  void HangUp() {
+    Establish(PeerRequest("INVITE").With("Contact", "<sip:bob@peer.example:5070>"));
+    Call(id_).Hangup();
+    ASSERT_TRUE(loop.RunUntil([&] { return names_.CountQueries() == 1; }));
+    EXPECT_EQ(names_.GetQueriedName(), "peer.example");
+  }
+
+  NameServer names_;
+};
+
+TEST_F(NamedPeer, TheByeWaitsForTheNameWhileThePhoneAnswersOthers) {
+  HangUp();
+  for (int i = 0; i < 20; ++i) {
+    loop.Advance(100);
+    const SIPText options = PeerRequest("OPTIONS").With("Call-ID", "ping-" + std::to_string(i));
+    EXPECT_EQ(peer_.Tell(options), "405") << "The BYE goes only once its destination is known";
+  }
+  names_.Answer(INADDR_LOOPBACK);
+  const SIPText bye = peer_.Await();
+  EXPECT_EQ(bye.StartLine(), "BYE sip:bob@peer.example:5070 SIP/2.0");
+  EXPECT_EQ(peer_.TimeMessages(2000), (std::vector<uint32_t>{1500})) << "Retransmitted on time";
+  EXPECT_EQ(peer_.Tell(bye.Response("200 OK")), "");
+  EXPECT_EQ(EndText(), "Session terminated");
+  EXPECT_EQ(names_.CountQueries(), 1U) << "The answer is kept for the retransmissions";
+  ExpectNothingLeft();
+}
+
+TEST_F(NamedPeer, ANameThatIsNotFoundEndsTheByeAtOnce) {
+  HangUp();
+  names_.AnswerNoSuchName();
+  EXPECT_TRUE(loop.RunUntil([&] { return EndText() != "(the call goes on)"; }));
+  EXPECT_EQ(EndText(), "Session terminated");
+  loop.Advance(32000);
+  EXPECT_EQ(peer_.TakeKinds(), "") << "Nothing is sent to 0.0.0.0";
+  EXPECT_EQ(names_.CountQueries(), 1U);
+  ExpectNothingLeft();
 }
 
 TEST_F(SIPSession, ReinviteChangesWhereTheByeGoes) {

@@ -34,6 +34,9 @@ bool RecordingSIPHost::DispatchToEntities(EventPtr& event) {
   }
   if (event->GetCode() == kIncomingCall) {
     incoming.push_back(id);
+    if (onIncomingCall) {
+      onIncomingCall();
+    }
     if (autoAccept) {
       call.Accept();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ class RecordingSIPHost final : public Protocol, public ISIPHost {
   std::vector<ProtocolId> incoming;
   size_t endedCount = 0;
   bool autoAccept = false;
+  /// Runs as the host hears of each incoming call.
+  std::function<void()> onIncomingCall;
   bool closing = false;
   int exitChecks = 0;
 

@@ -126,6 +126,11 @@ std::vector<SIPText> ScriptedSIPPeer::Take() {
   return std::exchange(received_, {});
 }
 
+std::vector<SIPText> ScriptedSIPPeer::TakeArrived() {
+  ReadWaiting();
+  return std::exchange(received_, {});
+}
+
 bool ScriptedSIPPeer::ReadWaiting() {
   std::array<uint8_t, 8192> buffer;
   sockaddr_in sender{};

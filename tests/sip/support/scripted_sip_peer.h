@@ -61,7 +61,10 @@ class ScriptedSIPPeer {
   /// Lets the phone deal with all that it was sent, and gives what it has sent since the last time.
   std::vector<SIPText> Take();
 
-  /// The same, for when there must be exactly one message.
+  /// What has come so far, without letting the phone run.
+  std::vector<SIPText> TakeArrived();
+
+  /// The same as Take, for when there must be exactly one message.
   SIPText TakeOne();
 
   /// The same as text, such as "200 487".

@@ -1,7 +1,14 @@
 // The real program with its window open, on a real sound server; and its address book.
 
+#include <poll.h>
+
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
@@ -12,10 +19,12 @@
 #include "core/format.h"
 #include "core/options.h"
 #include "h323/transport_address.h"
+#include "platform/socket.h"
 #include "sip/message/host_port.h"
 #include "tests/sip/support/sipp.h"
 #include "tests/sound/sound_room.h"
 #include "tests/support/paths.h"
+#include "tests/support/peer_program.h"
 #include "tests/support/ports.h"
 #include "tests/support/process_figures.h"
 #include "tests/support/scratch_files.h"
@@ -28,12 +37,16 @@ using namespace std::chrono_literals;
 
 struct Workplace {
   test::PeerProgram StartPhone(std::vector<std::string> arguments = {}) const {
+    arguments.insert(arguments.begin(), test::BuildPath("velafon"));
+    return test::PeerProgram(std::move(arguments), GetPhoneSetup());
+  }
+
+  test::PeerSetup GetPhoneSetup() const {
     test::PeerSetup setup{.environment = room.Environment()};
     // Without the extra buffering that the tests allow themselves.
     setup.environment.insert(setup.environment.end(),
                              {"PULSE_LATENCY_MSEC", desktop.Environment()});
-    arguments.insert(arguments.begin(), test::BuildPath("velafon"));
-    return test::PeerProgram(std::move(arguments), setup);
+    return setup;
   }
 
   test::SoundRoom room;
@@ -81,6 +94,240 @@ void InACall(benchmark::State& state) {
   Measure(state, phone);
 }
 BENCHMARK(InACall)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// A SIP user agent at 127.0.0.1:5070 that calls the one under test and times its answers from
+/// outside its process, window and sound included.
+class TimingCaller {
+ public:
+  explicit TimingCaller(uint16_t calleePort) : calleePort_(calleePort) {
+    socket_.Open(SocketType::kDatagram);
+    socket_.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK, kPort}));
+  }
+
+  struct Timings {
+    double firstResponseMs = 0;
+    double byeMs = 0;
+  };
+
+  /// An INVITE that rings, then a CANCEL: how soon the first response comes. None if it fails.
+  std::optional<double> Ring() {
+    ++call_;
+    const auto first = Ask(Request("INVITE", 1, "") + Sdp(), "INVITE", false);
+    // The CANCEL has the INVITE's branch (RFC 3261, 9.1).
+    Send(Request("CANCEL", 1, "").replace(Request("CANCEL", 1, "").find("-CANCEL"), 7, "-INVITE"));
+    const auto terminated = Await("INVITE", true);
+    if (!first || !terminated) {
+      return std::nullopt;
+    }
+    const std::string ack = Request("ACK", 1, TagOf(terminated->second));
+    Send(std::string(ack).replace(ack.find("-ACK"), 4, "-INVITE"));
+    return first->first;
+  }
+
+  /// One call: INVITE, ACK on the 200, `during` while it lasts, then BYE. None if it fails.
+  std::optional<Timings> Call(const std::function<void()>& during = [] {}) {
+    ++call_;
+    Timings timings;
+    const auto trying = Ask(Request("INVITE", 1, "") + Sdp(), "INVITE", false);
+    const auto answer = trying ? Await("INVITE", true) : std::nullopt;
+    if (!answer || answer->second.find("SIP/2.0 200") != 0) {
+      return std::nullopt;
+    }
+    timings.firstResponseMs = trying->first;
+    const std::string tag = TagOf(answer->second);
+    Send(Request("ACK", 1, tag));
+    std::this_thread::sleep_for(kCallLength);
+    during();
+    const auto ok = Ask(Request("BYE", 2, tag), "BYE", true);
+    if (!ok) {
+      return std::nullopt;
+    }
+    timings.byeMs = ok->first;
+    return timings;
+  }
+
+ private:
+  static constexpr uint16_t kPort = 5070;
+  static constexpr std::chrono::milliseconds kCallLength{1500};
+  static constexpr int kPatienceMs = 10000;
+  using Arrival = std::pair<double, std::string>;  ///< Milliseconds after sending, and the text.
+
+  std::string Request(std::string_view method, int cseq, std::string_view toTag) const {
+    const std::string uri = Format("sip:callee@127.0.0.1:%u", calleePort_);
+    return Format(
+        "%s %s SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:%u;branch=z9hG4bK%d-%d-%s\r\n"
+        "Max-Forwards: 70\r\nFrom: <sip:bench@127.0.0.1:%u>;tag=bench%d\r\nTo: <%s>%s%s\r\n"
+        "Call-ID: bench-%d\r\nCSeq: %d %s\r\nContact: <sip:bench@127.0.0.1:%u>\r\n",
+        method, uri, kPort, call_, cseq, method, kPort, call_, uri,
+        toTag.empty() ? "" : ";tag=", toTag, call_, cseq, method, kPort);
+  }
+
+  static std::string Sdp() {
+    const std::string body =
+        "v=0\r\no=bench 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+        "m=audio 40000 RTP/AVP 0 8\r\na=rtpmap:0 PCMU/8000\r\na=rtpmap:8 PCMA/8000\r\n";
+    return Format("Content-Type: application/sdp\r\nContent-Length: %zu\r\n\r\n%s", body.size(),
+                  body);
+  }
+
+  static std::string TagOf(const std::string& response) {
+    const size_t to = response.find("\r\nTo:");
+    const size_t tag = response.find(";tag=", to);
+    const size_t end = response.find_first_of(";\r", tag + 5);
+    return tag == std::string::npos ? "" : response.substr(tag + 5, end - tag - 5);
+  }
+
+  void Send(std::string text) {
+    if (text.find("Content-Length") == std::string::npos) {
+      text += "Content-Length: 0\r\n\r\n";
+    }
+    socket_.SendTo(AsBytes(text), IPAddressPortToSockaddr({INADDR_LOOPBACK, calleePort_}));
+    sent_ = std::chrono::steady_clock::now();
+  }
+
+  std::optional<Arrival> Ask(const std::string& text, std::string_view method, bool final) {
+    Send(text);
+    return Await(method, final);
+  }
+
+  /// The first response to `method` in this call, a final one if asked. Requests are answered.
+  std::optional<Arrival> Await(std::string_view method, bool final) {
+    const std::string cseq = Format(" %s\r\n", method);
+    const std::string callId = Format("Call-ID: bench-%d\r\n", call_);
+    std::array<uint8_t, 65536> buffer{};
+    for (int waited = 0; waited < kPatienceMs; ++waited) {
+      pollfd ready{.fd = socket_.GetDescriptor(), .events = POLLIN, .revents = 0};
+      if (poll(&ready, 1, 1) != 1) {
+        continue;
+      }
+      sockaddr_in sender{};
+      const TransferResult result = socket_.ReceiveFrom(buffer, sender);
+      const std::chrono::duration<double, std::milli> after =
+          std::chrono::steady_clock::now() - sent_;
+      const std::string text(AsText(ByteView(buffer).first(result.size)));
+      const bool response = text.starts_with("SIP/2.0 ");
+      if (response && text.find(callId) != std::string::npos &&
+          text.find(cseq) != std::string::npos && (!final || text[8] != '1')) {
+        return Arrival{after.count(), text};
+      }
+    }
+    return std::nullopt;
+  }
+
+  uint16_t calleePort_;
+  Socket socket_;
+  int call_ = 0;
+  std::chrono::steady_clock::time_point sent_;
+};
+
+void StartBaresip(std::optional<test::PeerProgram>& callee, const Workplace& workplace,
+                  bool answer) {
+  const std::string folder = test::NewScratchPath("baresip");
+  test::WriteTestFile(folder + "/config",
+                      "sip_listen 127.0.0.1:5062\nmodule_path /usr/lib/baresip/modules\n"
+                      "module g711.so\nmodule alsa.so\nmodule account.so\n"
+                      "audio_player alsa,pulse\naudio_source alsa,pulse\n"
+                      "audio_alert alsa,pulse\n");
+  test::WriteTestFile(folder + "/accounts", std::string("<sip:callee@127.0.0.1:5062>;regint=0") +
+                                                (answer ? ";answermode=auto\n" : "\n"));
+  callee.emplace(std::vector<std::string>{"baresip", "-n", "127.0.0.1", "-f", folder},
+                 test::PeerSetup{.environment = workplace.room.Environment()});
+}
+
+constexpr int kCallsTimed = 6;
+
+/// Six calls to the program: how soon the first response to each INVITE comes, and how soon the
+/// 200 OK to each BYE, with the sound server running or frozen by SIGSTOP during the call.
+void CallsAnsweredAndEnded(benchmark::State& state, const std::string& program, bool freeze) {
+  Workplace workplace;
+  std::optional<test::PeerProgram> callee;
+  uint16_t port = kDefaultSIPPort;
+  if (program == "baresip") {
+    port = 5062;
+    StartBaresip(callee, workplace, true);
+  } else {
+    GetOptions().AutoAcceptCalls = true;
+    GetOptions().Save();
+    callee.emplace(std::vector<std::string>{test::BuildPath("velafon")}, workplace.GetPhoneSetup());
+  }
+  if (!callee->WaitForUdpPort(port)) {
+    state.SkipWithError("the callee does not listen");
+    return;
+  }
+  TimingCaller caller(port);
+  for (auto _ : state) {
+    std::vector<double> firstResponses;
+    for (int call = 1; call <= kCallsTimed; ++call) {
+      const auto timings = caller.Call([&] {
+        if (freeze) {
+          workplace.room.Freeze(true);
+        }
+      });
+      if (freeze) {
+        workplace.room.Freeze(false);
+      }
+      if (!timings) {
+        state.SkipWithError("a call failed");
+        return;
+      }
+      firstResponses.push_back(timings->firstResponseMs);
+      state.counters[Format("bye_to_200_ms_call%d", call)] = timings->byeMs;
+    }
+    std::ranges::sort(firstResponses);
+    state.counters["invite_first_response_ms_best"] = firstResponses.front();
+    state.counters["invite_first_response_ms_median"] = firstResponses[kCallsTimed / 2];
+  }
+}
+/// Calls that ring until they are cancelled: how soon the first response to each INVITE comes.
+void FirstResponseWhileRinging(benchmark::State& state, const std::string& program) {
+  constexpr int kCalls = 20;
+  const Workplace workplace;
+  std::optional<test::PeerProgram> callee;
+  uint16_t port = kDefaultSIPPort;
+  if (program == "baresip") {
+    port = 5062;
+    StartBaresip(callee, workplace, false);
+  } else {
+    GetOptions().AutoAcceptCalls = false;
+    GetOptions().Save();
+    callee.emplace(std::vector<std::string>{test::BuildPath("velafon")}, workplace.GetPhoneSetup());
+  }
+  if (!callee->WaitForUdpPort(port)) {
+    state.SkipWithError("the callee does not listen");
+    return;
+  }
+  TimingCaller caller(port);
+  for (auto _ : state) {
+    std::vector<double> times;
+    for (int call = 0; call < kCalls; ++call) {
+      const std::optional<double> time = caller.Ring();
+      if (!time) {
+        state.SkipWithError("a call failed");
+        return;
+      }
+      times.push_back(*time);
+    }
+    std::ranges::sort(times);
+    state.counters["first_response_ms_best"] = times.front();
+    state.counters["first_response_ms_median"] = times[kCalls / 2];
+  }
+}
+BENCHMARK_CAPTURE(FirstResponseWhileRinging, velafon, std::string("velafon"))
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(FirstResponseWhileRinging, baresip, std::string("baresip"))
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+BENCHMARK_CAPTURE(CallsAnsweredAndEnded, velafon, std::string("velafon"), false)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(CallsAnsweredAndEnded, baresip, std::string("baresip"), false)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(CallsAnsweredAndEnded, velafon_sound_server_frozen, std::string("velafon"), true)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 /// From reading the file until the dialog has painted its rows.
 void LoadAndShowAddressBook(benchmark::State& state) {

@@ -4,20 +4,13 @@
 
 #include "core/options.h"
 #include "platform/host_addresses.h"
+#include "platform/route_source.h"
 
 namespace velafon {
 
 bool IsLoopback(uint32_t address) {
   return address >> IN_CLASSA_NSHIFT == IN_LOOPBACKNET;
 }
-
-namespace {
-
-bool IsHostAddressSelected() {
-  return GetOptions().UseSelectedHostAddress && GetOptions().HostAddress.address != 0;
-}
-
-}  // namespace
 
 std::vector<IPAddressPort> GetLocalAddresses(uint32_t port) {
   std::vector<IPAddressPort> addresses;
@@ -46,21 +39,48 @@ bool IsLocalAddress(uint32_t address) {
 }
 
 IPAddressPort BestLocalAddressFor(IPAddressPort peer) {
+  const auto reachable = [&peer](uint32_t address) {
+    return address != 0 && (!IsLoopback(address) || IsLoopback(peer.address));
+  };
   const std::vector<uint32_t> addresses = GetInterfaceAddresses();
-  const auto best = std::ranges::max_element(addresses, {}, [peer](uint32_t address) {
-    const bool unreachable = IsLoopback(address) && !IsLoopback(peer.address);
-    return unreachable ? -1 : CommonPrefixLength(address, peer.address);
-  });
-  return {best == addresses.end() ? 0 : *best, 0};
+  const auto first = std::ranges::find_if(addresses, reachable);
+  // The route can only leave from an address that the peer may reach, so with one there is no
+  // need to ask.
+  if (first != addresses.end() && std::ranges::count_if(addresses, reachable) > 1) {
+    const uint32_t source = GetRouteSourceAddress(peer.address, static_cast<uint16_t>(peer.port));
+    if (reachable(source)) {
+      return {source, 0};
+    }
+  }
+  // With only loopback left and no route, nothing that names it can leave the host.
+  return {first != addresses.end() ? *first : GetFirstLocalAddress(), 0};
+}
+
+std::optional<IPAddressPort> GetSelectedHostAddress() {
+  const Options& options = GetOptions();
+  if (options.UseSelectedHostAddress && options.HostAddress.address != 0) {
+    return options.HostAddress;
+  }
+  return std::nullopt;
 }
 
 IPAddressPort GetLocalTransportAddress() {
-  return IsHostAddressSelected() ? GetOptions().HostAddress
-                                 : IPAddressPort{GetFirstLocalAddress(), 0};
+  return GetSelectedHostAddress().value_or(IPAddressPort{GetFirstLocalAddress(), 0});
 }
 
 IPAddressPort GetLocalTransportAddressFor(IPAddressPort peer) {
-  return IsHostAddressSelected() ? GetOptions().HostAddress : BestLocalAddressFor(peer);
+  if (const auto selected = GetSelectedHostAddress()) {
+    return *selected;
+  }
+  return peer.address != 0 ? BestLocalAddressFor(peer) : GetLocalTransportAddress();
+}
+
+IPAddressPort GetLocalTransportAddressOn(IPAddressPort connectionEnd, IPAddressPort peer) {
+  if (const auto selected = GetSelectedHostAddress()) {
+    return *selected;
+  }
+  return connectionEnd.address != 0 ? IPAddressPort{connectionEnd.address, 0}
+                                    : GetLocalTransportAddressFor(peer);
 }
 
 }  // namespace velafon

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "core/local_address.h"
 #include "core/log.h"
 #include "core/options.h"
 
@@ -19,17 +20,19 @@ int BindDatagramSocket(Socket& socket, IPAddressPort address) {
 std::unique_ptr<CRTPSocketPair> CRTPSocketPair::Create(uint32_t logContext) {
   const Options& options = GetOptions();
   const uint32_t last = std::min(options.RTPportsRangeEnd, kMaxPort);
+  // Unless the user chose the host's address, a call's peer may reach it through any interface.
+  const IPAddressPort host = GetSelectedHostAddress().value_or(IPAddressPort());
   auto pair = std::make_unique<CRTPSocketPair>();
   int error = EINVAL;
   for (uint32_t port = options.RTPportsRangeBegin; port < last; port += 2) {
-    error = pair->Bind(options.HostAddress.address, port);
+    error = pair->Bind(host.address, port);
     if (error == 0) {
       return pair;
     }
   }
   Log(LogLevel::kError, "RTP", logContext)
       << "No pair of RTP ports from " << options.RTPportsRangeBegin << " to " << last
-      << " can be bound on " << options.HostAddress.ToText() << ": "
+      << " can be bound on " << (host.address != 0 ? host.ToText() : "any address") << ": "
       << std::generic_category().message(error);
   return nullptr;
 }

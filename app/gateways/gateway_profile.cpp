@@ -80,6 +80,12 @@ bool CGatewayProfile::Decode(ByteView octets, const std::string& path) {
   for (const ASN1View gateway : ASN1View(profile)["gateways"].GetElements()) {
     records_.push_back(CGatewayRecord::FromValue(gateway));
   }
+  // The decoder takes more than the schema allows, such as a length beyond its bound; what could
+  // not be saved again is not a profile that the phone wrote.
+  if (!EncodePer(ToValue())) {
+    records_.clear();
+    return Fail(kNotAProfile, path);
+  }
   name_ = path;
   return true;
 }

@@ -105,7 +105,9 @@ bool CDlgSkinBase::ApplySkin(const CResourceModule& module) {
     ApplyControlSkin(*item.control, ReadControlSkin(description_, mode_, item.id), module);
   }
   update();
-  return true;
+  // A control whose pictures are missing is only left out, but a skin that wants more pixels than
+  // any window needs is not one to use.
+  return !module.GetPixelAllowance().exceeded;
 }
 
 void CDlgSkinBase::SetHasCaption(bool hasCaption) {

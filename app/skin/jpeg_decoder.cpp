@@ -47,15 +47,15 @@ CJPEGDecoder::~CJPEGDecoder() {
   jpeg_destroy_decompress(&library_->decoder);
 }
 
-QImage CJPEGDecoder::Decode(ByteView data) {
+QImage CJPEGDecoder::Decode(ByteView data, PixelAllowance* allowance) {
   QImage image;
-  const bool decoded = DecodeInto(data, image);
+  const bool decoded = DecodeInto(data, image, allowance);
   jpeg_abort_decompress(&library_->decoder);
   return decoded ? image : QImage();
 }
 
 // The jump runs no destructors, so no object that has one may be alive here across a libjpeg call.
-bool CJPEGDecoder::DecodeInto(ByteView data, QImage& image) {
+bool CJPEGDecoder::DecodeInto(ByteView data, QImage& image, PixelAllowance* allowance) {
   jpeg_decompress_struct& decoder = library_->decoder;
   if (setjmp(library_->onError) != 0) {
     return false;
@@ -65,6 +65,14 @@ bool CJPEGDecoder::DecodeInto(ByteView data, QImage& image) {
   if (decoder.num_components != kComponents || decoder.image_width > kMaxSide ||
       decoder.image_height > kMaxSide) {
     return false;
+  }
+  const uint64_t pixels = uint64_t{decoder.image_width} * decoder.image_height;
+  if (allowance) {
+    if (pixels > allowance->left) {
+      allowance->exceeded = true;
+      return false;
+    }
+    allowance->left -= pixels;
   }
   jpeg_start_decompress(&decoder);
   image = QImage(static_cast<int>(decoder.output_width), static_cast<int>(decoder.output_height),

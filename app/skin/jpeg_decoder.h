@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <QImage>
@@ -7,6 +8,13 @@
 #include "platform/bytes.h"
 
 namespace velafon {
+
+/// The pixels that several pictures may take together, such as all those of one skin.
+struct PixelAllowance {
+  uint64_t left = 0;
+  /// A picture was refused because it would have taken more than was left.
+  bool exceeded = false;
+};
 
 /// Decodes JPEG files in memory with libjpeg.
 class CJPEGDecoder {
@@ -18,13 +26,14 @@ class CJPEGDecoder {
   ~CJPEGDecoder();
 
   /// A null image for a file that is damaged, too large or not of three components. One that ends
-  /// early gives the rows it has, in a picture of the full size.
-  QImage Decode(ByteView data);
+  /// early gives the rows it has, in a picture of the full size. A picture is refused before it is
+  /// decoded when it would take more than the allowance has left; a decoded one takes its share.
+  QImage Decode(ByteView data, PixelAllowance* allowance = nullptr);
 
  private:
   struct Library;
 
-  bool DecodeInto(ByteView data, QImage& image);
+  bool DecodeInto(ByteView data, QImage& image, PixelAllowance* allowance);
 
   std::unique_ptr<Library> library_;
 };

@@ -9,7 +9,7 @@ namespace velafon {
 
 bool CPicture::LoadJPEG(const CResourceModule& module, std::string_view name) {
   const std::optional<ByteView> data = module.FindResource(kJPEGPictureType, name);
-  image_ = data ? CJPEGDecoder().Decode(*data) : QImage();
+  image_ = data ? CJPEGDecoder().Decode(*data, &module.GetPixelAllowance()) : QImage();
   return IsLoaded();
 }
 

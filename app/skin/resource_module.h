@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/skin/jpeg_decoder.h"
 #include "app/skin/pe_resources.h"
 #include "platform/bytes.h"
 
@@ -24,10 +25,18 @@ class CResourceModule {
   /// The octets live as long as the module.
   std::optional<ByteView> FindResource(std::string_view type, std::string_view name) const;
 
+  /// What the pictures read from the module may take in all: as much as four of the largest. One
+  /// resource can stand behind many names, so the size of the file does not bound it.
+  PixelAllowance& GetPixelAllowance() const { return pixels_; }
+
  private:
+  static constexpr uint64_t kMaxPixels =
+      4 * uint64_t{CJPEGDecoder::kMaxSide} * CJPEGDecoder::kMaxSide;
+
   bool isProgram_;
   Bytes file_;
   std::optional<PEResources> library_;
+  mutable PixelAllowance pixels_{kMaxPixels};
 };
 
 }  // namespace velafon

@@ -4,6 +4,8 @@
 
 #include "core/format.h"
 #include "core/host_name.h"
+#include "core/local_address.h"
+#include "directory/ils/ils_entry.h"
 #include "directory/ils/ils_person.h"
 #include "directory/ldap/ldap_port.h"
 
@@ -83,6 +85,9 @@ bool ILSRegistrationController::StartRegistration(IPAddressPort server) {
   object_ = client_->CreateObject();
   object_->AddListener(this);
   object_->Attributes() = person_;
+  // Callers find the user at the address by which the directory reaches the phone.
+  object_->Attributes().SetValue("sipaddress",
+                                 FormatILSAddress(GetLocalTransportAddressFor(server).address));
   object_->SetServerAddress(server);
   if (!object_->Register()) {
     if (state_ != kNotRegistered) {

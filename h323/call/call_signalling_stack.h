@@ -21,7 +21,13 @@ class CallSignallingStack {
 
   ProtocolQ931& GetQ931() { return q931_; }
   bool Connect(IPAddressPort peer) { return connection_->Connect(peer.ToText(), peer.port); }
-  IPAddressPort GetPeerAddress() const { return connection_->GetPeerIPAddress(); }
+  /// Each is all zero once the connection is gone.
+  IPAddressPort GetPeerAddress() const {
+    return connection_ ? connection_->GetPeerIPAddress() : IPAddressPort();
+  }
+  IPAddressPort GetLocalAddress() const {
+    return connection_ ? connection_->GetLocalIPAddress() : IPAddressPort();
+  }
 
  private:
   ProtocolQ931 q931_;

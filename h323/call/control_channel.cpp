@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "core/local_address.h"
 #include "core/options.h"
 #include "core/tcp_event.h"
+#include "h323/call/call_signalling_stack.h"
 #include "h323/call/control_channel_stack.h"
 #include "h323/call/protocol_h323_call.h"
 #include "h323/call_log.h"
@@ -43,6 +45,12 @@ void ProtocolH323Call::ConnectControlChannel() {
 
 IPAddressPort ProtocolH323Call::GetListeningH245Address() const {
   return controlChannel_ ? controlChannel_->GetListeningAddress() : IPAddressPort{};
+}
+
+IPAddressPort ProtocolH323Call::GetAnnouncedAddress() const {
+  return signalling_ ? GetLocalTransportAddressOn(signalling_->GetLocalAddress(),
+                                                  signalling_->GetPeerAddress())
+                     : GetLocalTransportAddress();
 }
 
 bool ProtocolH323Call::OnTCPEvent(const Event& event) {
@@ -94,6 +102,7 @@ void ProtocolH323Call::OnStartupFinished() {
   if (state_ != State::kStartingH245) {
     return;
   }
+  channels_->SetAnnouncedAddress(GetAnnouncedAddress().address);
   channels_->ControlChannelReady();
   if (IsIncoming() || connected_) {
     BecomeOperational();

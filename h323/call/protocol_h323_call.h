@@ -144,6 +144,8 @@ class ProtocolH323Call final : public CProtocolCall,
   void OnRemoteH245Address(IPAddressPort address);
   void ConnectControlChannel();
   IPAddressPort GetListeningH245Address() const override;
+  /// The local end of the call's signalling connection, unless the user chose the host's address.
+  IPAddressPort GetAnnouncedAddress() const override;
   /// True if the event has been dealt with.
   bool OnTCPEvent(const Event& event);
   void OnControlChannelEstablished();

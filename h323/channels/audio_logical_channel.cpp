@@ -7,6 +7,7 @@
 #include "core/options.h"
 #include "core/timer_manager.h"
 #include "h323/call_log.h"
+#include "h323/channels/logical_channel_manager.h"
 #include "h323/h245/audio_capability.h"
 #include "media/multimedia_engine.h"
 
@@ -103,8 +104,9 @@ Ref<CMediaSession> AudioLogicalChannel::GetMediaSession() const {
   return session ? session : GetMultimediaEngine().CreateSession(GetCallId());
 }
 
-IPAddressPort AudioLogicalChannel::Announced(IPAddressPort socketAddress) {
-  return {GetLocalTransportAddress().address, socketAddress.port};
+IPAddressPort AudioLogicalChannel::Announced(IPAddressPort socketAddress) const {
+  const uint32_t address = GetManager() ? GetManager()->GetAnnouncedAddress() : 0;
+  return {address != 0 ? address : GetLocalTransportAddress().address, socketAddress.port};
 }
 
 void AudioLogicalChannel::Activate() {

@@ -39,7 +39,7 @@ class AudioLogicalChannel : public LogicalChannel, private TimerListener {
   CRTPEndpoint* GetEndpoint() const { return endpoint_.Get(); }
   void SetEndpoint(Ref<CRTPEndpoint> endpoint) { endpoint_ = std::move(endpoint); }
   /// Where the peer reaches one of the endpoint's sockets.
-  static IPAddressPort Announced(IPAddressPort socketAddress);
+  IPAddressPort Announced(IPAddressPort socketAddress) const;
 
   void Activate();
   void FailAndClose();

@@ -63,6 +63,11 @@ class LogicalChannelManager final : public RefCounted,
   /// The H.245 start-up is over. Until then the peer's channels are rejected.
   bool ControlChannelReady();
 
+  /// The phone's own address as the call's peer reaches it, which the channels announce for their
+  /// sockets. 0 until the call sets it; the channels then announce the first local address.
+  void SetAnnouncedAddress(uint32_t address) { announcedAddress_ = address; }
+  uint32_t GetAnnouncedAddress() const { return announcedAddress_; }
+
   /// True if the primitive concerns channels and has been dealt with.
   bool OnPrimitive(const H245PrimitiveEvent& primitive);
   void SendPrimitive(H245PrimitivePtr primitive);
@@ -90,6 +95,7 @@ class LogicalChannelManager final : public RefCounted,
   LogicalChannelManagerState state_ = LogicalChannelManagerState::kAwaitingControlChannel;
   std::vector<Ref<LogicalChannel>> channels_;
   ListenerList<LogicalChannelManagerListener> listeners_;
+  uint32_t announcedAddress_ = 0;
 };
 
 }  // namespace velafon

@@ -33,6 +33,8 @@ class ICallSignallingUser {
   virtual SetupDestination GetSetupDestination() const = 0;
   /// Only its port is announced.
   virtual IPAddressPort GetListeningH245Address() const = 0;
+  /// The phone's own address as the peer reaches it.
+  virtual IPAddressPort GetAnnouncedAddress() const = 0;
 
   /// Posts the event into the call's ProtocolQ931 from above, if there is one.
   virtual void SendToQ931(EventPtr event) = 0;

@@ -9,6 +9,7 @@ inline constexpr uint8_t kCauseNormalCallClearing = 16;
 inline constexpr uint8_t kCauseUserBusy = 17;
 inline constexpr uint8_t kCauseResponseToStatusEnquiry = 30;
 inline constexpr uint8_t kCauseInvalidCallReference = 81;
+inline constexpr uint8_t kCauseInvalidElementContents = 100;
 inline constexpr uint8_t kCauseRecoveryOnTimerExpiry = 102;
 
 /// The first two octets of a Cause element (Q.850 clause 2.1).

@@ -15,6 +15,9 @@
 namespace velafon {
 namespace {
 
+constexpr std::string_view kNoSetupDetails =
+    "No SETUP message has been received\n by incoming call signalling connection.";
+
 Q931MessagePtr TakeMessage(EventPtr& indication) {
   return std::move(indication->As<Q931Primitive>().message);
 }
@@ -73,10 +76,18 @@ bool EntityH225CallSignalling::OnNull_SetupIndication(EventPtr& event) {
   Q931MessagePtr setup = TakeMessage(event);
   const ASN1ValuePtr information = GetUserInformation(*setup);
   CallAdmissionRecord& record = call_.GetAdmissionRecord();
-  if (const ASN1View conference = GetMessageBody(information)["setup"]["conferenceID"]) {
+  record.SetCallReference(setup->GetCallReference());
+  // A user-user element that cannot be read as a SETUP's says nothing of a call: none rings.
+  const ASN1View body = GetMessageBody(information)["setup"];
+  if (!body && setup->FindElement(kUserUserElement)) {
+    Request(Q931_RELEASE_REQUEST, BuildUnreadableSetupRelease(record));
+    call_.SetEndReasonCode(H323CallEndReason::kIncomingSetupFailed, kNoSetupDetails);
+    CloseSignalling();
+    return true;
+  }
+  if (const ASN1View conference = body["conferenceID"]) {
     record.SetConferenceIdentifier(conference.Clone());
   }
-  record.SetCallReference(setup->GetCallReference());
   if (!call_.HasRoomForCall()) {
     LogH323Call(LogLevel::kNotice, GetProtocol().GetId())
         << "Incoming call refused: the phone has all the calls it takes.";
@@ -102,9 +113,7 @@ bool EntityH225CallSignalling::OnNull_SetupRequest(EventPtr& /*event*/) {
 }
 
 bool EntityH225CallSignalling::OnNull_NoSetup(EventPtr& /*event*/) {
-  call_.SetEndReasonCode(
-      H323CallEndReason::kIncomingSetupFailed,
-      "No SETUP message has been received\n by incoming call signalling connection.");
+  call_.SetEndReasonCode(H323CallEndReason::kIncomingSetupFailed, kNoSetupDetails);
   CloseSignalling();
   return true;
 }
@@ -154,7 +163,7 @@ bool EntityH225CallSignalling::OnNoAnswer(EventPtr& /*event*/) {
 }
 
 bool EntityH225CallSignalling::OnCallReceived_ConnectRequest(EventPtr& /*event*/) {
-  const IPAddressPort h245Address{GetLocalTransportAddress().address,
+  const IPAddressPort h245Address{call_.GetAnnouncedAddress().address,
                                   call_.GetListeningH245Address().port};
   Request(Q931_CONNECT_REQUEST,
           BuildConnect(call_.GetAdmissionRecord(), call_.GetEndpointType(), h245Address));

@@ -125,6 +125,16 @@ Q931MessagePtr BuildBusyReleaseComplete(const CallAdmissionRecord& call) {
   return MakeReleaseComplete(call, kCauseUserBusy);
 }
 
+Q931MessagePtr BuildUnreadableSetupRelease(const CallAdmissionRecord& call) {
+  MessageBody release("releaseComplete", "ReleaseComplete-UUIE");
+  release["reason"].Select("undefinedReason");
+  Q931MessagePtr message = StartMessage(kQ931ReleaseComplete, call);
+  message->AddElement(CreateBearerCapabilityElement());
+  message->AddElement(CreateCauseElement(kCauseInvalidElementContents));
+  message->AddElement(release.TakeAsElement());
+  return message;
+}
+
 Q931MessagePtr BuildKeypadInformation(const CallAdmissionRecord& call, char key) {
   Q931MessagePtr message = StartMessage(kQ931Information, call);
   message->AddElement(CreateKeypadElement(key));

@@ -18,6 +18,8 @@ Q931MessagePtr BuildConnect(const CallAdmissionRecord& call, ASN1View endpointTy
 /// An incoming call that was not connected is refused; any other call ends with `cause`.
 Q931MessagePtr BuildReleaseComplete(const CallAdmissionRecord& call, bool connected,
                                     uint8_t cause = kCauseNormalCallClearing);
+/// The answer to a SETUP whose H.225.0 part cannot be read (Q.931 5.8.6.2).
+Q931MessagePtr BuildUnreadableSetupRelease(const CallAdmissionRecord& call);
 /// Refuses an incoming call as user busy.
 Q931MessagePtr BuildBusyReleaseComplete(const CallAdmissionRecord& call);
 /// An INFORMATION message with one key of the keypad.

@@ -1,5 +1,6 @@
 #include <map>
 #include <set>
+#include <utility>
 
 #include "app/gateways/gateway_profile.h"
 #include "core/format.h"
@@ -14,6 +15,7 @@
 #include "tests/h323/ras/support/scripted_gatekeeper.h"
 #include "tests/sip/support/kamailio.h"
 #include "tests/support/capture.h"
+#include "tests/support/peer_program.h"
 #include "tests/support/ports.h"
 #include "tests/support/scratch_files.h"
 
@@ -28,7 +30,9 @@ constexpr int kFarPitch = 710;
 
 /// Ann's phone runs in this process at 192.0.2.1, and Bob's in another at 192.0.2.2.
 struct TwoPhonesTest : test::PhoneTest {
-  TwoPhonesTest() {
+  TwoPhonesTest() : TwoPhonesTest(test::TestHost::Reach::kEverywhere) {}
+  explicit TwoPhonesTest(test::TestHost::Reach bobReach)
+      : bobHost("192.0.2.1", "192.0.2.2", bobReach) {
     GetOptions().NameFirst = "Ann";
     GetOptions().HostAddress = {GetFirstLocalAddress(), 0};
     bobOptions.NameFirst = "Bob";
@@ -342,6 +346,32 @@ TEST_F(TwoPhonesTest, ExhaustedHuntIsReportedOnce) {
     EXPECT_THAT(
         std::exchange(Phone().messages, {}),
         ElementsAre("Failed to place a call to \"555\" using gateway profile \"" + profile + "\""));
+  }
+}
+
+/// Ann's host has a second network, which holds the default route. Neither Bob's host nor Eve's,
+/// on the second network, reaches beyond its own network.
+struct TwoNetworksTest : TwoPhonesTest {
+  TwoNetworksTest() : TwoPhonesTest(test::TestHost::Reach::kOwnNetwork) {
+    test::OutputOf({"ip", "route", "add", "default", "via", eveHost.GetAddress()});
+  }
+
+  const test::TestHost eveHost{"198.51.100.1", "198.51.100.2", test::TestHost::Reach::kOwnNetwork};
+};
+
+TEST_F(TwoNetworksTest, CallsEitherWayHaveSoundOnEitherNetwork) {
+  StartBoth();
+  for (const test::TestHost* far : {&std::as_const(bobHost), &eveHost}) {
+    if (far == &eveHost) {
+      bob.emplace(eveHost, bobOptions, &bobRoom);
+    }
+    const std::string address = far->GetAddress();
+    const std::string own = far->GetLocalAddress();
+    CallTwice("sip:bob@" + address);
+    CallTwice("sip:" + address + ";transport=tcp");
+    CallTwice("H323:IP:" + address);
+    BeCalledTwice("sip:ann@" + own);
+    BeCalledTwice("h323:ip:" + own);
   }
 }
 

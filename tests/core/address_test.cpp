@@ -71,7 +71,7 @@ TEST(Address, ColonLists) {
   EXPECT_EQ(SplitScheme("sip"), std::nullopt);
 }
 
-TEST(Address, DefaultRouteComesFirstAndLoopbackIsNotOfferedToOthers) {
+TEST(Address, TheRouteToThePeerNamesTheAddressAndLoopbackStaysOnLoopback) {
   test::ResetOptions();
   ASSERT_EQ(
       std::system("ip link add va type veth peer name vb && ip addr add 192.168.1.20/24 dev va &&"
@@ -82,15 +82,24 @@ TEST(Address, DefaultRouteComesFirstAndLoopbackIsNotOfferedToOthers) {
   const auto localFor = [](const char* peer) {
     return GetLocalTransportAddressFor({ResolveAddress(peer), 0}).ToText();
   };
+  // The kernel's route decides, not the likeness of the addresses.
   EXPECT_EQ(localFor("192.168.1.77"), "192.168.1.20");
+  EXPECT_EQ(localFor("192.168.2.9"), "172.16.0.5");
   EXPECT_EQ(localFor("127.0.0.2"), "127.0.0.1");
   EXPECT_EQ(localFor("100.64.0.1"), "172.16.0.5");
+  EXPECT_EQ(localFor("192.168.1.20"), "192.168.1.20");
+  ASSERT_EQ(std::system("ip route delete default"), 0);
+  EXPECT_EQ(localFor("100.64.0.1"), GetLocalAddressTexts().front()) << "without a route";
 
   GetOptions().UseSelectedHostAddress = true;
   EXPECT_EQ(GetLocalTransportAddress().ToText(), "172.16.0.5");
   GetOptions().HostAddress.Parse("192.168.1.20", 0);
   EXPECT_EQ(localFor("127.0.0.2"), "192.168.1.20");
   EXPECT_EQ(std::system("ip link delete va"), 0);
+
+  GetOptions().UseSelectedHostAddress = false;
+  EXPECT_EQ(localFor("100.64.0.1"), "127.0.0.1") << "nothing can leave the host";
+  EXPECT_EQ(localFor("127.0.0.2"), "127.0.0.1");
 }
 
 TEST(Address, TheKeptListFollowsEachChangeAtOnce) {

@@ -3,11 +3,14 @@
 #include "directory/ils/ils_registration_controller.h"
 #include "tests/directory/support/directory_services.h"
 #include "tests/directory/support/slapd.h"
+#include "tests/support/peer_program.h"
+#include "tests/support/test_host.h"
 
 namespace velafon {
 namespace {
 
 using enum ILSRegistrationState;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::StartsWith;
@@ -84,6 +87,23 @@ TEST_F(ILSTest, LogsOnWithTheExactEntryRenewsItInTimeAndLogsOff) {
                           "Unregistering from 127.0.0.1 : 389 ...", "Not registered", "reason 1"));
 }
 
+// The phone's host has a second interface that holds the default route; the directory is on the
+// first one's network.
+TEST_F(ILSTest, PublishesTheAddressByWhichTheDirectoryReachesThePhone) {
+  GetOptions().UseSelectedHostAddress = false;
+  const test::TestHost near("192.0.2.1", "192.0.2.2", test::TestHost::Reach::kOwnNetwork);
+  const test::TestHost far("198.51.100.1", "198.51.100.2", test::TestHost::Reach::kOwnNetwork);
+  test::OutputOf({"ip", "route", "add", "default", "via", far.GetAddress()});
+  std::optional<test::ILSServer> server;
+  {
+    const test::TestHost::Visit visit(near);
+    server.emplace();
+  }
+  controller.SetFromOptions(GetOptions());
+  ASSERT_TRUE(controller.Register(near.GetAddress(), 0));
+  Await(kRegistered);
+  EXPECT_THAT(server->TakeRequests(), Contains(HasSubstr(" sipaddress=16908480 ")));
+}
 TEST_F(ILSTest, LeavesTheOldServerUnderTheOldNameBeforeJoiningTheNew) {
   test::ILSServer first;
   test::ILSServer second(1002, "99999999999");

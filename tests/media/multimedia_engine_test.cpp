@@ -88,14 +88,14 @@ TEST_F(Engine, AThousandCallsLeaveNoSessionOrDescriptorBehind) {
 TEST_F(Engine, WithoutFreePortsCreationFailsAndTheLogSaysWhy) {
   CoreServices services;
   services.StartLogging();
-  GetOptions().HostAddress = {INADDR_LOOPBACK, 0};
   GetOptions().RTPportsRangeEnd = 50002;
   engine_.StartCall(1, peer_.GetAddress(), ALaw());
   engine_->OpenCallSession(kCall);
   EXPECT_FALSE(engine_->CreateReceiver(kCall) || engine_->CreateSender(kCall));
   EXPECT_FALSE(engine_->HasReceiver(kCall));
-  EXPECT_THAT(services.logText, testing::HasSubstr("from 50000 to 50002 can be bound on 127.0.0.1: "
-                                                   "Address already in use"));
+  EXPECT_THAT(services.logText,
+              testing::HasSubstr("from 50000 to 50002 can be bound on any address: "
+                                 "Address already in use"));
 
   engine_->ReleaseCallSession(1);
   EXPECT_TRUE(engine_->CreateReceiver(kCall));

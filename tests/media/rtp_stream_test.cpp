@@ -181,10 +181,18 @@ TEST_F(RTPStream, NothingIsSentToTheAddressOfAHeldCall) {
 TEST_F(RTPStream, PairSkipsPortsOfWhichOneIsTakenAndHoldsNoOthers) {
   const RtpPeer intruder({INADDR_LOOPBACK, 50003});
   const auto second = CRTPSocketPair::Create(0);
-  EXPECT_EQ(pair_->GetLocalAddress(), (IPAddressPort{INADDR_LOOPBACK, 50000}));
+  EXPECT_EQ(pair_->GetLocalAddress(), (IPAddressPort{INADDR_ANY, 50000}));
   EXPECT_EQ(second->GetLocalAddress().port, 50004U);
   EXPECT_EQ(second->GetLocalControlAddress().port, 50005U);
   const RtpPeer stillFree({INADDR_LOOPBACK, 50002});
+}
+
+TEST_F(RTPStream, PairIsBoundOnlyOnTheHostAddressThatTheUserChose) {
+  GetOptions().UseSelectedHostAddress = true;
+  GetOptions().HostAddress = {INADDR_LOOPBACK, 0};
+  const auto chosen = CRTPSocketPair::Create(0);
+  EXPECT_EQ(chosen->GetLocalAddress(), (IPAddressPort{INADDR_LOOPBACK, 50002}));
+  EXPECT_EQ(chosen->GetLocalControlAddress(), (IPAddressPort{INADDR_LOOPBACK, 50003}));
 }
 
 TEST_F(RTPStream, AnEndpointWithoutAStageRefusesPolitely) {

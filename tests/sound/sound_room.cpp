@@ -97,6 +97,10 @@ void SoundRoom::Vanish() {
   EXPECT_TRUE(server_.WaitForExit());
 }
 
+void SoundRoom::Freeze(bool frozen) {
+  server_.Signal(frozen ? SIGSTOP : SIGCONT);
+}
+
 std::string SoundRoom::Control(std::vector<std::string> arguments) const {
   arguments.insert(arguments.begin(), "pactl");
   return OutputOf(std::move(arguments), {.environment = Environment()});

@@ -45,6 +45,9 @@ class SoundRoom final : public Ear {
   /// Ends the server without warning, as when a USB headset is pulled.
   void Vanish();
 
+  /// Holds the server still, as a sound server that hangs, or lets it go on.
+  void Freeze(bool frozen);
+
  private:
   std::string Control(std::vector<std::string> arguments) const;
 

@@ -55,7 +55,7 @@ TestHost::Visit::~Visit() {
   Enter(home_);
 }
 
-TestHost::TestHost(std::string localAddress, std::string address)
+TestHost::TestHost(std::string localAddress, std::string address, Reach reach)
     : localAddress_(std::move(localAddress)),
       address_(std::move(address)),
       interface_(NewInterfaceName()),
@@ -66,9 +66,9 @@ TestHost::TestHost(std::string localAddress, std::string address)
   Configure(Format("link add name %s type veth peer name %s netns /proc/%d/fd/%d\n", interface_,
                    interface_, getpid(), namespace_.Get()) +
             bringUp(localAddress_));
-  Configure(
-      "link set lo up\n" + bringUp(address_) + "route add default via " + localAddress_ + '\n',
-      this);
+  const std::string route =
+      reach == Reach::kEverywhere ? "route add default via " + localAddress_ + '\n' : "";
+  Configure("link set lo up\n" + bringUp(address_) + route, this);
   EXPECT_TRUE(WaitUntil([this] {
     return testing::Test::HasFailure() ||
            (IsInService(interface_, nullptr) && IsInService(interface_, this));

@@ -8,7 +8,7 @@
 namespace velafon::test {
 
 /// A second host with ports and addresses of its own: a network namespace, joined to the test's by
-/// a veth pair. Its default route leads to the test's host. Start a program there with
+/// a veth pair. Start a program there with
 /// `PeerSetup::host`, or make sockets there during a `Visit`.
 class TestHost {
  public:
@@ -25,8 +25,17 @@ class TestHost {
     Descriptor home_;
   };
 
+  /// How far the host's own routes lead.
+  enum class Reach {
+    /// Its default route leads to the test's host.
+    kEverywhere,
+    /// It reaches only its own network, as one behind a VPN or on a container bridge does.
+    kOwnNetwork,
+  };
+
   /// The two ends of the link, in one /24 network. Each further host needs another network.
-  explicit TestHost(std::string localAddress = "192.0.2.1", std::string address = "192.0.2.2");
+  explicit TestHost(std::string localAddress = "192.0.2.1", std::string address = "192.0.2.2",
+                    Reach reach = Reach::kEverywhere);
   TestHost(const TestHost&) = delete;
   TestHost& operator=(const TestHost&) = delete;
   ~TestHost();

@@ -4,6 +4,7 @@
 
 #include "core/options.h"
 #include "sip/message/headers/cseq.h"
+#include "sip/message/headers/via.h"
 #include "sip/message/tokens.h"
 #include "sip/stack/sip_log.h"
 
@@ -43,6 +44,35 @@ IPAddressPort CPacketOutSIP2::GetDestination() {
     destination_ = {target.m_host.GetIPAddress(), target.GetPort()};
   }
   return destination_;
+}
+
+void CPacketOutSIP2::NameLocalAddress(IPAddressPort address) {
+  if (address.address == 0) {
+    return;
+  }
+  const std::string host = address.ToText();
+  for (const auto& header : headers_) {
+    if (auto* via = HeaderCast<CHeaderVia>(header.get());
+        via && !IsResponse() && !via->m_value.m_items.empty()) {
+      via->m_value.m_items.front().m_sentBy.m_host.SetIPAddress(address);
+    } else if (header->GetType() == HDR_CONTACT) {
+      // "<sip:" host [":" port] [";transport=tcp"] ">", or the "*" that removes all bindings.
+      constexpr std::string_view kScheme = "<sip:";
+      std::string contact = header->ToString();
+      if (contact.starts_with(kScheme)) {
+        contact.replace(kScheme.size(),
+                        contact.find_first_of(":;>", kScheme.size()) - kScheme.size(), host);
+        header->SetRaw(contact);
+      }
+    }
+  }
+  if (sdp_) {
+    sdp_->m_strAddress = host;
+    // A connection address of 0.0.0.0 holds the call (RFC 3264, 8.4).
+    if (std::string& connection = sdp_->m_connection.m_strAddress; connection != "0.0.0.0") {
+      connection = host;
+    }
+  }
 }
 
 std::optional<CPacketOutSIP2::NamedHost> CPacketOutSIP2::GetDestinationName() {

@@ -1,8 +1,8 @@
 #include "sip/stack/registration/registration.h"
 
+#include "core/local_address.h"
 #include "sip/message/headers/addresses.h"
 #include "sip/message/headers/numbers.h"
-#include "sip/message/local_ip.h"
 #include "sip/stack/packet/builders.h"
 #include "sip/stack/registration/registration_entity.h"
 #include "sip/stack/sip_core.h"
@@ -156,7 +156,10 @@ Ref<CPacketOutSIP2> CProtocolSIPRegistration::MakeREGISTER() {
 }
 
 std::string CProtocolSIPRegistration::GetContactURI() const {
-  return "sip:" + GetLocalIPString() + (active_.PreferredRegistrationTCP ? ";transport=tcp" : "");
+  // As the transport will name the phone to the proxy.
+  const IPAddressPort own =
+      GetLocalTransportAddressFor({active_.ProxyAddress.address, active_.ProxyPort});
+  return "sip:" + own.ToText() + (active_.PreferredRegistrationTCP ? ";transport=tcp" : "");
 }
 
 SIPTransport CProtocolSIPRegistration::GetTransport() const {

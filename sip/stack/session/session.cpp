@@ -1,12 +1,12 @@
 #include "sip/stack/session/session.h"
 
 #include "call/call_notification.h"
+#include "core/local_address.h"
 #include "core/options.h"
 #include "platform/message_loop.h"
 #include "platform/text.h"
 #include "sip/message/headers/products.h"
 #include "sip/message/lexer.h"
-#include "sip/message/local_ip.h"
 #include "sip/message/text_conversion.h"
 #include "sip/stack/session/session_entity.h"
 #include "sip/stack/sip_core.h"
@@ -15,13 +15,13 @@
 namespace velafon {
 namespace {
 
-/// The phone's user, as the From of its calls.
-std::optional<CTaggedNameAddr> MakeLocalNameAddr() {
+/// The phone's user, as the From of its calls to `firstHop`.
+std::optional<CTaggedNameAddr> MakeLocalNameAddr(IPAddressPort firstHop) {
   const Options& options = GetOptions();
   const std::string name = options.NameFirst + ' ' + options.NameLast;
   const std::string address = options.IsProxyRegistrationUsable()
                                   ? std::string(Trim(options.AddressOfRecord))
-                                  : "sip:" + GetLocalIPString();
+                                  : "sip:" + GetLocalTransportAddressFor(firstHop).ToText();
   // Without a name the display name is left out, not written as a quoted blank.
   const std::string displayName = Trim(name).empty() ? std::string() : QuoteString(name);
   auto user = HasLineBreak(name) ? std::nullopt
@@ -56,7 +56,7 @@ CProtocolSIPSession::~CProtocolSIPSession() {
 
 bool CProtocolSIPSession::CreateOutgoing() {
   const auto url = ParseAs<CSIPURL>(GetAddressString());
-  const auto user = MakeLocalNameAddr();
+  const auto user = url ? MakeLocalNameAddr(GetFirstHop(*url)) : std::nullopt;
   if (!url || !url->m_bSIP || !user ||
       !(url->m_hostPort.m_host.IsIPv4() || CProtocolSIPCore::IsProxyRegistered()) ||
       !media_.MakeOffer()) {

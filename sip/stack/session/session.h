@@ -72,6 +72,8 @@ class CProtocolSIPSession final : public CProtocolCall {
 
   /// The INVITE of an outgoing call, each time with the next CSeq.
   Ref<CPacketOutSIP2> MakeINVITE();
+  /// The outbound proxy, else the maddr or the host of the URI; no address if that host is a name.
+  static IPAddressPort GetFirstHop(const CSIPURL& uri);
   Ref<CPacketOutSIP2> MakeResponse(const CPacketSIP2& request, SIPStatus status) const;
 
   /// False if there is no address to answer the request at.

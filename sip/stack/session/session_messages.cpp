@@ -6,10 +6,7 @@
 #include "sip/stack/transaction/transaction_manager.h"
 
 namespace velafon {
-namespace {
-
-/// The outbound proxy, else the maddr or the host of the URI; no address if that host is a name.
-IPAddressPort GetFirstHop(const CSIPURL& uri) {
+IPAddressPort CProtocolSIPSession::GetFirstHop(const CSIPURL& uri) {
   if (const Options& options = GetOptions(); options.IsOutboundProxyUsable()) {
     return {options.ProxyAddress.address, static_cast<uint32_t>(options.ProxyPort)};
   }
@@ -17,8 +14,6 @@ IPAddressPort GetFirstHop(const CSIPURL& uri) {
       uri.m_pMaddr && uri.m_pMaddr->IsIPv4() ? *uri.m_pMaddr : uri.m_hostPort.m_host;
   return {host.GetIPAddress(), uri.m_hostPort.GetPort()};
 }
-
-}  // namespace
 
 Ref<CPacketOutSIP2> CProtocolSIPSession::MakeINVITE() {
   Ref<CPacketOutSIP2> invite = MakeSIPRequest({.method = SIP_INVITE,

@@ -72,9 +72,12 @@ bool CProtocolSIPTransaction::Matches(const CPacketSIP2& packet) const {
 }
 
 bool CProtocolSIPTransaction::MatchesTopVia(const CViaParm& via) const {
-  return EqualsNoCase(via.m_sentBy.m_host.GetText(), topVia_.m_sentBy.m_host.GetText()) &&
-         via.m_sentBy.GetPort() == topVia_.m_sentBy.GetPort() &&
-         via.m_strProtocolVersion == topVia_.m_strProtocolVersion;
+  // The transport names the phone in the Via of a request as it sends it.
+  const CViaParm* sent = IsClient() && held_ ? held_->GetTopVia() : nullptr;
+  const CViaParm& own = sent ? *sent : topVia_;
+  return EqualsNoCase(via.m_sentBy.m_host.GetText(), own.m_sentBy.m_host.GetText()) &&
+         via.m_sentBy.GetPort() == own.m_sentBy.GetPort() &&
+         via.m_strProtocolVersion == own.m_strProtocolVersion;
 }
 
 bool CProtocolSIPTransaction::MatchesResponse(const CPacketOutSIP2& packet) const {

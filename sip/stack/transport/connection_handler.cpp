@@ -4,6 +4,7 @@
 
 #include "core/entity.h"
 #include "core/entity_timer.h"
+#include "core/local_address.h"
 #include "core/options.h"
 #include "core/orderly_close.h"
 #include "core/tcp_event.h"
@@ -49,6 +50,7 @@ class CEntityConnectionHandler final : public Entity {
   bool OnNull_DataFromUpper(EventPtr& event) {
     RestartIdleTimer();
     if (const Ref<CPacketOutSIP2>& packet = OutgoingPacket(event)) {
+      packet->NameLocalAddress(handler_.GetAnnouncedAddress());
       handler_.SendDown(packet->CreateBinData());
     } else {
       LogSIP(LogLevel::kError) << "No packet payload for corresponding message type.";
@@ -134,18 +136,22 @@ bool CProtocolConnectionHandler::OnEventInParser(bool error) {
   return true;
 }
 
-bool CProtocolConnectionHandler::CheckVia(CPacketSIP2& packet) {
+bool CProtocolConnectionHandler::CheckVia(CPacketSIP2& packet) const {
   const CViaParm* via = packet.GetTopVia();
   if (!via) {
     return false;
   }
   if (packet.IsResponse()) {
-    return IsOwnVia(*via);
+    return IsOwnVia(*via, GetAnnouncedAddress());
   }
   if (via->m_sentBy.m_host.GetIPAddress() != packet.GetSource().address) {
     packet.AddReceivedParameter();
   }
   return true;
+}
+
+IPAddressPort CProtocolConnectionHandler::GetAnnouncedAddress() const {
+  return GetLocalTransportAddressOn(GetSocketProtocol().GetLocalIPAddress(), addresses_.remote);
 }
 
 bool CProtocolConnectionHandler::MatchesDestination(CPacketOutSIP2& packet) const {

@@ -28,9 +28,11 @@ class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
   bool IsPeerDone() const { return peerDone_; }
 
   /// False for a response that is not meant for this phone. Notes the source in a request.
-  static bool CheckVia(CPacketSIP2& packet);
+  bool CheckVia(CPacketSIP2& packet) const;
 
   bool MatchesDestination(CPacketOutSIP2& packet) const;
+  /// The phone's own address as the peer reaches it over this connection.
+  IPAddressPort GetAnnouncedAddress() const;
 
   /// These count the calls that use the connection. The second gives how many are left.
   void AddCall() { ++callCount_; }

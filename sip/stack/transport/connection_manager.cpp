@@ -1,5 +1,6 @@
 #include "sip/stack/transport/connection_manager.h"
 
+#include "core/local_address.h"
 #include "core/options.h"
 #include "core/protocol_driver.h"
 #include "core/protocol_tcp.h"
@@ -85,6 +86,7 @@ CProtocolConnectionHandler* CProtocolSIPConnectionManager::FindConnection(CPacke
 
 void CProtocolSIPConnectionManager::SendDatagram(CPacketOutSIP2& packet) {
   if (udpHandler_) {
+    packet.NameLocalAddress(GetLocalTransportAddressFor(packet.GetDestination()));
     udpHandler_->SendDown(packet.CreateBinData());
   }
 }

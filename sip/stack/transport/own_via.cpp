@@ -6,9 +6,10 @@
 
 namespace velafon {
 
-bool IsOwnVia(const CViaParm& via) {
-  const IPAddressPort expected{GetLocalTransportAddress().address, GetOptions().SIPLocalPort};
-  if (IPAddressPort{via.m_sentBy.m_host.GetIPAddress(), via.m_sentBy.GetPort()} == expected) {
+bool IsOwnVia(const CViaParm& via, IPAddressPort named) {
+  const IPAddressPort expected{named.address, GetOptions().SIPLocalPort};
+  const IPAddressPort sentBy{via.m_sentBy.m_host.GetIPAddress(), via.m_sentBy.GetPort()};
+  if (sentBy == expected || (sentBy.port == expected.port && IsLocalAddress(sentBy.address))) {
     return true;
   }
   LogSIP(LogLevel::kNotice) << "This is a response to alien request:\n\texpected "

@@ -1,6 +1,7 @@
 #include "sip/stack/transport/udp_handler.h"
 
 #include "core/entity.h"
+#include "core/local_address.h"
 #include "core/options.h"
 #include "core/socket_error_event.h"
 #include "sip/stack/packet/builders.h"
@@ -95,7 +96,7 @@ bool CProtocolUDPHandler::CheckVia(CPacketSIP2& packet) {
     return false;
   }
   if (packet.IsResponse()) {
-    return IsOwnVia(*via);
+    return IsOwnVia(*via, GetLocalTransportAddressFor(packet.GetSource()));
   }
   const IPAddressPort sentBy{via->m_sentBy.m_host.GetIPAddress(), via->m_sentBy.GetPort()};
   if (sentBy != packet.GetSource()) {

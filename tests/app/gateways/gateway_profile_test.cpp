@@ -83,6 +83,25 @@ TEST_F(GatewayProfileTest, UnusableFilesGiveTheirErrors) {
   expectError("failed to open file for reading" + detail);
 }
 
+// Whatever loads can be saved again: a file that the phone could not write is none of its own.
+TEST_F(GatewayProfileTest, WhatCannotBeSavedAgainDoesNotLoad) {
+  const std::string longest = "0001 3f80" + std::string(2 * 255, '6') + "80";
+  const std::string tooLong = "0001 3fc0" + std::string(2 * 256, '6') + "80";
+  for (const auto& [file, loads] : {std::pair{longest, true},
+                                    {tooLong, false},
+                                    {"0001 01c0 31302e302e302ee9 80", true},
+                                    {"0001 01c0 31302e302e302e01 80", true}}) {
+    WriteHex(file);
+    CGatewayProfile loaded;
+    EXPECT_EQ(loaded.Load(path), loads) << file.substr(0, 20);
+    if (loads) {
+      EXPECT_TRUE(loaded.Save(path)) << loaded.GetLastErrorText();
+    } else {
+      EXPECT_EQ(loaded.GetLastError(), CGatewayProfile::kNotAProfile);
+    }
+  }
+}
+
 TEST_F(GatewayProfileTest, FailedSaveLeavesTheOldFile) {
   WriteHex("0000");
   profile.Records().emplace_back("gw");

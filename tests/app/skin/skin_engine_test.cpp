@@ -8,6 +8,7 @@
 #include "app/skin/level_indicator.h"
 #include "app/skin/skin_preview.h"
 #include "app/skin/volume_slider.h"
+#include "core/format.h"
 #include "platform/sound_system.h"
 #include "tests/app/skin/skin_library.h"
 #include "tests/app/support/widgets.h"
@@ -137,6 +138,22 @@ TEST_F(Skin, TheDecoderRefusesBadPicturesAndStaysUsable) {
   const QImage cutShort = decoder.Decode(AsBytes(good).first(good.size() - 200));
   ASSERT_EQ(cutShort.size(), QSize(333, 200));
   EXPECT_TRUE(IsAbout(cutShort.pixelColor(332, 0), Qt::red));
+}
+
+// Many names can stand for one resource of the largest size, each a full picture once decoded.
+TEST_F(Skin, ASkinWhosePicturesTakeTooManyPixelsIsRefused) {
+  std::string largest = MakeJPEG({333, 200}, Qt::red);
+  largest.replace(largest.find("\xFF\xC0") + 5, 4, std::string("\x10\x00\x10\x00", 4));  // 4096²
+  const std::string description =
+      "[General]\nVersion=2\nBitmapBackground=true\nSkinPreview=A\nBackground=A\n"
+      "[ControlsMap]\n1070=Next\n[Next]\ntype=Button\nOwnerDraw=true\nName=%s\nVisible=true";
+  std::vector<SkinPicture> pictures = {{"A", largest}};
+  for (const char* state : {"Normal", "Disabled", "Pressed", "Selected"}) {
+    pictures.push_back({Format("A%s", state), largest});
+    pictures.push_back({Format("Small%s", state), MakeJPEG({8, 8}, Qt::red)});
+  }
+  EXPECT_TRUE(window.LoadSkin(MakeSkinLibrary(Format(description, "Small"), pictures)));
+  EXPECT_FALSE(window.LoadSkin(MakeSkinLibrary(Format(description, "A"), pictures)));
 }
 
 TEST_F(Skin, TheMeterDrawsABarForEveryThreePixels) {

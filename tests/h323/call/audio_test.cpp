@@ -3,6 +3,8 @@
 #include "h323/h245/message.h"
 #include "media/codec_list.h"
 #include "tests/h323/call/call_fixture.h"
+#include "tests/support/peer_program.h"
+#include "tests/support/test_host.h"
 
 namespace velafon::test {
 namespace {
@@ -52,6 +54,45 @@ class H323AudioTest : public H323CallFixture {
     return AwaitEnd();
   }
 };
+
+// The phone's host has a second interface that holds the default route, and the peer reaches only
+// the first one. It is told that one's address for H.245 and for both directions of sound.
+TEST_F(H323AudioTest, ThePeerIsToldTheAddressItReaches) {
+  const TestHost near("192.0.2.1", "192.0.2.2", TestHost::Reach::kOwnNetwork);
+  const TestHost far("198.51.100.1", "198.51.100.2", TestHost::Reach::kOwnNetwork);
+  OutputOf({"ip", "route", "add", "default", "via", far.GetAddress()});
+  const std::string own = near.GetLocalAddress();
+  {
+    const TestHost::Visit visit(near);
+    peer->signalling.Connect({ParseDottedQuad(own).value(), kCallSignallingPort});
+  }
+  peer->Say("slow.01.SETUP");
+  peer->ExpectQ931(kQ931Alerting);
+  AwaitState(CallState::kIncomingCall);
+  ASSERT_TRUE(Call().Accept());
+  const ASN1ValuePtr connect = GetUserInformation(*peer->ExpectQ931(kQ931Connect));
+  const auto h245 = GetTransportAddress(GetMessageBody(connect)["connect"]["h245Address"]);
+  ASSERT_TRUE(h245);
+  EXPECT_EQ(h245->ToText(), own);
+  {
+    const TestHost::Visit visit(near);
+    peer->control.Connect(*h245);
+  }
+  peer->StartUp(MasterSlaveStatus::kSlave);
+  AwaitState(CallState::kOperational);
+
+  OpenChannel(1, kALaw);
+  const ASN1ValuePtr ack = peer->ExpectH245("openLogicalChannelAck");
+  const ASN1View received =
+      ASN1View(ack)["forwardMultiplexAckParameters"]["h2250LogicalChannelAckParameters"];
+  const ASN1ValuePtr open = peer->ExpectH245("openLogicalChannel");
+  const ASN1View sent = ASN1View(open)["forwardLogicalChannelParameters"]["multiplexParameters"]
+                                      ["h2250LogicalChannelParameters"];
+  for (const ASN1View address :
+       {received["mediaChannel"], received["mediaControlChannel"], sent["mediaControlChannel"]}) {
+    EXPECT_EQ(GetH245TransportAddress(address).value_or(IPAddressPort()).ToText(), own);
+  }
+}
 
 TEST_F(H323AudioTest, TheSlaveFollowsTheMastersFormat) {
   AnswerAs(MasterSlaveStatus::kSlave);

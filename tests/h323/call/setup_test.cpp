@@ -5,6 +5,7 @@
 #include "h323/ras/ras_registration_controller.h"
 #include "h323/ras/ras_result_event.h"
 #include "h323/ras/ras_result_handler.h"
+#include "tests/asn1/support/recorded_messages.h"
 #include "tests/h323/call/call_fixture.h"
 #include "tests/h323/ras/support/scripted_gatekeeper.h"
 
@@ -40,6 +41,27 @@ TEST_F(H323SetupTest, AnUnreachablePartyIsReportedAsSuch) {
   peer->Say("fast.02.CONNECT");
   peer->ExpectQ931(kQ931ReleaseComplete);
   EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kStartupFailed, StartsWith("Failed to connect")));
+}
+
+TEST_F(H323SetupTest, ASetupWhoseH225PartCannotBeReadRingsNothing) {
+  const Bytes whole = Recorded("slow.01.SETUP").octets;
+  // The user-user element is the last; its contents follow its length and protocol octet.
+  const size_t element = ToHex(whole).rfind("7e") / 2;
+  const size_t length = whole[element + 1] << 8 | whole[element + 2];
+  ASSERT_EQ(element + 3 + length, whole.size());
+  Bytes garbage = whole;
+  std::fill(garbage.begin() + static_cast<ptrdiff_t>(element + 4), garbage.end(), 0xFF);
+  Bytes cutShort(whole.begin(), whole.end() - 10);
+  cutShort[element + 1] = static_cast<uint8_t>((length - 10) >> 8);
+  cutShort[element + 2] = static_cast<uint8_t>(length - 10);
+  for (const Bytes& setup : {garbage, cutShort}) {
+    Reach(CallState::kNull);
+    peer->signalling.Send(setup);
+    EXPECT_EQ(GetCause(*peer->ExpectQ931(kQ931ReleaseComplete)).GetValue(),
+              kCauseInvalidElementContents);
+    EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kIncomingSetupFailed));
+    EXPECT_THAT(phone.notifications, testing::Not(testing::Contains(kIncomingCall)));
+  }
 }
 
 TEST_F(H323SetupTest, AGatewayGetsTheNumberTwice) {

@@ -30,6 +30,7 @@ using testing::StartsWith;
 using Route = SetupDestination::Route;
 
 constexpr uint32_t kCalledHost = 0xC0000202;
+constexpr uint32_t kOwnAddress = 0xC0000201;
 
 /// Writes down all that the entity tells it.
 class NotingCall : public Protocol, public ICallSignallingUser {
@@ -47,6 +48,7 @@ class NotingCall : public Protocol, public ICallSignallingUser {
     return {route, CreateAliasAddress(alias), kCalledHost, number};
   }
   IPAddressPort GetListeningH245Address() const override { return {0, 40000}; }
+  IPAddressPort GetAnnouncedAddress() const override { return {kOwnAddress, 0}; }
   void SendToQ931(EventPtr event) override { q931.PostFromAbove(std::move(event)); }
   bool SetEndReasonCode(H323CallEndReason reason, std::string_view details) override {
     return Note(Format("reason %lu: %s", reason, details));

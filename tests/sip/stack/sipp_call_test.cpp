@@ -1,14 +1,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/format.h"
+#include "core/options.h"
 #include "tests/sip/support/bare_sip_phone.h"
 #include "tests/sip/support/sipp.h"
+#include "tests/support/peer_program.h"
 #include "tests/support/ports.h"
+#include "tests/support/test_host.h"
 
 namespace velafon::test {
 namespace {
 
 using Scenario = SippScenario;
+using testing::HasSubstr;
+using testing::Not;
 
 /// The parameter says whether the calls go over TCP.
 class SippCall : public testing::TestWithParam<bool>, public BareSIPPhone {
@@ -46,6 +52,51 @@ TEST_P(SippCall, IncomingHasSoundBothWays) {
   Call(id).Hangup();
   EXPECT_EQ(AwaitEndText(id), "Session terminated");
   EXPECT_TRUE(sipp.Succeeds());
+}
+
+// The phone's host has a second interface that holds the default route, and each peer reaches
+// only its own network. Every message names the address by which it reaches its peer.
+TEST_P(SippCall, EachPeerIsToldTheAddressOfItsOwnNetwork) {
+  const TestHost near("192.0.2.1", "192.0.2.2", TestHost::Reach::kOwnNetwork);
+  const TestHost far("198.51.100.1", "198.51.100.2", TestHost::Reach::kOwnNetwork);
+  OutputOf({"ip", "route", "add", "default", "via", far.GetAddress()});
+  for (const auto& [peer, other] : {std::pair(&near, &far), std::pair(&far, &near)}) {
+    SCOPED_TRACE(peer->GetAddress());
+    const std::string own = peer->GetLocalAddress();
+    SippSetup setup = setup_;
+    setup.address = peer->GetAddress();
+    setup.target = own + ":5060";
+    setup.host = peer;
+    const auto expectOwnAddress = [&](const std::string& messages) {
+      EXPECT_THAT(messages,
+                  HasSubstr(Format("Via: SIP/2.0/%s %s:5060", setup.tcp ? "TCP" : "UDP", own)));
+      EXPECT_THAT(messages, HasSubstr("Contact: <sip:" + own + ":5060"));
+      EXPECT_THAT(messages, HasSubstr("c=IN IP4 " + own));
+      EXPECT_THAT(messages, testing::ContainsRegex("o=- [0-9]+ [0-9]+ IN IP4 " + own));
+      EXPECT_THAT(messages, Not(HasSubstr(other->GetLocalAddress())));
+    };
+
+    Sipp caller(Scenario().Call().ExpectBye(), setup);
+    const ProtocolId incoming = AwaitIncomingCall();
+    Call(incoming).Accept();
+    ASSERT_TRUE(AwaitStatus(incoming, "Operational"));
+    EXPECT_TRUE(HearsEcho());
+    Call(incoming).Hangup();
+    EXPECT_EQ(AwaitEndText(incoming), "Session terminated");
+    EXPECT_TRUE(caller.Succeeds());
+    expectOwnAddress(caller.GetMessages());
+
+    Sipp callee(Scenario().Answer(Scenario::Audio("8")).ExpectBye(), setup);
+    const ProtocolId outgoing = Dial(callee.GetURL());
+    ASSERT_TRUE(AwaitStatus(outgoing, "Operational"));
+    // An INVITE whose transaction missed the answer would now be sent again.
+    loop.Advance(GetOptions().SIPTimerT1);
+    EXPECT_TRUE(HearsEcho());
+    Call(outgoing).Hangup();
+    EXPECT_EQ(AwaitEndText(outgoing), "Session terminated");
+    EXPECT_TRUE(callee.Succeeds());
+    expectOwnAddress(callee.GetMessages());
+  }
 }
 
 TEST_P(SippCall, ItsOwnCallerIsServed) {

@@ -13,6 +13,7 @@
 #include "core/protocol_tcp.h"
 #include "core/protocol_tcp_connection_server.h"
 #include "core/protocol_udp.h"
+#include "platform/route_source.h"
 #include "platform/standalone_message_loop.h"
 
 namespace velafon {
@@ -116,6 +117,14 @@ void LocalAddresses(benchmark::State& state) {
   }
 }
 BENCHMARK(LocalAddresses)->Unit(benchmark::kMicrosecond);
+
+// Every message the phone sends over UDP names the address from which the kernel reaches its peer.
+void RouteToAPeer(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(GetRouteSourceAddress(INADDR_LOOPBACK + 1, 5060));
+  }
+}
+BENCHMARK(RouteToAPeer)->Unit(benchmark::kMicrosecond);
 
 void IdleSocketsAndDriver(benchmark::State& state) {
   Stack stack;

@@ -42,13 +42,17 @@ IPAddressPort BestLocalAddressFor(IPAddressPort peer) {
   const auto reachable = [&peer](uint32_t address) {
     return address != 0 && (!IsLoopback(address) || IsLoopback(peer.address));
   };
-  if (const uint32_t source = GetRouteSourceAddress(peer.address, static_cast<uint16_t>(peer.port));
-      reachable(source)) {
-    return {source, 0};
-  }
-  // With only loopback left and no route, nothing that names it can leave the host.
   const std::vector<uint32_t> addresses = GetInterfaceAddresses();
   const auto first = std::ranges::find_if(addresses, reachable);
+  // The route can only leave from an address that the peer may reach, so with one there is no
+  // need to ask.
+  if (first != addresses.end() && std::ranges::count_if(addresses, reachable) > 1) {
+    const uint32_t source = GetRouteSourceAddress(peer.address, static_cast<uint16_t>(peer.port));
+    if (reachable(source)) {
+      return {source, 0};
+    }
+  }
+  // With only loopback left and no route, nothing that names it can leave the host.
   return {first != addresses.end() ? *first : GetFirstLocalAddress(), 0};
 }
 

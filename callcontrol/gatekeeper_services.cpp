@@ -53,8 +53,8 @@ constexpr Reaction kReactions[] = {
     {kReregistrationCancelled, "Reregistration procedure cancelled", kNoEffect},
     {kReregistrationFailed, "Reregistration procedure failed. Gatekeeper usage disabled.",
      kShow | kAlert | kDisableGatekeeper},
-    {kUnregisteredByGatekeeper, "Unregistered by Gatekeeper",
-     kShow | kAlert | kDropAdmissions | kRegisterAgain},
+    // The user is told as of a failed registration, since the phone did not ask for it.
+    {kUnregisteredByGatekeeper, "Unregistered", kShow | kAlert | kDropAdmissions | kRegisterAgain},
 };
 
 std::string DescribeAlias(std::string_view alias) {

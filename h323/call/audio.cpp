@@ -101,16 +101,17 @@ void ProtocolH323Call::OnTimerEvent(TimerEventCode code, Timer* timer, uint32_t 
   }
   if (channels_->FindActiveIncomingAudio()) {
     LogLine() << "Incoming audio watchdog detected an active incoming audio channel";
-  } else if (IsIncomingAudioClosing()) {
-    LogLine() << "Incoming audio watchdog found the incoming audio channel closing";
+  } else if (HasHadIncomingAudio()) {
+    LogLine() << "Incoming audio watchdog found the incoming audio channel closed or closing";
   } else {
     LogLine(LogLevel::kWarning) << "Incoming audio channel not opened. Performing hangup...";
     EndCall(H323CallEndReason::kMediaFailed, "Incoming audio channel not opened.");
   }
 }
 
-// A channel that either side is closing was opened, even if the peer's close has removed it.
-bool ProtocolH323Call::IsIncomingAudioClosing() const {
+// A peer that hangs up closes its channel first, and its close removes the channel at once; one
+// that this side is closing was opened too.
+bool ProtocolH323Call::HasHadIncomingAudio() const {
   return incomingAudioOpened_ ||
          std::ranges::any_of(channels_->GetChannels(kIncomingChannel), [](const auto& channel) {
            return channel->GetState() == LogicalChannelState::kAwaitingClose;

@@ -164,7 +164,7 @@ class ProtocolH323Call final : public CProtocolCall,
   /// Ends the call for want of outgoing audio, saying why in the log too.
   void HangUpWithoutAudio(const std::string& details);
   void StartWatchdog();
-  bool IsIncomingAudioClosing() const;
+  bool HasHadIncomingAudio() const;
   void StopOpeningAudio();
   void CloseAudio();
   void OnManagerEvent(LogicalChannelManagerEvent& event) override;

@@ -158,7 +158,8 @@ class RASClient : public LastError {
   void OnRASChannelReady();
   void OnUnclaimedMessage(const RASMessageEvent& event);
   void OnUnregistrationRequest(const RASMessageEvent& event);
-  /// The gatekeeper has rejected a request of ours because it does not know us.
+  /// The gatekeeper has ended the registration, or rejected a request of ours because it holds
+  /// none: the registration is dropped, to be made again.
   void OnForgottenByGatekeeper();
   void OnReregistrationTimer();
   void OnRegistrationRequestEvent(const RASRequestResultEvent& event);

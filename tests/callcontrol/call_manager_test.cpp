@@ -239,7 +239,7 @@ TEST_F(GatekeeperServicesTest, UnregisteredByTheGatekeeperItConfirmsAndRegisters
   gatekeeper.Unregister(2);
   ASSERT_TRUE(gatekeeper.WaitFor(kRegistrationRequest, 2));
   ASSERT_TRUE(loop.RunUntil([&] { return Phone()->IsRegistered(); }));
-  EXPECT_THAT(Phone().messages, ElementsAre("Unregistered by Gatekeeper"));
+  EXPECT_THAT(Phone().messages, ElementsAre("Unregistered"));
   EXPECT_TRUE(GetOptions().UseGatekeeper);
 
   std::vector<Bytes> sent;
@@ -292,6 +292,37 @@ TEST_F(GatekeeperServicesTest, TheGatekeeperEndsACallAndIsConfirmed) {
   EXPECT_THAT(
       judged.Values("h225.disengageConfirm_element && !_ws.malformed", "h225.requestSeqNum"),
       ElementsAre("5", "6"));
+}
+
+// The request names its call by conference and reference; the phone's other calls go on.
+TEST_F(GatekeeperServicesTest, TheGatekeeperEndsOnlyTheCallItNamesAndOnlyWhileRegistered) {
+  gatekeeper.SetReaction(kAdmissionRequest, Reaction::kSilence);
+  Start();
+  ASSERT_TRUE(loop.RunUntil([&] { return Phone()->IsRegistered(); }));
+  const ProtocolId kept = Phone()->Dial("H323:GK:E164:1");
+  ASSERT_TRUE(gatekeeper.WaitFor(kAdmissionRequest));
+  const auto& keptAdmission = gatekeeper.Last(kAdmissionRequest);  // the list is a deque
+  const ProtocolId dropped = Phone()->Dial("H323:GK:E164:2");
+  ASSERT_TRUE(gatekeeper.WaitFor(kAdmissionRequest, 2));
+  gatekeeper.DropCall(gatekeeper.Last(kAdmissionRequest), 5);
+  EXPECT_EQ(AwaitEnd(dropped).code, static_cast<int32_t>(H323CallEndReason::kDroppedByGatekeeper));
+  loop.Settle();
+  EXPECT_TRUE(Protocol::FindById(kept));
+
+  ASSERT_TRUE(Phone()->Unregister());
+  ASSERT_TRUE(gatekeeper.WaitFor(kUnregistrationRequest));
+  ASSERT_TRUE(loop.RunUntil([&] { return !Phone()->IsRegistered(); }));
+  gatekeeper.DropCall(keptAdmission, 6);
+  ASSERT_TRUE(gatekeeper.WaitFor(kDisengageReject));
+  loop.Settle();
+  EXPECT_TRUE(Protocol::FindById(kept));
+  const test::CaptureFile judged =
+      test::JudgeWithTshark(test::H323Layer::kRAS, {gatekeeper.Last(kDisengageReject).octets});
+  EXPECT_THAT(judged.Fields("h225.disengageReject_element && !_ws.malformed",
+                            {"h225.requestSeqNum", "h225.rejectReason"}),
+              ElementsAre(ElementsAre("6", "0")));
+  EXPECT_TRUE(Phone()->Hangup(kept));
+  AwaitEnd(kept);
 }
 
 TEST_F(GatekeeperServicesTest, ReregistrationOptionsHoldFromTheStart) {

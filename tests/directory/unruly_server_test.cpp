@@ -10,8 +10,11 @@ namespace {
 using Server = test::ScriptedLDAPServer;
 using testing::ElementsAre;
 
-/// Answers a request with the success of its kind.
+/// Answers a request with the success of its kind. An unbind has no answer.
 void Confirm(Server& server, std::string_view operation, uint32_t id) {
+  if (operation == "unbindRequest") {
+    return;
+  }
   if (operation == "searchRequest") {
     server.Send(Server::Result(id, "searchResDone"));
   } else if (operation.ends_with("Request")) {

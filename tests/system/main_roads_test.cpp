@@ -139,7 +139,7 @@ TEST_F(MainRoads, AGatekeepersUnregistrationIsConfirmedAndTheRegistrationMadeAga
   });
   ASSERT_NE(anns, gatekeeper->GetReceived().end());
   gatekeeper->Send(RecordedRASMessage("gk-drop.02.unregistrationRequest", 2), anns->sender);
-  ann.AnswerBox("Unregistered by Gatekeeper");
+  ann.AnswerBox("Unregistered");
   ASSERT_TRUE(gatekeeper->WaitFor(RASMessageType::kRegistrationRequest, 3));
   EXPECT_EQ(gatekeeper->Count(RASMessageType::kUnregistrationConfirm), 1);
   Converse(ann, "H323:GK:E164:1002");

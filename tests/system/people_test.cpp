@@ -9,6 +9,7 @@
 #include "app/address_book/respondent_pages.h"
 #include "app/directory/dlg_ils_directory.h"
 #include "app/main_window/control_ids.h"
+#include "directory/ldap/ldap_port.h"
 #include "tests/directory/support/slapd.h"
 #include "tests/system/support/phone_program.h"
 
@@ -84,7 +85,9 @@ TEST_F(People, AreAddedCalledByNicknameAndFoundInTheDirectory) {
   ann.Type({.id = Browser::kPort, .window = kBrowser}, "9");
   ann.Click({.id = Browser::kRefresh, .window = kBrowser});
   ann.AnswerBox("Directory refresh failed");
-  ann.Click({.id = Browser::kUseDefault, .window = kBrowser});
+  // The box belongs to the main window, which takes the focus back when it closes.
+  ann.ClickUntilShows({.id = Browser::kUseDefault, .window = kBrowser},
+                      {.id = Browser::kPort, .text = std::to_string(kLDAPPort), .window = kBrowser});
   ann.Click({.id = Browser::kRefresh, .window = kBrowser});
   const Target bobsEntry{.containing = "|Bob|Baker|bob@example.org", .kind = "Row"};
   ASSERT_TRUE(ann.Shows(bobsEntry));

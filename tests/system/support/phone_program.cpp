@@ -20,6 +20,8 @@ constexpr const char* kFolderVariables[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", 
 /// Looking costs the program time, so it is not done without pause.
 constexpr std::chrono::milliseconds kLookInterval(15);
 constexpr std::chrono::milliseconds kPointerPatience(300);
+/// How long a click is given to show its effect before it is repeated.
+constexpr std::chrono::milliseconds kClickPatience(2000);
 /// Around a window, for its frame.
 constexpr QMargins kFrame(1, 20, 1, 1);
 
@@ -236,6 +238,16 @@ void PhoneProgram::Click(const Target& target, Press press, const std::string& h
   }
 }
 
+void PhoneProgram::ClickUntilShows(const Target& target, const Target& effect) {
+  // A press on a window that is not the active one races the window manager's change of focus,
+  // and a button that loses the focus before the release forgets the press.
+  Activate(target);
+  EXPECT_TRUE(Await(effect, [&] {
+    Click(target);
+    return WaitUntil([&] { return !FindAll(effect).empty(); }, kClickPatience);
+  }));
+}
+
 void PhoneProgram::ClickAt(const Target& target, QPoint offset, Press press) {
   if (PointAt(target, offset)) {
     PressButton(press, {});
@@ -256,12 +268,16 @@ void PhoneProgram::Type(const Target& target, const std::string& text) {
   EXPECT_TRUE(Shows({.id = target.id, .text = text, .window = target.window}));
 }
 
-void PhoneProgram::Key(const Target& target, const std::string& key) {
+void PhoneProgram::Activate(const Target& target) {
   const ScreenElement element = Find(target);
   EXPECT_TRUE(Await(target, [&] {
     desktop_.Input({"windowactivate", std::to_string(element.windowId)});
     return FindWindowOf(element).focused;
   }));
+}
+
+void PhoneProgram::Key(const Target& target, const std::string& key) {
+  Activate(target);
   desktop_.Input({"key", key});
 }
 

@@ -69,6 +69,9 @@ class PhoneProgram {
   /// `heldKey` is an X key name, such as "ctrl".
   void Click(const Target& target, Press press = Press::kLeft, const std::string& heldKey = {});
   void ClickAt(const Target& target, QPoint offset, Press press = Press::kLeft);
+  /// For a click that may be lost and does no harm twice: makes its window the active one, then
+  /// clicks until `effect` shows.
+  void ClickUntilShows(const Target& target, const Target& effect);
   void Drag(const Target& target, QPoint offset, QPoint distance);
   /// Replaces the text of an edit box.
   void Type(const Target& target, const std::string& text);
@@ -89,6 +92,8 @@ class PhoneProgram {
   std::optional<std::vector<ScreenElement>> Look(const Target& target) const;
   testing::AssertionResult Await(const Target& target, const std::function<bool()>& done);
   ScreenElement FindWindowOf(const ScreenElement& element) const;
+  /// Waits until the window that holds `target` is the active one, asking for it on the way.
+  void Activate(const Target& target);
   /// Brings the pointer over the element, at `offset` or else near its start.
   bool PointAt(Target target, std::optional<QPoint> offset = {});
   void PressButton(Press press, const std::string& heldKey);

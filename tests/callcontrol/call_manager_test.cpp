@@ -102,8 +102,8 @@ TEST_F(CallManagerTest, SilentConnectionsTakeNoPlaceAmongTheCalls) {
     silent.push_back(std::make_unique<test::ScriptedPeer>());
     silent.back()->signalling.Connect({INADDR_LOOPBACK, CProtocolPhone::kDefaultSignallingPort});
   }
-  ASSERT_TRUE(loop.RunUntil(
-      [this] { return Phone()->GetCallIds().size() == CProtocolPhone::kMaxCalls; }));
+  ASSERT_TRUE(
+      loop.RunUntil([this] { return Phone()->GetCallIds().size() == CProtocolPhone::kMaxCalls; }));
 
   test::ScriptedSIPPeer sip(loop);
   EXPECT_THAT(sip.Tell(test::PeerRequest("INVITE")), testing::StartsWith("100"));

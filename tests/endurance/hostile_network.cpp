@@ -8,9 +8,15 @@
 #include "app/main_window/control_ids.h"
 #include "core/format.h"
 #include "core/host_name.h"
+#include "h323/q931/cause.h"
+#include "h323/q931/elements.h"
+#include "h323/q931/message_type.h"
+#include "h323/transport_address.h"
 #include "platform/socket.h"
 #include "platform/text.h"
+#include "tests/asn1/support/recorded_messages.h"
 #include "tests/endurance/endurance.h"
+#include "tests/h323/call/scripted_peer.h"
 #include "tests/sip/support/sipp.h"
 #include "tests/support/ports.h"
 #include "tests/support/process_figures.h"
@@ -157,6 +163,46 @@ TEST_F(HostileNetwork, BurstOfInvites) {
       static_cast<uint32_t>(rang), kCallers, before, ringing, after);
   EXPECT_LT(rang, kCallers);
   EXPECT_LE(std::max(ringing, after) - before, kMostMegabytes);
+  EXPECT_TRUE(program.DoesNotShow({.window = "Velafon - Incoming Call"}));
+  ExpectRecovery();
+}
+
+// 1,200 callers over H.323 at once: beyond the limit each hears at once that the phone is busy.
+TEST_F(HostileNetwork, BurstOfSetups) {
+  constexpr size_t kCallers = 1200;
+  constexpr double kMostMegabytes = 20;
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+  const double before = GetAnonymousMegabytes(Program());
+  std::vector<TpktLink> callers(kCallers);
+  for (TpktLink& caller : callers) {
+    caller.Connect(SockaddrToIPAddressPort(At(kCallSignallingPort)));
+  }
+  const Bytes setup = Recorded("fast.01.SETUP").octets;
+  for (TpktLink& caller : callers) {
+    caller.Send(setup);
+  }
+  size_t rang = 0;
+  size_t refused = 0;
+  for (TpktLink& caller : callers) {
+    const std::optional<Bytes> answer = caller.Receive();
+    const Q931MessagePtr message = answer ? Q931Message::Decode(*answer) : nullptr;
+    if (message && message->GetMessageType() == kQ931Alerting) {
+      ++rang;
+    } else if (message && message->GetMessageType() == kQ931ReleaseComplete &&
+               GetCause(*message).GetValue() == kCauseUserBusy) {
+      ++refused;
+    }
+  }
+  const double ringing = GetAnonymousMegabytes(Program());
+  std::cout << Format("%u rang, %u were refused as busy; %.1f MB before, %.1f MB while they rang\n",
+                      static_cast<uint32_t>(rang), static_cast<uint32_t>(refused), before, ringing);
+  EXPECT_EQ(rang + refused, kCallers);
+  EXPECT_GT(refused, 0U);
+  EXPECT_LE(ringing - before, kMostMegabytes);
+  callers.clear();
   EXPECT_TRUE(program.DoesNotShow({.window = "Velafon - Incoming Call"}));
   ExpectRecovery();
 }

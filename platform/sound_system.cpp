@@ -104,8 +104,7 @@ void AwaitSoundWorker() {
 }
 
 void SoundStreamSlot::Open(SoundDirection direction, std::string_view name,
-                           const WaveFormat& format, SoundCallback callback,
-                           OpenedHandler opened) {
+                           const WaveFormat& format, SoundCallback callback, OpenedHandler opened) {
   Close();
   opening_ = std::make_shared<Opening>();
   MessageLoop* loop = MessageLoop::Exists() ? &MessageLoop::Current() : nullptr;

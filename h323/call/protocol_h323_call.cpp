@@ -81,9 +81,12 @@ IH323Host* ProtocolH323Call::GetHost() const {
   return dynamic_cast<IH323Host*>(FindById(GetOwnerId()));
 }
 
-bool ProtocolH323Call::HasRoomForCall() const {
+// The place is taken at once, not when the SETUP reaches the call, so that every SETUP of a burst
+// read in one turn of the loop is judged against those before it.
+bool ProtocolH323Call::TakeOfferedCall() {
   const IH323Host* host = GetHost();
-  return host && host->HasRoomForCall(GetId());
+  offered_ = host && host->HasRoomForCall();
+  return offered_;
 }
 
 void ProtocolH323Call::Initialize() {
@@ -179,6 +182,17 @@ void ProtocolH323Call::OnInternalEvent(const H323CallEvent& event) {
       return ContinueHangup();
     default:
       return;
+  }
+}
+
+void ProtocolH323Call::OnTimerEvent(TimerEventCode code, Timer* timer, uint32_t /*lateness*/) {
+  const bool controlChannelWait = controlChannelWait_.Holds(timer);
+  if (code == TIMER_EVENT_CLOSED) {
+    (controlChannelWait ? controlChannelWait_ : watchdog_).Drop();
+  } else if (code == TIMER_EVENT_EXPIRED && controlChannelWait) {
+    OnControlChannelNotConnected();
+  } else if (code == TIMER_EVENT_EXPIRED) {
+    OnWatchdogExpired();
   }
 }
 

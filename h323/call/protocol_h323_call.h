@@ -56,6 +56,7 @@ class ProtocolH323Call final : public CProtocolCall,
   bool EnableIncomingAudio(bool enable) override;
   bool EnableOutgoingAudio(bool enable) override;
   bool SendDTMF(char key) override;
+  bool IsOffered() const override { return !IsIncoming() || offered_; }
   bool SendKeypadInformation(char key);
   bool SendUserInputIndication(std::string_view text);
   /// The gatekeeper has ended the call and closed its record of it.
@@ -87,10 +88,12 @@ class ProtocolH323Call final : public CProtocolCall,
   void PrepareOutgoingCall(std::string_view address);
   bool IsGatekeeperUsable() const;
   IH323Host* GetHost() const;
-  bool HasRoomForCall() const override;
+  bool TakeOfferedCall() override;
   bool IsIncoming() const { return !record_.IsOutgoing(); }
   EventPtr FilterEvent(EventPtr event, bool fromAbove) override;
   void OnInternalEvent(const H323CallEvent& event);
+  /// The incoming-audio watchdog, or the wait for the caller's H.245 connection.
+  void OnTimerEvent(TimerEventCode code, Timer* timer, uint32_t lateness) override;
   void Post(H323CallEventCode code);
   void Post(Q931PrimitiveCode request);
   void SetState(ProtocolH323CallState state);
@@ -164,12 +167,12 @@ class ProtocolH323Call final : public CProtocolCall,
   /// Ends the call for want of outgoing audio, saying why in the log too.
   void HangUpWithoutAudio(const std::string& details);
   void StartWatchdog();
+  void OnWatchdogExpired();
   bool HasHadIncomingAudio() const;
   void StopOpeningAudio();
   void CloseAudio();
   void OnManagerEvent(LogicalChannelManagerEvent& event) override;
   void OnProcedureEvent(AudioChannelProcedureEvent event) override;
-  void OnTimerEvent(TimerEventCode code, Timer* timer, uint32_t lateness) override;
 
   // release.cpp
   /// Ends the call from this side. Unlike Hangup it leaves gateway hunting to go on.
@@ -201,6 +204,7 @@ class ProtocolH323Call final : public CProtocolCall,
   std::unique_ptr<CallSignallingStack> signalling_;
   IPAddressPort destination_;
   bool connected_ = false;  // CONNECT has been sent or received.
+  bool offered_ = false;    // The caller's SETUP has been taken.
   /// False once either side has sent RELEASE COMPLETE or the connection is gone.
   bool signallingOpen_ = true;
 

@@ -86,8 +86,9 @@ TEST_F(People, AreAddedCalledByNicknameAndFoundInTheDirectory) {
   ann.Click({.id = Browser::kRefresh, .window = kBrowser});
   ann.AnswerBox("Directory refresh failed");
   // The box belongs to the main window, which takes the focus back when it closes.
-  ann.ClickUntilShows({.id = Browser::kUseDefault, .window = kBrowser},
-                      {.id = Browser::kPort, .text = std::to_string(kLDAPPort), .window = kBrowser});
+  ann.ClickUntilShows(
+      {.id = Browser::kUseDefault, .window = kBrowser},
+      {.id = Browser::kPort, .text = std::to_string(kLDAPPort), .window = kBrowser});
   ann.Click({.id = Browser::kRefresh, .window = kBrowser});
   const Target bobsEntry{.containing = "|Bob|Baker|bob@example.org", .kind = "Row"};
   ASSERT_TRUE(ann.Shows(bobsEntry));

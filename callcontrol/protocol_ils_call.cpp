@@ -52,11 +52,11 @@ void ProtocolILSCall::Initialize() {
   HostAddressPort& server = parsed_->server;
   if (server.NeedsLookUp()) {
     // The call is listed meanwhile; a hang-up drops the answer.
-    serverLookUp_ = std::make_unique<AddressLookUp>(
-        server.GetHostName(), [this](const std::vector<uint32_t>& addresses) {
-          parsed_->server.TakeLookUp(addresses);
-          OnServerLookedUp();
-        });
+    serverLookUp_ = std::make_unique<AddressLookUp>(server.GetHostName(),
+                                                    [this](const std::vector<uint32_t>& addresses) {
+                                                      parsed_->server.TakeLookUp(addresses);
+                                                      OnServerLookedUp();
+                                                    });
     return;
   }
   OnServerLookedUp();

@@ -109,8 +109,8 @@ void ApplyDirectoryOptions(const OptionChanges& changes) {
   if (!changes.directoryLogOn) {
     return;
   }
-  const auto failed = [controller, server = Format("%s:%u", options.ServerAddress,
-                                                    options.ServerPort)] {
+  const auto failed = [controller,
+                       server = Format("%s:%u", options.ServerAddress, options.ServerPort)] {
     LogDirectoryFailure() << "log on to directory at " << Green(server) << " ("
                           << controller->GetLastErrorText() << ")";
   };

@@ -3,9 +3,9 @@
 #include "directory/ils/ils_registration_controller.h"
 #include "tests/directory/support/directory_services.h"
 #include "tests/directory/support/slapd.h"
+#include "tests/support/name_server.h"
 #include "tests/support/peer_program.h"
 #include "tests/support/test_host.h"
-#include "tests/support/name_server.h"
 
 namespace velafon {
 namespace {

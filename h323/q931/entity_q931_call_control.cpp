@@ -88,12 +88,12 @@ bool EntityQ931CallControl::IsOfThisCall(const Q931Message& message) const {
   if (callReference_) {
     return message.GetCallReferenceLength() == 2 && message.GetCallReference() == *callReference_;
   }
-  // Only a SETUP can begin a call: with a reference of the caller's choice, which is neither the
-  // global one nor the dummy one of length 0.
-  return message.GetMessageType() != kQ931Setup ||
-         (message.GetCallReferenceLength() == 2 &&
-          (message.GetCallReference() & kCallReferenceMask) != 0 &&
-          (message.GetCallReference() & kCallReferenceFlag) == 0);
+  // Before a call, no message but a SETUP is of it (Q.931 clause 5.8.3.2). A SETUP begins the call
+  // with a reference of the caller's choice, which is neither the global one nor the dummy one of
+  // length 0.
+  return message.GetMessageType() == kQ931Setup && message.GetCallReferenceLength() == 2 &&
+         (message.GetCallReference() & kCallReferenceMask) != 0 &&
+         (message.GetCallReference() & kCallReferenceFlag) == 0;
 }
 
 void EntityQ931CallControl::OnForeignMessage(const Q931Message& message) {

@@ -154,6 +154,12 @@ bool EntityQ931CallControl::OnNull_SetupWaitExpiry(EventPtr& /*event*/) {
 }
 
 bool EntityQ931CallControl::OnCallInitiated_CallProceeding(EventPtr& event) {
+  // A repeated one is passed on, but T310 runs from the first: otherwise a peer could keep the
+  // call proceeding for good.
+  if (callState_ == kCallStateOutgoingProceeding) {
+    PassUp(Q931_PROCEEDING_INDICATION, event);
+    return true;
+  }
   // The same messages may follow as before, so only a STATUS shows the difference.
   callState_ = kCallStateOutgoingProceeding;
   IndicateMessage(Q931_PROCEEDING_INDICATION, event);
@@ -262,6 +268,10 @@ void EntityQ931CallControl::IndicateMessage(Q931PrimitiveCode code, EventPtr& me
   t303_.Stop();
   t310_.Stop();
   t301_.Stop();
+  PassUp(code, message);
+}
+
+void EntityQ931CallControl::PassUp(Q931PrimitiveCode code, EventPtr& message) {
   GetProtocol().SendUp(std::make_unique<Q931Primitive>(code, TakeAs<Q931Message>(message)));
 }
 

@@ -342,6 +342,19 @@ TEST_F(CallSignalling, ACalledPartyThatProceedsOrRingsButNeverAnswersIsGivenUp) 
     EXPECT_EQ(Q931Message::Decode(TakeSent().back())->GetMessageType(), kQ931ReleaseComplete);
     NewCall();
   }
+
+  // A CALL PROCEEDING again does not put the limit off.
+  Dial();
+  Connect();
+  ReceiveRecorded("slow.02.CALL_PROCEEDING");
+  loop.Advance(20000);
+  ReceiveRecorded("slow.02.CALL_PROCEEDING");
+  TakeNotes();
+  loop.Advance(9999);
+  EXPECT_THAT(TakeNotes(), IsEmpty());
+  loop.Advance(1);
+  EXPECT_THAT(TakeNotes(),
+              ElementsAre(StartsWith("reason 2: Other party is proceeding"), "no answer"));
 }
 
 TEST_F(CallSignalling, MessagesOfAnotherCallAreIgnoredOrClearedAndAGlobalSetupIsRefused) {

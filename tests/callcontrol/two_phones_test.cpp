@@ -41,10 +41,14 @@ struct TwoPhonesTest : test::PhoneTest {
   ~TwoPhonesTest() override { running.reset(); }
 
   void StartBoth() {
+    StartBob();
+    Start();
+  }
+
+  void StartBob() {
     room.Speak(kNearPitch);
     bobRoom.Speak(kFarPitch);
     bob.emplace(bobHost, bobOptions, &bobRoom);
-    Start();
   }
 
   /// The last call that was placed once Bob's phone rings, since some calls lead to others.
@@ -145,7 +149,14 @@ TEST_F(TwoPhonesTest, SIPThroughAProxy) {
   bobOptions = GetOptions();
   bobOptions.NameFirst = "Bob";
   proxy.ConfigurePhone(/*tcp=*/false, "ann");
-  StartBoth();
+  StartBob();
+  running.emplace();
+  // Each step of the loop handles one message, so the registrar's answer to the REGISTER that
+  // made this true has not been read yet.
+  ASSERT_TRUE(loop.RunUntil([] {
+    const ISIPRegistration* registration = GetSIPRegistration();
+    return registration && registration->IsRegistering();
+  }));
   EXPECT_EQ(Phone()->Dial("sip:bob@example.org"), 0) << "not while registering";
   ASSERT_TRUE(loop.RunUntil([] { return GetSIPRegistration()->IsRegistered(); }));
   const size_t protocols = Protocol::GetLiveCount();

@@ -15,7 +15,6 @@
 namespace velafon::test {
 namespace {
 
-using testing::HasSubstr;
 using Book = CDlgAddressBook;
 using Browser = CDlgILSDirectory;
 
@@ -64,7 +63,11 @@ TEST_F(People, AreAddedCalledByNicknameAndFoundInTheDirectory) {
   ann.Type({.id = CPropPageRespondentGeneral::kFullName, .window = kSheet}, "Bob Baker");
   ann.Type({.id = CPropPageRespondentGeneral::kNickName, .window = kSheet}, "bob");
   ann.Click({.text = "H.323", .kind = "Tab", .window = kSheet});
+  // Each click must have taken effect before the next one.
+  EXPECT_TRUE(ann.Shows({.text = "H.323", .kind = "Tab", .window = kSheet, .checked = true}));
   ann.Click({.id = CPropPageRespondentH323::kUseDirectCall, .window = kSheet});
+  EXPECT_TRUE(ann.Shows(
+      {.id = CPropPageRespondentH323::kUseDirectCall, .window = kSheet, .checked = true}));
   ann.Type({.id = CPropPageRespondentH323::kDirectCallAddress, .window = kSheet}, "192.0.2.2");
   ann.Click({.text = "OK", .window = kSheet});
   EXPECT_TRUE(ann.Shows({.text = "Bob Baker|bob|h323:ip:192.0.2.2", .kind = "Row"}));
@@ -96,7 +99,9 @@ TEST_F(People, AreAddedCalledByNicknameAndFoundInTheDirectory) {
   EXPECT_TRUE(ann.Shows({.containing = "Baker Bob|bob@example.org|ils:", .kind = "Row"}));
   ann.Click({.id = Browser::kCall, .window = kBrowser});
   EXPECT_TRUE(bob.Shows(kCallRow));
-  EXPECT_THAT(ann.Find(kCallRow).text, HasSubstr("Bob Baker"));
+  // The row takes the name once the call has it, which may be after Bob's phone rings.
+  EXPECT_TRUE(ann.Shows(
+      {.id = IDC_RESPONDENTS, .containing = "Bob Baker", .kind = "Row", .window = "Velafon"}));
   HangUp();
 }
 

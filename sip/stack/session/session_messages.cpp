@@ -41,7 +41,11 @@ Ref<CPacketOutSIP2> CProtocolSIPSession::MakeResponse(const CPacketSIP2& request
 
 bool CProtocolSIPSession::ResolveResponseDestination(const CPacketSIP2& request,
                                                      CPacketOutSIP2& response) {
-  const IPAddressPort destination = request.GetResponseAddress();
+  // A caller names where it takes its answers in the Contact of its INVITE; over UDP the transport
+  // still sends each answer where its Via asks, when that is a dotted address.
+  const IPAddressPort destination = request.IsINVITE() && request.IsContactNumeric()
+                                        ? request.GetContactAddress()
+                                        : request.GetResponseAddress();
   response.SetDestination(destination);
   if (destination.address == 0) {
     LogSIP(LogLevel::kError) << "Cannot resolve.";

@@ -90,6 +90,14 @@ TEST_F(SIPSession, CallerWhoCannotBeAnsweredNeverRings) {
   ExpectNothingLeft();
 }
 
+TEST_F(SIPSession, CallerWhoseViaGivesNoAddressIsAnsweredAtItsContact) {
+  const SIPText trying =
+      Ring(PeerRequest("INVITE").With("Via", "SIP/2.0/UDP example.org;maddr=example.org"));
+  EXPECT_EQ(trying.Kind(), "100");
+  Call(id_).Accept();
+  EXPECT_EQ(peer_.TakeOne().Kind(), "200");
+}
+
 TEST_F(SIPSession, OnlyTheCallersCancelOrByeEndsTheRinging) {
   Ring();
   EXPECT_EQ(peer_.Tell(InDialog("ACK", 1)), "");

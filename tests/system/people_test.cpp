@@ -97,7 +97,8 @@ TEST_F(People, AreAddedCalledByNicknameAndFoundInTheDirectory) {
   ann.Click(bobsEntry, PhoneProgram::Press::kDouble);
   EXPECT_TRUE(ann.Shows({.text = "h323:ip:192.0.2.2", .window = "Person properties"}));
   ann.SaveScreenshot({.window = "Person properties"}, "person_properties");
-  ann.Click({.text = "OK", .window = "Person properties"});
+  ann.ClickUntil({.text = "OK", .window = "Person properties"},
+                 [&] { return ann.FindAll({.window = "Person properties"}).empty(); });
 
   ann.Click({.id = Browser::kSave, .window = kBrowser});
   EXPECT_TRUE(ann.Shows({.containing = "Baker Bob|bob@example.org|ils:", .kind = "Row"}));

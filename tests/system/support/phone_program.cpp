@@ -239,14 +239,23 @@ void PhoneProgram::Click(const Target& target, Press press, const std::string& h
   }
 }
 
-void PhoneProgram::ClickUntilShows(const Target& target, const Target& effect) {
+void PhoneProgram::ClickUntil(const Target& target, const std::function<bool()>& done) {
   // A press on a window that is not the active one races the window manager's change of focus,
   // and a button that loses the focus before the release forgets the press.
   Activate(target);
-  EXPECT_TRUE(Await(effect, [&] {
+  bool clicked = false;
+  EXPECT_TRUE(Await(target, [&] {
+    if (clicked && WaitUntil(done, kRepeatAfter)) {
+      return true;
+    }
     Click(target);
-    return WaitUntil([&] { return !FindAll(effect).empty(); }, kRepeatAfter);
+    clicked = true;
+    return false;
   }));
+}
+
+void PhoneProgram::ClickUntilShows(const Target& target, const Target& effect) {
+  ClickUntil(target, [&] { return !FindAll(effect).empty(); });
 }
 
 void PhoneProgram::ClickAt(const Target& target, QPoint offset, Press press) {

@@ -70,7 +70,8 @@ class PhoneProgram {
   void Click(const Target& target, Press press = Press::kLeft, const std::string& heldKey = {});
   void ClickAt(const Target& target, QPoint offset, Press press = Press::kLeft);
   /// For a click that may be lost and does no harm twice: makes its window the active one, then
-  /// clicks until `effect` shows.
+  /// clicks until `done`.
+  void ClickUntil(const Target& target, const std::function<bool()>& done);
   void ClickUntilShows(const Target& target, const Target& effect);
   void Drag(const Target& target, QPoint offset, QPoint distance);
   /// Replaces the text of an edit box.

@@ -87,16 +87,9 @@ void ProtocolH323Call::StartWatchdog() {
   }
 }
 
-void ProtocolH323Call::OnTimerEvent(TimerEventCode code, Timer* timer, uint32_t /*lateness*/) {
-  if (code != TIMER_EVENT_CLOSED && code != TIMER_EVENT_EXPIRED) {
-    return;
-  }
-  if (controlChannelWait_.Holds(timer)) {
-    return code == TIMER_EVENT_EXPIRED ? OnControlChannelNotConnected()
-                                       : controlChannelWait_.Drop();
-  }
+void ProtocolH323Call::OnWatchdogExpired() {
   watchdog_.Drop();
-  if (code == TIMER_EVENT_CLOSED || state_ != State::kOperational) {
+  if (state_ != State::kOperational) {
     return;
   }
   if (channels_->FindActiveIncomingAudio()) {

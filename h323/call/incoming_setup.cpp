@@ -5,13 +5,14 @@
 #include "h323/call/control_channel_stack.h"
 #include "h323/call/protocol_h323_call.h"
 #include "h323/call_log.h"
+#include "h323/h245/protocol_h245.h"
 #include "h323/q931/elements.h"
 
 namespace velafon {
 namespace {
 
-/// As long as H.245 lets a peer keep a request waiting (T101).
-constexpr uint32_t kControlChannelTimeoutMs = 30000;
+/// As long as H.245 lets a peer keep a request waiting.
+constexpr uint32_t kControlChannelTimeoutMs = kT101Ms;
 
 }  // namespace
 

@@ -182,6 +182,17 @@ void ProtocolH323Call::OnInternalEvent(const H323CallEvent& event) {
   }
 }
 
+void ProtocolH323Call::OnTimerEvent(TimerEventCode code, Timer* timer, uint32_t /*lateness*/) {
+  const bool controlChannelWait = controlChannelWait_.Holds(timer);
+  if (code == TIMER_EVENT_CLOSED) {
+    (controlChannelWait ? controlChannelWait_ : watchdog_).Drop();
+  } else if (code == TIMER_EVENT_EXPIRED && controlChannelWait) {
+    OnControlChannelNotConnected();
+  } else if (code == TIMER_EVENT_EXPIRED) {
+    OnWatchdogExpired();
+  }
+}
+
 void ProtocolH323Call::Post(H323CallEventCode code) {
   PostFromAbove(std::make_unique<H323CallEvent>(code));
 }

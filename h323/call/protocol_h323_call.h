@@ -91,6 +91,8 @@ class ProtocolH323Call final : public CProtocolCall,
   bool IsIncoming() const { return !record_.IsOutgoing(); }
   EventPtr FilterEvent(EventPtr event, bool fromAbove) override;
   void OnInternalEvent(const H323CallEvent& event);
+  /// The incoming-audio watchdog, or the wait for the caller's H.245 connection.
+  void OnTimerEvent(TimerEventCode code, Timer* timer, uint32_t lateness) override;
   void Post(H323CallEventCode code);
   void Post(Q931PrimitiveCode request);
   void SetState(ProtocolH323CallState state);
@@ -164,12 +166,12 @@ class ProtocolH323Call final : public CProtocolCall,
   /// Ends the call for want of outgoing audio, saying why in the log too.
   void HangUpWithoutAudio(const std::string& details);
   void StartWatchdog();
+  void OnWatchdogExpired();
   bool HasHadIncomingAudio() const;
   void StopOpeningAudio();
   void CloseAudio();
   void OnManagerEvent(LogicalChannelManagerEvent& event) override;
   void OnProcedureEvent(AudioChannelProcedureEvent event) override;
-  void OnTimerEvent(TimerEventCode code, Timer* timer, uint32_t lateness) override;
 
   // release.cpp
   /// Ends the call from this side. Unlike Hangup it leaves gateway hunting to go on.

@@ -9,13 +9,14 @@
 #include "core/system_utilities.h"
 #include "h323/call_log.h"
 #include "h323/h245/message.h"
+#include "h323/h245/protocol_h245.h"
 
 namespace velafon {
 namespace {
 
 constexpr uint32_t kEndSessionTimeoutMs = 3000;
-/// As long as T101 gives the peer to answer our capabilities.
-constexpr uint32_t kRemoteCapabilitiesTimeoutMs = 30000;
+/// As long as the peer has to answer ours.
+constexpr uint32_t kRemoteCapabilitiesTimeoutMs = kT101Ms;
 
 std::string GetStatusName(MasterSlaveStatus status) {
   static constexpr NamedCode kNames[] = {

@@ -5,14 +5,15 @@
 #include "core/log_colors.h"
 #include "h323/h245/audio_capability.h"
 #include "h323/h245/message.h"
+#include "h323/h245/protocol_h245.h"
 #include "h323/transport_address.h"
 #include "media/codec_info.h"
 
 namespace velafon {
 namespace {
 
-/// What H.245 gives a peer to answer a request about a channel (T103, T108).
-constexpr uint32_t kPeerCloseTimeoutMs = 30000;
+/// As long as the peer has to answer our request to close.
+constexpr uint32_t kPeerCloseTimeoutMs = kT108Ms;
 
 }  // namespace
 

@@ -19,11 +19,6 @@
 namespace velafon {
 namespace {
 
-constexpr uint32_t kT101Ms = 30000;
-constexpr uint32_t kT103Ms = 30000;
-constexpr uint32_t kT105Ms = 30000;
-constexpr uint32_t kT106Ms = 30000;
-constexpr uint32_t kT108Ms = 30000;
 constexpr uint32_t kN100 = 10;
 /// A terminal without a multipoint controller (H.323 table 1).
 constexpr uint8_t kTerminalType = 50;

@@ -13,6 +13,14 @@ namespace velafon {
 
 class H245ChannelEntity;
 
+/// How long a peer has to answer each kind of request. The rest of the call waits on a peer no
+/// longer than these.
+inline constexpr uint32_t kT101Ms = 30000;  // capabilities
+inline constexpr uint32_t kT103Ms = 30000;  // logical channels
+inline constexpr uint32_t kT105Ms = 30000;  // round-trip delay
+inline constexpr uint32_t kT106Ms = 30000;  // master/slave determination
+inline constexpr uint32_t kT108Ms = 30000;  // request channel close
+
 /// The layer that runs the H.245 procedures of one call, between the call and
 /// ProtocolH245MessageCodec. It takes H245PrimitiveEvents from above and answers with others.
 /// Messages that no procedure wants pass through, such as EndSessionCommand and user input.

@@ -344,7 +344,7 @@ TEST_F(H323ReleaseTest, Timeouts) {
       {CallState::kNull, 0, 30000, Reason::kIncomingSetupFailed, "No SETUP"},
       {CallState::kOutgoingCall, 0, 4000, Reason::kNoResponse, ""},
       {CallState::kStartingH245, 0, 33000, Reason::kStartupFailed, "T101 expiry"},
-      {CallState::kAcceptingCall, 0, 30000, Reason::kStartupFailed, ""},
+      {CallState::kAcceptingCall, 0, 30000, Reason::kStartupFailed, "H.245 channel in 30000 ms"},
       {CallState::kIncomingCall, 45, 45000, Reason::kNormal, ""},
   };
   for (const auto& row : kCases) {

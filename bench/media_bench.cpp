@@ -64,7 +64,9 @@ void RunQueue(SoundDirection direction, std::string_view device, int frames, Ref
     headers[i].data = memory[i];
     queue.Submit(headers[i]);
   }
-  const bool open = queue.Open(device, GetEngineFormat());
+  queue.Open(device, GetEngineFormat(), {});
+  AwaitSoundWorker();
+  const bool open = queue.IsOpen();
   for (int frame = 0; open && frame < frames; ++frame) {
     WaveHeader& header = headers[frame % headers.size()];
     while (!header.done) {

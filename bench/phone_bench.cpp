@@ -106,6 +106,7 @@ class TimingCaller {
 
   struct Timings {
     double firstResponseMs = 0;
+    double answerMs = 0;
     double byeMs = 0;
   };
 
@@ -134,6 +135,7 @@ class TimingCaller {
       return std::nullopt;
     }
     timings.firstResponseMs = trying->first;
+    timings.answerMs = answer->first;
     const std::string tag = TagOf(answer->second);
     Send(Request("ACK", 1, tag));
     std::this_thread::sleep_for(kCallLength);
@@ -236,9 +238,13 @@ void StartBaresip(std::optional<test::PeerProgram>& callee, const Workplace& wor
 
 constexpr int kCallsTimed = 6;
 
+enum class SoundServer { kRunning, kFrozenDuringCall, kFrozenBeforeCall };
+
 /// Six calls to the program: how soon the first response to each INVITE comes, and how soon the
-/// 200 OK to each BYE, with the sound server running or frozen by SIGSTOP during the call.
-void CallsAnsweredAndEnded(benchmark::State& state, const std::string& program, bool freeze) {
+/// 200 OK to each BYE, with the sound server running, or frozen by SIGSTOP during the call or from
+/// before the INVITE.
+void CallsAnsweredAndEnded(benchmark::State& state, const std::string& program,
+                           SoundServer server) {
   Workplace workplace;
   std::optional<test::PeerProgram> callee;
   uint16_t port = kDefaultSIPPort;
@@ -257,13 +263,17 @@ void CallsAnsweredAndEnded(benchmark::State& state, const std::string& program, 
   TimingCaller caller(port);
   for (auto _ : state) {
     std::vector<double> firstResponses;
+    std::vector<double> answers;
     for (int call = 1; call <= kCallsTimed; ++call) {
+      if (server == SoundServer::kFrozenBeforeCall) {
+        workplace.room.Freeze(true);
+      }
       const auto timings = caller.Call([&] {
-        if (freeze) {
+        if (server == SoundServer::kFrozenDuringCall) {
           workplace.room.Freeze(true);
         }
       });
-      if (freeze) {
+      if (server != SoundServer::kRunning) {
         workplace.room.Freeze(false);
       }
       if (!timings) {
@@ -271,11 +281,15 @@ void CallsAnsweredAndEnded(benchmark::State& state, const std::string& program, 
         return;
       }
       firstResponses.push_back(timings->firstResponseMs);
+      answers.push_back(timings->answerMs);
       state.counters[Format("bye_to_200_ms_call%d", call)] = timings->byeMs;
     }
     std::ranges::sort(firstResponses);
+    std::ranges::sort(answers);
     state.counters["invite_first_response_ms_best"] = firstResponses.front();
     state.counters["invite_first_response_ms_median"] = firstResponses[kCallsTimed / 2];
+    state.counters["invite_to_200_ms_median"] = answers[kCallsTimed / 2];
+    state.counters["invite_to_200_ms_worst"] = answers.back();
   }
 }
 /// Calls that ring until they are cancelled: how soon the first response to each INVITE comes.
@@ -319,13 +333,18 @@ BENCHMARK_CAPTURE(FirstResponseWhileRinging, baresip, std::string("baresip"))
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
-BENCHMARK_CAPTURE(CallsAnsweredAndEnded, velafon, std::string("velafon"), false)
+BENCHMARK_CAPTURE(CallsAnsweredAndEnded, velafon, std::string("velafon"), SoundServer::kRunning)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(CallsAnsweredAndEnded, baresip, std::string("baresip"), false)
+BENCHMARK_CAPTURE(CallsAnsweredAndEnded, baresip, std::string("baresip"), SoundServer::kRunning)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(CallsAnsweredAndEnded, velafon_sound_server_frozen, std::string("velafon"), true)
+BENCHMARK_CAPTURE(CallsAnsweredAndEnded, velafon_sound_server_frozen, std::string("velafon"),
+                  SoundServer::kFrozenDuringCall)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(CallsAnsweredAndEnded, velafon_sound_server_frozen_before_call,
+                  std::string("velafon"), SoundServer::kFrozenBeforeCall)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -44,6 +44,10 @@ class CProtocolCall : public Protocol {
   virtual bool Resume() { return false; }
   virtual bool SendDTMF(char /*key*/) { return false; }
 
+  /// False for an incoming connection whose caller has not asked for a call yet: it takes no place
+  /// among the calls that the phone takes, so silent connections cannot keep callers out.
+  virtual bool IsOffered() const { return true; }
+
   /// The first reason with a code other than 0 stays; later ones are refused.
   virtual bool SetEndReason(int32_t code, std::string_view text, std::string_view details);
 

@@ -130,9 +130,11 @@ void CProtocolPhone::PurgeCallIds() {
   std::erase_if(callIds_, [](ProtocolId id) { return !FindById(id); });
 }
 
-size_t CProtocolPhone::CountCalls(ProtocolId except) const {
-  return static_cast<size_t>(std::ranges::count_if(
-      callIds_, [except](ProtocolId id) { return id != except && FindById(id); }));
+size_t CProtocolPhone::CountOfferedCalls() const {
+  return static_cast<size_t>(std::ranges::count_if(callIds_, [](ProtocolId id) {
+    const CProtocolCall* call = CProtocolCall::FindCall(id);
+    return call && call->IsOffered();
+  }));
 }
 
 ProtocolId CProtocolPhone::FindCallByAddress(std::string_view address) {

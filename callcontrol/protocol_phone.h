@@ -93,8 +93,7 @@ class CProtocolPhone final : public Protocol,
   /// once.
   void PrepareExit();
   bool IsClosing() const override { return closing_; }
-  bool HasRoomForCall() const override { return CountCalls(0) < kMaxCalls; }
-  bool HasRoomForCall(ProtocolId callId) const override { return CountCalls(callId) < kMaxCalls; }
+  bool HasRoomForCall() const override { return CountOfferedCalls() < kMaxCalls; }
   /// The one test for the end of an exit; run whenever something that it waits for has ended.
   void CheckExitReady() override;
 
@@ -117,8 +116,8 @@ class CProtocolPhone final : public Protocol,
   void AddCallId(ProtocolId callId) { callIds_.push_back(callId); }
   void RemoveCallId(ProtocolId callId);
   void PurgeCallIds();
-  /// The calls that still exist, but for `except`.
-  size_t CountCalls(ProtocolId except) const;
+  /// The calls that still exist and have been asked for.
+  size_t CountOfferedCalls() const;
 
   void ContinueExit();
   bool IsLoggedOff() const;

@@ -20,11 +20,12 @@ std::optional<CSampleBuffer> CAudioBufferQueue::PopBuffer() {
   return frame;
 }
 
-bool CAudioBufferQueue::OpenHardware(const std::string& name) {
+void CAudioBufferQueue::OpenHardware(const std::string& name,
+                                     SoundStreamSlot::OpenedHandler opened) {
   for (size_t i = 0; i < kFramesInFlight; ++i) {
     QueueBuffer(CSampleBuffer(kFrameSize));
   }
-  return hardware_.Open(name, GetEngineFormat());
+  hardware_.Open(name, GetEngineFormat(), std::move(opened));
 }
 
 void CAudioBufferQueue::CloseHardware() {

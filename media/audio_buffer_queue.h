@@ -27,7 +27,7 @@ class CAudioBufferQueue : public CAudioDeviceBase {
     WaveHeader header;
   };
 
-  bool OpenHardware(const std::string& name) override;
+  void OpenHardware(const std::string& name, SoundStreamSlot::OpenedHandler opened) override;
   void CloseHardware() override;
 
   std::deque<CAudioBuffer> buffers_;

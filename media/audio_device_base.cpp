@@ -23,10 +23,7 @@ bool CAudioDeviceBase::Start() {
   if (GetState() != MediaState::kStopped) {
     return IsStarted();
   }
-  if (!OpenHardware(name_)) {
-    CloseHardware();
-    return false;
-  }
+  OpenHardware(name_, [this](bool running) { OnHardwareOpened(running); });
   thread_ = std::jthread([this](const std::stop_token& stop) { Run(stop); });
   return Enter(MediaState::kStarted);
 }
@@ -41,6 +38,12 @@ bool CAudioDeviceBase::Stop() {
     Enter(MediaState::kStopped);
   }
   return true;
+}
+
+void CAudioDeviceBase::OnHardwareOpened(bool running) {
+  if (!running) {
+    Stop();  // A device that cannot be opened stays silent, and the call goes on.
+  }
 }
 
 void CAudioDeviceBase::Run(const std::stop_token& stop) {
@@ -160,7 +163,7 @@ void CAudioDeviceBase::OnStreamStarted(const RefCounted& started) {
       }
     }
   }
-  Start();  // A device that cannot be opened stays silent, and the call goes on.
+  Start();
 }
 
 void CAudioDeviceBase::OnStreamClosed(const RefCounted& closed) {

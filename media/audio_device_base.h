@@ -15,7 +15,9 @@ namespace velafon {
 /// The destructor of a final class must call `Close`, so that the thread ends while it is whole.
 class CAudioDeviceBase : public IAudioDevice, private IMediaComponentListener {
  public:
-  /// False when the hardware cannot be opened.
+  /// Runs the device while its hardware opens on the sound worker, which may wait for the sound
+  /// server; until then it is silent. Hardware that cannot be opened stops the device again, so the
+  /// next start tries anew. False when the device is closed.
   bool Start() override;
   bool Stop() override;
 
@@ -34,8 +36,8 @@ class CAudioDeviceBase : public IAudioDevice, private IMediaComponentListener {
   CAudioDeviceBase(SoundDirection direction, std::string name);
   ~CAudioDeviceBase() override;
 
-  /// Called while there is no device thread. A device that failed to open is closed too.
-  virtual bool OpenHardware(const std::string& name) = 0;
+  /// Called while there is no device thread. Starts opening; `opened` is told whether it runs.
+  virtual void OpenHardware(const std::string& name, SoundStreamSlot::OpenedHandler opened) = 0;
   virtual void CloseHardware() = 0;
 
   /// Runs on the device thread each time the hardware signals `GetEvent`.
@@ -57,6 +59,7 @@ class CAudioDeviceBase : public IAudioDevice, private IMediaComponentListener {
   void OnComponentEvent(MediaEventCode event, const RefCounted& component) override;
   void OnStreamStarted(const RefCounted& started);
   void OnStreamClosed(const RefCounted& closed);
+  void OnHardwareOpened(bool running);
   void Run(const std::stop_token& stop);
 
   SoundDirection direction_;

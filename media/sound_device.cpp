@@ -30,9 +30,9 @@ std::vector<CSoundDevice::Region> CSoundDevice::TakePassedRegions() {
   return regions;
 }
 
-bool CSoundDevice::OpenHardware(const std::string& name) {
+void CSoundDevice::OpenHardware(const std::string& name, SoundStreamSlot::OpenedHandler opened) {
   ringOffset_ = 0;
-  return ring_.Start(name, GetEngineFormat());
+  ring_.Start(name, GetEngineFormat(), std::move(opened));
 }
 
 }  // namespace velafon

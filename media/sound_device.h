@@ -29,7 +29,7 @@ class CSoundDevice : public CAudioDeviceBase {
   /// The last byte of each frame, where the ring signals.
   static std::vector<size_t> GetFrameEnds();
 
-  bool OpenHardware(const std::string& name) override;
+  void OpenHardware(const std::string& name, SoundStreamSlot::OpenedHandler opened) override;
   void CloseHardware() override { ring_.Stop(); }
 
   SoundRing ring_;

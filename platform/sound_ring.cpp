@@ -17,21 +17,21 @@ SoundRing::SoundRing(SoundDirection direction, size_t size,
       notification_(notification),
       ring_(size) {}
 
-bool SoundRing::Start(std::string_view name, const WaveFormat& format) {
+void SoundRing::Start(std::string_view name, const WaveFormat& format,
+                      SoundStreamSlot::OpenedHandler opened) {
   Stop();
   {
     const std::scoped_lock lock(mutex_);
     std::ranges::fill(ring_, 0);
     cursor_ = 0;
   }
-  stream_ = OpenSoundStream(direction_, name, format,
-                            gate_.Open([this](std::span<uint8_t> samples) { Transfer(samples); }));
-  return stream_ != nullptr;
+  stream_.Open(
+      direction_, name, format, [this](std::span<uint8_t> samples) { Transfer(samples); },
+      std::move(opened));
 }
 
 void SoundRing::Stop() {
-  gate_.Close();
-  CloseSoundStreamLater(std::move(stream_));
+  stream_.Close();
 }
 
 size_t SoundRing::GetCursor() const {

@@ -25,8 +25,11 @@ class SoundRing {
   SoundRing(const SoundRing&) = delete;
   SoundRing& operator=(const SoundRing&) = delete;
 
-  /// Starts at offset 0 of a silent ring. A name that no device has selects the default device.
-  bool Start(std::string_view name, const WaveFormat& format);
+  /// Starts opening the device at offset 0 of a silent ring; a name that no device has selects the
+  /// default device. The sound server is not waited for: `opened` is told on this loop whether the
+  /// device runs.
+  void Start(std::string_view name, const WaveFormat& format,
+             SoundStreamSlot::OpenedHandler opened);
   /// The ring is the caller's again at once; the sound library closes the device later.
   void Stop();
 
@@ -46,8 +49,7 @@ class SoundRing {
   mutable std::mutex mutex_;
   Bytes ring_;
   size_t cursor_ = 0;
-  SoundCallbackGate gate_;
-  std::unique_ptr<SoundStream> stream_;
+  SoundStreamSlot stream_;
 };
 
 }  // namespace velafon

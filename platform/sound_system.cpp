@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/message_loop.h"
 #include "platform/pcm_samples.h"
 #include "platform/sdl_sound.h"
 
@@ -26,27 +27,30 @@ void ApplyVolume(std::span<uint8_t> samples) {
   }
 }
 
-/// Its thread runs until the process ends, and owns it with the streams it still has to close.
-class StreamCloser : public std::enable_shared_from_this<StreamCloser> {
+/// Opens and closes streams one after the other, in the order asked. Its thread runs until the
+/// process ends, and owns it with the work still to do.
+class SoundWorker : public std::enable_shared_from_this<SoundWorker> {
  public:
-  static StreamCloser& Get() {
-    static const std::shared_ptr<StreamCloser> closer = std::make_shared<StreamCloser>();
-    return *closer;
+  using Job = std::function<void()>;
+
+  static SoundWorker& Get() {
+    static const std::shared_ptr<SoundWorker> worker = std::make_shared<SoundWorker>();
+    return *worker;
   }
 
-  void Add(std::unique_ptr<SoundStream> stream) {
+  void Add(Job job) {
     const std::scoped_lock lock(mutex_);
     if (!running_) {
       running_ = true;
       std::thread([self = shared_from_this()] { self->Run(); }).detach();
     }
-    waiting_.push_back(std::move(stream));
+    waiting_.push_back(std::move(job));
     changed_.notify_all();
   }
 
   void AwaitIdle() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return waiting_.empty() && !closing_; });
+    changed_.wait(lock, [this] { return waiting_.empty() && !busy_; });
   }
 
  private:
@@ -54,34 +58,100 @@ class StreamCloser : public std::enable_shared_from_this<StreamCloser> {
     std::unique_lock lock(mutex_);
     while (true) {
       changed_.wait(lock, [this] { return !waiting_.empty(); });
-      std::unique_ptr<SoundStream> stream = std::move(waiting_.front());
+      Job job = std::move(waiting_.front());
       waiting_.pop_front();
-      closing_ = true;
+      busy_ = true;
       lock.unlock();
-      stream.reset();
+      job();
+      job = nullptr;  // What it held, a stream among them, goes here too.
       lock.lock();
-      closing_ = false;
+      busy_ = false;
       changed_.notify_all();
     }
   }
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::unique_ptr<SoundStream>> waiting_;
-  bool closing_ = false;
+  std::deque<Job> waiting_;
+  bool busy_ = false;
   bool running_ = false;
 };
+
+std::unique_ptr<SoundStream> OpenNow(SoundDirection direction, std::string_view name,
+                                     const WaveFormat& format, SoundCallback callback) {
+  SoundSystem& system = GetSoundSystem();
+  const bool known =
+      !name.empty() && std::ranges::count(system.GetDeviceNames(direction), name) > 0;
+  if (direction == SoundDirection::kPlayback) {
+    callback = [fill = std::move(callback)](std::span<uint8_t> samples) {
+      fill(samples);
+      ApplyVolume(samples);
+    };
+  }
+  return system.Open(direction, known ? std::string(name) : "", format, std::move(callback));
+}
 
 }  // namespace
 
 void CloseSoundStreamLater(std::unique_ptr<SoundStream> stream) {
   if (stream) {
-    StreamCloser::Get().Add(std::move(stream));
+    SoundWorker::Get().Add([stream = std::shared_ptr<SoundStream>(std::move(stream))] {});
   }
 }
 
-void AwaitClosedSoundStreams() {
-  StreamCloser::Get().AwaitIdle();
+void AwaitSoundWorker() {
+  SoundWorker::Get().AwaitIdle();
+}
+
+void SoundStreamSlot::Open(SoundDirection direction, std::string_view name,
+                           const WaveFormat& format, SoundCallback callback, OpenedHandler opened) {
+  Close();
+  opening_ = std::make_shared<Opening>();
+  MessageLoop* loop = MessageLoop::Exists() ? &MessageLoop::Current() : nullptr;
+  SoundWorker::Get().Add([opening = opening_, direction, name = std::string(name), format,
+                          callback = gate_.Open(std::move(callback)), loop,
+                          opened = std::move(opened)]() mutable {
+    if (!opening->IsWanted()) {
+      return;
+    }
+    std::unique_ptr<SoundStream> stream = OpenNow(direction, name, format, std::move(callback));
+    const std::scoped_lock lock(opening->mutex);
+    if (!opening->wanted) {
+      return;  // Closed meanwhile; the stream goes with the job, here on the worker.
+    }
+    const bool running = stream != nullptr;
+    opening->stream = std::move(stream);
+    // Posted under the lock: once `Close` has the lock, nothing more reaches its owner or loop.
+    if (loop != nullptr) {
+      loop->Post([opening, running, opened = std::move(opened)] {
+        if (opening->IsWanted()) {
+          opened(running);
+        }
+      });
+    }
+  });
+}
+
+bool SoundStreamSlot::IsRunning() const {
+  if (!opening_) {
+    return false;
+  }
+  const std::scoped_lock lock(opening_->mutex);
+  return opening_->stream != nullptr;
+}
+
+void SoundStreamSlot::Close() {
+  gate_.Close();
+  if (opening_) {
+    std::unique_ptr<SoundStream> stream;
+    {
+      const std::scoped_lock lock(opening_->mutex);
+      opening_->wanted = false;
+      stream = std::move(opening_->stream);
+    }
+    CloseSoundStreamLater(std::move(stream));
+    opening_.reset();
+  }
 }
 
 SoundCallback SoundCallbackGate::Open(SoundCallback callback) {
@@ -107,23 +177,14 @@ SoundSystem& GetSoundSystem() {
 }
 
 void SetSoundSystem(SoundSystem* system) {
-  AwaitClosedSoundStreams();
+  AwaitSoundWorker();
   replacement = system;
 }
 
 std::unique_ptr<SoundStream> OpenSoundStream(SoundDirection direction, std::string_view name,
                                              const WaveFormat& format, SoundCallback callback) {
-  AwaitClosedSoundStreams();  // A device is never open twice.
-  SoundSystem& system = GetSoundSystem();
-  const bool known =
-      !name.empty() && std::ranges::count(system.GetDeviceNames(direction), name) > 0;
-  if (direction == SoundDirection::kPlayback) {
-    callback = [fill = std::move(callback)](std::span<uint8_t> samples) {
-      fill(samples);
-      ApplyVolume(samples);
-    };
-  }
-  return system.Open(direction, known ? std::string(name) : "", format, std::move(callback));
+  AwaitSoundWorker();  // A device is never open twice.
+  return OpenNow(direction, name, format, std::move(callback));
 }
 
 void MoveSamples(SoundDirection direction, std::span<uint8_t> samples, std::span<uint8_t> memory) {

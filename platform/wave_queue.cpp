@@ -1,6 +1,7 @@
 #include "platform/wave_queue.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace velafon {
 
@@ -12,15 +13,15 @@ std::vector<std::string> GetWaveDeviceNames(SoundDirection direction) {
   return names;
 }
 
-bool WaveQueue::Open(std::string_view name, const WaveFormat& format) {
-  stream_ = OpenSoundStream(direction_, name, format,
-                            gate_.Open([this](std::span<uint8_t> samples) { Transfer(samples); }));
-  return stream_ != nullptr;
+void WaveQueue::Open(std::string_view name, const WaveFormat& format,
+                     SoundStreamSlot::OpenedHandler opened) {
+  stream_.Open(
+      direction_, name, format, [this](std::span<uint8_t> samples) { Transfer(samples); },
+      std::move(opened));
 }
 
 void WaveQueue::Close() {
-  gate_.Close();
-  CloseSoundStreamLater(std::move(stream_));
+  stream_.Close();
   const std::scoped_lock lock(mutex_);
   pending_.clear();
   transferred_ = 0;

@@ -34,12 +34,15 @@ class WaveQueue {
   WaveQueue(const WaveQueue&) = delete;
   WaveQueue& operator=(const WaveQueue&) = delete;
 
-  /// A name that no device has selects number 0.
-  bool Open(std::string_view name, const WaveFormat& format);
+  /// Starts opening the device; a name that no device has selects number 0. The sound server is
+  /// not waited for: `opened` is told on this loop whether the device runs.
+  void Open(std::string_view name, const WaveFormat& format, SoundStreamSlot::OpenedHandler opened);
 
   /// Stops the device and forgets the buffers that are not done. The sound library closes it later,
   /// on a thread of its own.
   void Close();
+
+  bool IsOpen() const { return stream_.IsRunning(); }
 
   /// May be called from any thread, and before `Open`.
   void Submit(WaveHeader& header);
@@ -52,8 +55,7 @@ class WaveQueue {
   std::mutex mutex_;
   std::deque<WaveHeader*> pending_;
   size_t transferred_ = 0;  ///< Bytes of the oldest pending buffer.
-  SoundCallbackGate gate_;
-  std::unique_ptr<SoundStream> stream_;
+  SoundStreamSlot stream_;
 };
 
 }  // namespace velafon

@@ -35,9 +35,9 @@ class IH323Host {
   /// While the phone closes, a hunt ends with the call that fails, and says nothing.
   virtual bool IsClosing() const = 0;
 
-  /// Whether the phone takes the incoming call `callId` beside the calls that it has; if not, the
+  /// Whether the phone takes one more incoming call beside the calls that it has; if not, the
   /// caller hears that it is busy.
-  virtual bool HasRoomForCall(ProtocolId callId) const = 0;
+  virtual bool HasRoomForCall() const = 0;
 
  protected:
   ~IH323Host() = default;

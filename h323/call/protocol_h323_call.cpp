@@ -81,9 +81,12 @@ IH323Host* ProtocolH323Call::GetHost() const {
   return dynamic_cast<IH323Host*>(FindById(GetOwnerId()));
 }
 
-bool ProtocolH323Call::HasRoomForCall() const {
+// The place is taken at once, not when the SETUP reaches the call, so that every SETUP of a burst
+// read in one turn of the loop is judged against those before it.
+bool ProtocolH323Call::TakeOfferedCall() {
   const IH323Host* host = GetHost();
-  return host && host->HasRoomForCall(GetId());
+  offered_ = host && host->HasRoomForCall();
+  return offered_;
 }
 
 void ProtocolH323Call::Initialize() {

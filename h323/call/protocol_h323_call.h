@@ -56,6 +56,7 @@ class ProtocolH323Call final : public CProtocolCall,
   bool EnableIncomingAudio(bool enable) override;
   bool EnableOutgoingAudio(bool enable) override;
   bool SendDTMF(char key) override;
+  bool IsOffered() const override { return !IsIncoming() || offered_; }
   bool SendKeypadInformation(char key);
   bool SendUserInputIndication(std::string_view text);
   /// The gatekeeper has ended the call and closed its record of it.
@@ -87,7 +88,7 @@ class ProtocolH323Call final : public CProtocolCall,
   void PrepareOutgoingCall(std::string_view address);
   bool IsGatekeeperUsable() const;
   IH323Host* GetHost() const;
-  bool HasRoomForCall() const override;
+  bool TakeOfferedCall() override;
   bool IsIncoming() const { return !record_.IsOutgoing(); }
   EventPtr FilterEvent(EventPtr event, bool fromAbove) override;
   void OnInternalEvent(const H323CallEvent& event);
@@ -203,6 +204,7 @@ class ProtocolH323Call final : public CProtocolCall,
   std::unique_ptr<CallSignallingStack> signalling_;
   IPAddressPort destination_;
   bool connected_ = false;  // CONNECT has been sent or received.
+  bool offered_ = false;    // The caller's SETUP has been taken.
   /// False once either side has sent RELEASE COMPLETE or the connection is gone.
   bool signallingOpen_ = true;
 

@@ -42,8 +42,9 @@ class ICallSignallingUser {
   /// Only the first reason counts.
   virtual bool SetEndReasonCode(H323CallEndReason reason, std::string_view details) = 0;
   virtual bool Hangup() = 0;
-  /// False if an incoming call is to be refused because the phone has all the calls it takes.
-  virtual bool HasRoomForCall() const = 0;
+  /// Called with the caller's SETUP. False if the call is to be refused because the phone has all
+  /// the calls it takes; otherwise the call holds its place among them from now on.
+  virtual bool TakeOfferedCall() = 0;
   virtual void OnCallSignallingConnected() = 0;
   /// `error` is an errno value, or 0 if the peer closed in order.
   virtual void OnCallSignallingDisconnected(int error) = 0;

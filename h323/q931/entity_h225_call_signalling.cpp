@@ -88,7 +88,7 @@ bool EntityH225CallSignalling::OnNull_SetupIndication(EventPtr& event) {
   if (const ASN1View conference = body["conferenceID"]) {
     record.SetConferenceIdentifier(conference.Clone());
   }
-  if (!call_.HasRoomForCall()) {
+  if (!call_.TakeOfferedCall()) {
     LogH323Call(LogLevel::kNotice, GetProtocol().GetId())
         << "Incoming call refused: the phone has all the calls it takes.";
     call_.SetEndReasonCode(H323CallEndReason::kIncomingSetupFailed, "User busy");

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "asn1/builder.h"
 #include "asn1/built_in_modules.h"
@@ -58,11 +59,12 @@ Q931InformationElement CreateSetupUserUser(const CallAdmissionRecord& call, ASN1
   return setup.TakeAsElement();
 }
 
-/// With a Q.850 cause, or with an H.225.0 reason.
-Q931MessagePtr MakeReleaseComplete(const CallAdmissionRecord& call, std::optional<uint8_t> cause) {
+/// With a Q.850 cause, an H.225.0 reason, or both; an empty `reason` leaves it out.
+Q931MessagePtr MakeReleaseComplete(const CallAdmissionRecord& call, std::optional<uint8_t> cause,
+                                   std::string_view reason) {
   MessageBody release("releaseComplete", "ReleaseComplete-UUIE");
-  if (!cause) {
-    release["reason"].Select("destinationRejection");
+  if (!reason.empty()) {
+    release["reason"].Select(reason);
   }
   Q931MessagePtr message = StartMessage(kQ931ReleaseComplete, call);
   message->AddElement(CreateBearerCapabilityElement());
@@ -117,22 +119,17 @@ Q931MessagePtr BuildReleaseComplete(const CallAdmissionRecord& call, bool connec
   // H.225.0 version 1 has no reason for the end of a call that took place, nor for a caller who
   // gives up, only the Q.850 cause.
   const bool refused = !connected && !call.IsOutgoing();
-  return MakeReleaseComplete(call, refused ? std::nullopt : std::optional(cause));
+  return refused ? MakeReleaseComplete(call, std::nullopt, "destinationRejection")
+                 : MakeReleaseComplete(call, cause, {});
 }
 
 // The cause alone says why, as it does for a normal release.
 Q931MessagePtr BuildBusyReleaseComplete(const CallAdmissionRecord& call) {
-  return MakeReleaseComplete(call, kCauseUserBusy);
+  return MakeReleaseComplete(call, kCauseUserBusy, {});
 }
 
 Q931MessagePtr BuildUnreadableSetupRelease(const CallAdmissionRecord& call) {
-  MessageBody release("releaseComplete", "ReleaseComplete-UUIE");
-  release["reason"].Select("undefinedReason");
-  Q931MessagePtr message = StartMessage(kQ931ReleaseComplete, call);
-  message->AddElement(CreateBearerCapabilityElement());
-  message->AddElement(CreateCauseElement(kCauseInvalidElementContents));
-  message->AddElement(release.TakeAsElement());
-  return message;
+  return MakeReleaseComplete(call, kCauseInvalidElementContents, "undefinedReason");
 }
 
 Q931MessagePtr BuildKeypadInformation(const CallAdmissionRecord& call, char key) {

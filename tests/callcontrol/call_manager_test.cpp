@@ -1,3 +1,6 @@
+#include <memory>
+#include <vector>
+
 #include "callcontrol/protocol_ils_call.h"
 #include "core/format.h"
 #include "h323/call_admission_record.h"
@@ -88,6 +91,27 @@ TEST_F(CallManagerTest, CallersBeyondTheLimitHearThatThePhoneIsBusy) {
       loop.RunUntil([this] { return Phone()->GetCallIds().size() < CProtocolPhone::kMaxCalls; }));
   EXPECT_THAT(sip.Tell(invite(CProtocolPhone::kMaxCalls + 1)), testing::StartsWith("100"));
   EXPECT_EQ(Phone().incoming.size(), CProtocolPhone::kMaxCalls + 1);
+}
+
+// A connection counts as a call from its caller's SETUP: callers that connect and say nothing
+// cannot keep the others out until their set-up time runs out.
+TEST_F(CallManagerTest, SilentConnectionsTakeNoPlaceAmongTheCalls) {
+  Start();
+  std::vector<std::unique_ptr<test::ScriptedPeer>> silent;
+  for (size_t i = 0; i < CProtocolPhone::kMaxCalls; ++i) {
+    silent.push_back(std::make_unique<test::ScriptedPeer>());
+    silent.back()->signalling.Connect({INADDR_LOOPBACK, CProtocolPhone::kDefaultSignallingPort});
+  }
+  ASSERT_TRUE(
+      loop.RunUntil([this] { return Phone()->GetCallIds().size() == CProtocolPhone::kMaxCalls; }));
+
+  test::ScriptedSIPPeer sip(loop);
+  EXPECT_THAT(sip.Tell(test::PeerRequest("INVITE")), testing::StartsWith("100"));
+  test::ScriptedPeer h323;
+  h323.signalling.Connect({INADDR_LOOPBACK, CProtocolPhone::kDefaultSignallingPort});
+  h323.Say("fast.01.SETUP");
+  EXPECT_TRUE(h323.ExpectQ931(kQ931Alerting));
+  EXPECT_EQ(Phone().incoming.size(), 2);
 }
 
 struct DirectoryCallTest : CallManagerTest {

@@ -13,6 +13,7 @@
 #include "media/wave_out_device.h"
 #include "tests/sound/hand_clocked_sound.h"
 #include "tests/sound/rtp_peer.h"
+#include "tests/support/manual_loop.h"
 #include "tests/support/wait.h"
 
 namespace velafon::test {
@@ -117,6 +118,7 @@ class Devices : public testing::Test {
     return Play(1);
   }
 
+  ManualLoop loop_;
   HandClockedSound hardware_;
   std::deque<Caller> callers_;
   Tap tap_;
@@ -153,6 +155,43 @@ TEST_P(EitherFamily, HoldsTheHardwareFromTheFirstStartToTheLastClose) {
   Make(GetParam(), "second");
   Talk();
   EXPECT_EQ(hardware_.GetOpenDevice(kCapture), "");
+}
+
+TEST_P(EitherFamily, OpensOnTheSoundWorkerWhileTheLoopGoesOn) {
+  hardware_.HoldOpens();
+  Listen(120);
+  ASSERT_TRUE(hardware_.AwaitHeldOpen());
+  bool fired = false;
+  loop_.SetTimer(20, [&] { fired = true; });
+  loop_.Advance(20);
+  EXPECT_TRUE(fired);
+  bool answered = false;
+  std::jthread([&] { loop_.Post([&] { answered = true; }); }).join();
+  loop_.RunPending();
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(speaker_->PlayTone('1')) << "The device runs while its hardware opens";
+
+  hardware_.ReleaseOpens();
+  EXPECT_NE(hardware_.GetOpeningThread(), std::this_thread::get_id());
+  loop_.RunPending();
+  EXPECT_TRUE(speaker_->IsStarted());
+  Play(6);
+  EXPECT_THAT(Play(1), Each(120));
+}
+
+TEST_P(EitherFamily, AStreamClosedWhileItsDeviceOpensLeavesNothingOpen) {
+  hardware_.HoldOpens();
+  const auto call = Listen(120);
+  ASSERT_TRUE(hardware_.AwaitHeldOpen());
+  call->Close();
+  EXPECT_FALSE(speaker_->IsStarted());
+  hardware_.ReleaseOpens();
+  EXPECT_FALSE(hardware_.GetOpenDevice(kPlayback));
+  loop_.Settle();
+  EXPECT_FALSE(speaker_->IsStarted());
+
+  Listen(-120);
+  EXPECT_THAT(PlayNextMix(), Each(-120));
 }
 
 TEST_P(EitherFamily, AStageMayOutliveItsDevice) {
@@ -249,7 +288,9 @@ TEST_P(EitherFamily, AMissingDeviceIsTriedAgainByTheNextStart) {
   hardware_.SetDeviceNames(kPlayback, {});
   const auto call = Listen(120);
   EXPECT_TRUE(call->IsStarted());
-  EXPECT_FALSE(speaker_->IsStarted());
+  EXPECT_TRUE(loop_.RunUntil([this] { return !speaker_->IsStarted(); }))
+      << "The device hears on its loop that it did not open";
+  EXPECT_TRUE(call->IsStarted());
 
   hardware_.SetDeviceNames(kPlayback, {"Headset"});
   call->Start();

@@ -7,6 +7,7 @@
 #include "tests/sound/running_engine.h"
 #include "tests/sound/sound_room.h"
 #include "tests/support/capture.h"
+#include "tests/support/manual_loop.h"
 #include "tests/support/ports.h"
 
 namespace velafon::test {
@@ -37,6 +38,7 @@ class RealSound : public testing::TestWithParam<bool> {
     return WaitUntil([&] { return peer_.GetPackets().size() > before; });
   }
 
+  ManualLoop loop_;
   SoundRoom room_;
   RunningEngine engine_;
   RtpPeer peer_;
@@ -116,7 +118,9 @@ TEST_P(RealSound, ACallOutlivesItsDevicesAndTheNextFindsThemAgain) {
   engine_->ReleaseCallSession(1);
 
   engine_.StartCall(2, peer_.GetAddress(), ALaw());
-  EXPECT_FALSE(engine_->GetCaptureDevice()->IsStarted() || engine_->SendDTMFTone('1'));
+  // The device runs until its loop hears that the hardware would not open.
+  EXPECT_TRUE(loop_.RunUntil([this] { return !engine_->GetCaptureDevice()->IsStarted(); }));
+  EXPECT_FALSE(engine_->SendDTMFTone('1'));
   engine_->ReleaseCallSession(2);
 
   SoundRoom newRoom;

@@ -173,6 +173,27 @@ TEST_F(RTPStream, OnlyThePeersHostIsHeard) {
   EXPECT_EQ(receiver->GetStrayCount(), 2U);
 }
 
+// A new offer that moves the peer to another host is heard there, and its old host no longer.
+TEST_F(RTPStream, APeerThatMovesIsHeardOnlyAtItsNewHost) {
+  const auto receiver = MakeRef<CRTPReceiver>();
+  Connect<CWaveOutDecoderStream>(*receiver);
+  RtpPeer moved({0x7F000002, 0});
+  pair_->SetRemoteAddress(moved.GetAddress());
+  pair_->SetRemoteControlAddress({moved.GetAddress().address, moved.GetAddress().port + 1});
+  peer_.Send(RTPHeader{.payloadType = 8, .sequence = 1}.MakePacket(Bytes(1, 9)),
+             receiver->GetLocalAddress());
+  moved.Send(RTPHeader{.payloadType = 8, .sequence = 2}.MakePacket(Bytes(1, 1)),
+             receiver->GetLocalAddress());
+
+  CSampleBuffer collected;
+  ASSERT_TRUE(WaitUntil([&] {
+    receiver->ReceivePayload(collected);
+    return collected.GetData().size() == 1;
+  }));
+  EXPECT_THAT(ToBytes(collected.GetData()), ElementsAre(1));
+  EXPECT_EQ(receiver->GetStrayCount(), 1U);
+}
+
 TEST_F(RTPStream, NothingIsSentToTheAddressOfAHeldCall) {
   pair_->SetRemoteAddress({INADDR_ANY, peer_.GetAddress().port});
   EXPECT_FALSE(pair_->Send(RTPHeader().MakePacket({})));

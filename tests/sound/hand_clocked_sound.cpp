@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/manual_loop.h"
+
 namespace velafon::test {
 
 class HandClockedSound::Stream final : public SoundStream {
@@ -28,23 +30,48 @@ void HandClockedSound::SetDeviceNames(SoundDirection direction, std::vector<std:
 }
 
 std::optional<std::string> HandClockedSound::GetOpenDevice(SoundDirection direction) {
-  AwaitClosedSoundStreams();
+  AwaitSoundWorker();
   const std::scoped_lock lock(mutex_);
   return sides_[direction].openName;
 }
 
+std::thread::id HandClockedSound::GetOpeningThread() {
+  AwaitSoundWorker();
+  const std::scoped_lock lock(mutex_);
+  return openingThread_;
+}
+
+void HandClockedSound::HoldOpens() {
+  const std::scoped_lock lock(mutex_);
+  holdOpens_ = true;
+}
+
+void HandClockedSound::ReleaseOpens() {
+  const std::scoped_lock lock(mutex_);
+  holdOpens_ = false;
+  openChanged_.notify_all();
+}
+
+bool HandClockedSound::AwaitHeldOpen() {
+  std::unique_lock lock(mutex_);
+  return openChanged_.wait_for(lock, std::chrono::milliseconds(kPatienceMs),
+                               [this] { return openHeld_; });
+}
+
 std::thread::id HandClockedSound::GetClosingThread() {
-  AwaitClosedSoundStreams();
+  AwaitSoundWorker();
   const std::scoped_lock lock(mutex_);
   return closingThread_;
 }
 
 void HandClockedSound::Record(SampleView samples) {
+  AwaitSoundWorker();
   Bytes pcm = ToPcm(samples);
   Transfer(SoundDirection::kCapture, pcm);
 }
 
 Samples HandClockedSound::Play(size_t count) {
+  AwaitSoundWorker();
   Bytes pcm = ToPcm(Samples(count));
   Transfer(SoundDirection::kPlayback, pcm);
   return FromPcm(pcm);
@@ -59,7 +86,12 @@ std::unique_ptr<SoundStream> HandClockedSound::Open(SoundDirection direction,
                                                     const std::string& name,
                                                     const WaveFormat& /*format*/,
                                                     SoundCallback callback) {
-  const std::scoped_lock lock(mutex_);
+  std::unique_lock lock(mutex_);
+  openingThread_ = std::this_thread::get_id();
+  openHeld_ = holdOpens_;
+  openChanged_.notify_all();
+  openChanged_.wait(lock, [this] { return !holdOpens_; });
+  openHeld_ = false;
   Side& side = sides_[direction];
   if (side.names.empty()) {
     return nullptr;

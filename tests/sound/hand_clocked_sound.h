@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -14,7 +15,10 @@ namespace velafon::test {
 class HandClockedSound final : public SoundSystem {
  public:
   HandClockedSound() { SetSoundSystem(this); }
-  ~HandClockedSound() override { SetSoundSystem(nullptr); }
+  ~HandClockedSound() override {
+    ReleaseOpens();
+    SetSoundSystem(nullptr);
+  }
 
   /// At first there are "First" and "Second" in each direction. With none, opening fails.
   void SetDeviceNames(SoundDirection direction, std::vector<std::string> names);
@@ -22,10 +26,17 @@ class HandClockedSound final : public SoundSystem {
   /// The name under which the device was opened, empty for the default; none while it is closed.
   /// Waits for the closes that were handed over.
   std::optional<std::string> GetOpenDevice(SoundDirection direction);
-  /// The thread on which a device was last closed.
+  /// The threads on which a device was last opened and closed.
+  std::thread::id GetOpeningThread();
   std::thread::id GetClosingThread();
 
-  /// Lets the microphone hear these samples.
+  /// Makes opening wait, as a sound server does that is slow or stopped, until `ReleaseOpens`.
+  void HoldOpens();
+  void ReleaseOpens();
+  /// Waits until an open is held.
+  bool AwaitHeldOpen();
+
+  /// Lets the microphone hear these samples, once the devices asked for are open.
   void Record(SampleView samples);
   /// Lets the speaker play that many samples, and gives them.
   Samples Play(size_t count);
@@ -46,7 +57,11 @@ class HandClockedSound final : public SoundSystem {
   void Transfer(SoundDirection direction, Bytes& pcm);
 
   std::mutex mutex_;
+  std::condition_variable openChanged_;
   std::map<SoundDirection, Side> sides_;
+  bool holdOpens_ = false;
+  bool openHeld_ = false;
+  std::thread::id openingThread_;
   std::thread::id closingThread_;
 };
 

@@ -52,7 +52,7 @@ size_t CountOpenDescriptors(pid_t process) {
   // sound devices that are given back are closed a moment later.
   if (process == 0) {
     GetInterfaceAddresses();
-    AwaitClosedSoundStreams();
+    AwaitSoundWorker();
   }
   std::error_code error;
   const std::filesystem::directory_iterator entries(ProcessFolder(process) + "/fd", error);

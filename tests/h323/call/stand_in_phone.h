@@ -36,7 +36,7 @@ class StandInPhone : public Protocol, public IH323Host {
   ASN1ValuePtr BuildEndpointType() const override;
   ProtocolId DialGatewayHunting(std::string_view number, Ref<IGatewaySequence> sequence) override;
   bool IsClosing() const override { return closing; }
-  bool HasRoomForCall(ProtocolId /*callId*/) const override { return true; }
+  bool HasRoomForCall() const override { return true; }
 
   bool answersAtOnce = false;
   bool registered = false;

@@ -54,7 +54,7 @@ class NotingCall : public Protocol, public ICallSignallingUser {
     return Note(Format("reason %lu: %s", reason, details));
   }
   bool Hangup() override { return Note("hang up"); }
-  bool HasRoomForCall() const override { return room; }
+  bool TakeOfferedCall() override { return room; }
   void OnCallSignallingConnected() override { Note("connected"); }
   void OnCallSignallingDisconnected(int error) override { Note(Format("disconnected %d", error)); }
 

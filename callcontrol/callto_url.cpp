@@ -137,24 +137,21 @@ std::string CCallToURL::GetDialString(const CallToDefaults& defaults) {
   return Is("type", "dialstring") ? address_ : "H323:IP:" + address_;
 }
 
-// The gateway is looked at first, as it decides what is dialled. One that names its port has it
-// put in the dial string's last field, where the port of a gateway belongs.
+// The gateway is looked at first, as it decides what is dialled. A gateway that is not one field
+// (such as "gw:1730") is refused at its attribute: joined as it stands it would shift the number
+// into the gateway's port field.
 std::string CCallToURL::GetPhoneDialString(const CallToDefaults& defaults) {
   const CCallToAttribute* attribute = FindAttribute("gateway");
   const bool viaGatekeeper = !attribute && defaults.useGatekeeper;
-  const std::string_view gateway = attribute ? attribute->value : defaults.gateway;
-  const size_t colon = gateway.find(':');
-  const std::string_view host = gateway.substr(0, colon);
-  const std::string_view port = colon == std::string_view::npos ? "" : gateway.substr(colon);
-  if (!viaGatekeeper &&
-      (!IsDialStringField(host) || (!port.empty() && !IsDialStringField(port.substr(1))))) {
+  const std::string& gateway = attribute ? attribute->value : defaults.gateway;
+  if (!viaGatekeeper && !IsDialStringField(gateway)) {
     Fail(kNoGateway, attribute ? std::optional(attribute->position) : std::nullopt);
   } else if (!IsDialStringField(address_)) {
     Fail(kAddressExpected, 0);
   } else if (viaGatekeeper) {
     return "H323:GK:E164:" + address_;
   } else {
-    return Format("H323:GW:%s:%s%s", host, address_, port);
+    return "H323:GW:" + gateway + ":" + address_;
   }
   return {};
 }

@@ -77,9 +77,10 @@ bool EntityH225CallSignalling::OnNull_SetupIndication(EventPtr& event) {
   const ASN1ValuePtr information = GetUserInformation(*setup);
   CallAdmissionRecord& record = call_.GetAdmissionRecord();
   record.SetCallReference(setup->GetCallReference());
-  // A user-user element that cannot be read as a SETUP's says nothing of a call: none rings.
+  // A user-user element that cannot be read as a SETUP's, or one that the message cuts short,
+  // says nothing of a call: none rings. A SETUP without one is taken as it stands.
   const ASN1View body = GetMessageBody(information)["setup"];
-  if (!body && setup->FindElement(kUserUserElement)) {
+  if (!body && (setup->FindElement(kUserUserElement) || setup->IsCutShort())) {
     Request(Q931_RELEASE_REQUEST, BuildUnreadableSetupRelease(record));
     call_.SetEndReasonCode(H323CallEndReason::kIncomingSetupFailed, kNoSetupDetails);
     CloseSignalling();

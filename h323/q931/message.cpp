@@ -56,6 +56,7 @@ Q931MessagePtr Q931Message::DecodeCallControl(ByteView octets) {
   while (std::optional<Q931InformationElement> element = Q931InformationElement::Decode(rest)) {
     message->AddElement(std::move(*element));
   }
+  message->cutShort_ = !rest.empty();
   return message;
 }
 

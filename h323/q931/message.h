@@ -42,6 +42,8 @@ class Q931Message : public Event {
   uint8_t GetMessageType() const { return static_cast<uint8_t>(GetCode()); }
 
   const std::vector<Q931InformationElement>& GetElements() const { return elements_; }
+  /// The received octets ended inside an element, which is not among the elements.
+  bool IsCutShort() const { return cutShort_; }
   /// The first element with that identifier, or null.
   const Q931InformationElement* FindElement(uint8_t identifier) const;
   void AddElement(Q931InformationElement element) { elements_.push_back(std::move(element)); }
@@ -58,6 +60,7 @@ class Q931Message : public Event {
   uint8_t callReferenceLength_ = 2;
   uint32_t callReference_;
   std::vector<Q931InformationElement> elements_;
+  bool cutShort_ = false;
 };
 
 using Q931MessagePtr = std::unique_ptr<Q931Message>;

@@ -55,11 +55,10 @@ TEST(CallToURL, GivesItsDialStringOrItsErrorAndPosition) {
       {"555+type=phone+gateway=", "33@15"},
       {"x+existingcalls=all", "50@2"},
 
-      // A colon would move the fields that follow it. A gateway's port has a field of its own.
+      // A colon would move the fields that follow it. Without a gateway, that is said first.
       {"555:1721+type=phone+gateway=gw", "4@0"},
       {"555:1+type=phone", "33"},
-      {"555+type=phone+gateway=gw2:1730", "H323:GW:gw2:555:1730"},
-      {"1720+type=phone+gateway=gw:900:1", "33@16"},
+      {"555+type=phone+gateway=gw2:1730", "33@15"},
       {"1720+type=phone+gateway=:900", "33@16"},
       {"ils/ann:other+type=directory", "18"},
   };

@@ -1,7 +1,10 @@
 #include "tests/directory/support/scripted_ldap_server.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
+
+#include <gtest/gtest.h>
 
 #include "asn1/coding.h"
 #include "core/bin_data_event.h"
@@ -12,6 +15,17 @@
 #include "directory/ldap/ldap_request.h"
 
 namespace velafon::test {
+namespace {
+
+/// A script that asks for a message that cannot be sent, such as an answer to an unbind, fails
+/// its test rather than the process.
+Bytes Encode(const ASN1Builder& message) {
+  std::optional<Bytes> octets = EncodeBer(message.View());
+  EXPECT_TRUE(octets) << "The script asks for a message that cannot be encoded";
+  return std::move(octets).value_or(Bytes());
+}
+
+}  // namespace
 
 ScriptedLDAPServer::ScriptedLDAPServer(ProtocolDriver& driver, uint16_t port, Script script)
     : Protocol("Scripted LDAP server"),
@@ -56,7 +70,7 @@ Bytes ScriptedLDAPServer::Result(uint32_t messageId, std::string_view response,
   result["resultCode"] = resultCode;
   result["matchedDN"] = "";
   result["errorMessage"] = "";
-  return *EncodeBer(message.View());
+  return Encode(message);
 }
 
 Bytes ScriptedLDAPServer::Entry(uint32_t messageId, std::string_view email,
@@ -73,7 +87,7 @@ Bytes ScriptedLDAPServer::Entry(uint32_t messageId, std::string_view email,
   if (!address.empty()) {
     ILSAttribute("sipaddress", {address}).WriteToLDAP(entry["attributes"].Append());
   }
-  return *EncodeBer(message.View());
+  return Encode(message);
 }
 
 }  // namespace velafon::test

@@ -54,7 +54,9 @@ TEST_F(H323SetupTest, ASetupWhoseH225PartCannotBeReadRingsNothing) {
   Bytes cutShort(whole.begin(), whole.end() - 10);
   cutShort[element + 1] = static_cast<uint8_t>((length - 10) >> 8);
   cutShort[element + 2] = static_cast<uint8_t>(length - 10);
-  for (const Bytes& setup : {garbage, cutShort}) {
+  // The element's length runs past the end of the message.
+  const Bytes runsPast(whole.begin(), whole.end() - 10);
+  for (const Bytes& setup : {garbage, cutShort, runsPast}) {
     Reach(CallState::kNull);
     peer->signalling.Send(setup);
     EXPECT_EQ(GetCause(*peer->ExpectQ931(kQ931ReleaseComplete)).GetValue(),

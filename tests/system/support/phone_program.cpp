@@ -1,6 +1,7 @@
 #include "tests/system/support/phone_program.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -20,6 +21,7 @@ constexpr const char* kFolderVariables[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", 
 /// Looking costs the program time, so it is not done without pause.
 constexpr std::chrono::milliseconds kLookInterval(15);
 constexpr std::chrono::milliseconds kPointerPatience(300);
+constexpr std::chrono::milliseconds kRetypeAfter(2000);
 /// Around a window, for its frame.
 constexpr QMargins kFrame(1, 20, 1, 1);
 
@@ -252,8 +254,23 @@ void PhoneProgram::Drag(const Target& target, QPoint offset, QPoint distance) {
 void PhoneProgram::Type(const Target& target, const std::string& text) {
   Click(target);
   EXPECT_TRUE(Await(target, [&] { return Find(target).focused; }));
-  desktop_.Input({"key", "ctrl+a", "BackSpace", "type", "--delay", "1", "--", text});
-  EXPECT_TRUE(Shows({.id = target.id, .text = text, .window = target.window}));
+  const auto typeOnce = [&] {
+    desktop_.Input({"key", "ctrl+a", "BackSpace", "type", "--delay", "1", "--", text});
+    return std::chrono::steady_clock::now();
+  };
+  // Under load, a box's completion from its history can still be at work on one key while the
+  // next arrives, and leave a mixed text: the whole text is then typed again.
+  const Target typed{.id = target.id, .text = text, .window = target.window};
+  auto typedAt = typeOnce();
+  EXPECT_TRUE(Await(typed, [&] {
+    if (!FindAll(typed).empty()) {
+      return true;
+    }
+    if (std::chrono::steady_clock::now() - typedAt > kRetypeAfter) {
+      typedAt = typeOnce();
+    }
+    return false;
+  }));
 }
 
 void PhoneProgram::Key(const Target& target, const std::string& key) {

@@ -88,12 +88,12 @@ bool EntityQ931CallControl::IsOfThisCall(const Q931Message& message) const {
   if (callReference_) {
     return message.GetCallReferenceLength() == 2 && message.GetCallReference() == *callReference_;
   }
-  // Only a SETUP can begin a call: with a reference of the caller's choice, which is neither the
-  // global one nor the dummy one of length 0.
-  return message.GetMessageType() != kQ931Setup ||
-         (message.GetCallReferenceLength() == 2 &&
-          (message.GetCallReference() & kCallReferenceMask) != 0 &&
-          (message.GetCallReference() & kCallReferenceFlag) == 0);
+  // Before a call, no message but a SETUP is of it (Q.931 clause 5.8.3.2). A SETUP begins the call
+  // with a reference of the caller's choice, which is neither the global one nor the dummy one of
+  // length 0.
+  return message.GetMessageType() == kQ931Setup && message.GetCallReferenceLength() == 2 &&
+         (message.GetCallReference() & kCallReferenceMask) != 0 &&
+         (message.GetCallReference() & kCallReferenceFlag) == 0;
 }
 
 void EntityQ931CallControl::OnForeignMessage(const Q931Message& message) {
@@ -154,6 +154,12 @@ bool EntityQ931CallControl::OnNull_SetupWaitExpiry(EventPtr& /*event*/) {
 }
 
 bool EntityQ931CallControl::OnCallInitiated_CallProceeding(EventPtr& event) {
+  // A repeated one is passed on, but T310 runs from the first: otherwise a peer could keep the
+  // call proceeding for good.
+  if (callState_ == kCallStateOutgoingProceeding) {
+    PassUp(Q931_PROCEEDING_INDICATION, event);
+    return true;
+  }
   // The same messages may follow as before, so only a STATUS shows the difference.
   callState_ = kCallStateOutgoingProceeding;
   IndicateMessage(Q931_PROCEEDING_INDICATION, event);
@@ -262,6 +268,10 @@ void EntityQ931CallControl::IndicateMessage(Q931PrimitiveCode code, EventPtr& me
   t303_.Stop();
   t310_.Stop();
   t301_.Stop();
+  PassUp(code, message);
+}
+
+void EntityQ931CallControl::PassUp(Q931PrimitiveCode code, EventPtr& message) {
   GetProtocol().SendUp(std::make_unique<Q931Primitive>(code, TakeAs<Q931Message>(message)));
 }
 

@@ -58,6 +58,8 @@ class EntityQ931CallControl : public Entity {
   void Indicate(Q931PrimitiveCode code);
   /// Whatever is received from the peer also ends the wait for an answer.
   void IndicateMessage(Q931PrimitiveCode code, EventPtr& message);
+  /// Indicates the message and leaves the timers as they are.
+  void PassUp(Q931PrimitiveCode code, EventPtr& message);
   void IndicateTransportFailure(int error);
 
   uint32_t t303BeforeConnection_;

@@ -342,6 +342,19 @@ TEST_F(CallSignalling, ACalledPartyThatProceedsOrRingsButNeverAnswersIsGivenUp) 
     EXPECT_EQ(Q931Message::Decode(TakeSent().back())->GetMessageType(), kQ931ReleaseComplete);
     NewCall();
   }
+
+  // A CALL PROCEEDING again does not put the limit off.
+  Dial();
+  Connect();
+  ReceiveRecorded("slow.02.CALL_PROCEEDING");
+  loop.Advance(20000);
+  ReceiveRecorded("slow.02.CALL_PROCEEDING");
+  TakeNotes();
+  loop.Advance(9999);
+  EXPECT_THAT(TakeNotes(), IsEmpty());
+  loop.Advance(1);
+  EXPECT_THAT(TakeNotes(),
+              ElementsAre(StartsWith("reason 2: Other party is proceeding"), "no answer"));
 }
 
 TEST_F(CallSignalling, MessagesOfAnotherCallAreIgnoredOrClearedAndAGlobalSetupIsRefused) {
@@ -349,6 +362,10 @@ TEST_F(CallSignalling, MessagesOfAnotherCallAreIgnoredOrClearedAndAGlobalSetupIs
     Receive(Q931Message(kQ931Setup, reference, length).Encode());
   }
   Receive(Q931Message(kQ931Setup, 0x9000).Encode());
+  // Before any SETUP, no reference is this call's.
+  for (const Q931MessageType type : {kQ931ReleaseComplete, kQ931Status, kQ931Connect}) {
+    Receive(Q931Message(type, 0x0123).Encode());
+  }
   EXPECT_THAT(TakeNotes(), IsEmpty());
   ReceiveBare(kQ931Setup);
   EXPECT_THAT(TakeNotes(), ElementsAre("incoming: SETUP"));
@@ -380,6 +397,7 @@ TEST_F(CallSignalling, MessagesOfAnotherCallAreIgnoredOrClearedAndAGlobalSetupIs
     lines.push_back(Join(row, "|"));
   }
   EXPECT_THAT(lines, ElementsAre("0x5a|2|0000|1|81|", "0x5a|0|||81|", "0x5a|1|01|1|81|",
+                                 "0x5a|2|0123|1|81|",
                                  Format("0x5a|2|%04x|0|81|", other & kCallReferenceMask),
                                  Format("0x5a|2|%04x|0|81|", other & kCallReferenceMask),
                                  Format("0x7d|2|%04x|0|30|0x00", other & kCallReferenceMask)));

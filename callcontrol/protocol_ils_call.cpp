@@ -41,16 +41,34 @@ bool ProtocolILSCall::ChooseServer() {
                     "\"ILS DIrectory\" options page";
     return false;
   }
-  if (!server.Resolve()) {
-    LogFailure() << "can't resolve ILS server name " << Green(server.GetHostName());
-    return false;
-  }
   return true;
 }
 
 void ProtocolILSCall::Initialize() {
   CProtocolCall::Initialize();
   if (terminated_) {
+    return;
+  }
+  HostAddressPort& server = parsed_->server;
+  if (server.NeedsLookUp()) {
+    // The call is listed meanwhile; a hang-up drops the answer.
+    serverLookUp_ = std::make_unique<AddressLookUp>(server.GetHostName(),
+                                                    [this](const std::vector<uint32_t>& addresses) {
+                                                      parsed_->server.TakeLookUp(addresses);
+                                                      OnServerLookedUp();
+                                                    });
+    return;
+  }
+  OnServerLookedUp();
+}
+
+void ProtocolILSCall::OnServerLookedUp() {
+  if (terminated_) {
+    return;
+  }
+  if (!parsed_->server.IsResolved()) {
+    LogFailure() << "can't resolve ILS server name " << Green(parsed_->server.GetHostName());
+    Hangup();
     return;
   }
   Log(LogLevel::kInfo, kLogSource, GetId())
@@ -91,6 +109,7 @@ bool ProtocolILSCall::StartLookUp() {
 
 bool ProtocolILSCall::Hangup() {
   if (!std::exchange(terminated_, true)) {
+    serverLookUp_ = nullptr;
     ReleaseILSObject();
     Session().status = "Terminating...";
     NotifyEnded();

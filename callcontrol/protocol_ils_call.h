@@ -8,6 +8,7 @@
 #include "callcontrol/address_string_parser_ils.h"
 #include "core/log.h"
 #include "directory/ils/ils_object.h"
+#include "platform/host_addresses.h"
 
 namespace velafon {
 
@@ -21,7 +22,10 @@ class ProtocolILSCall final : public CProtocolCall,
   ~ProtocolILSCall() override { ReleaseILSObject(); }
 
   void Initialize() override;
-  void OnDetach() override { ReleaseILSObject(); }
+  void OnDetach() override {
+    serverLookUp_ = nullptr;
+    ReleaseILSObject();
+  }
 
   bool Hangup() override;
   bool Accept() override { return true; }
@@ -32,6 +36,8 @@ class ProtocolILSCall final : public CProtocolCall,
  private:
   bool HasServer() const;
   bool ChooseServer();
+  /// Goes on once the server's address is known, or ends the call if it cannot be.
+  void OnServerLookedUp();
   bool StartLookUp();
   void OnILSObjectEvent(const ILSObjectEvent& event, ILSObject& object) override;
   void OnILSOperationEvent(const ILSOperationEvent& event, ILSOperation& operation) override;
@@ -42,6 +48,7 @@ class ProtocolILSCall final : public CProtocolCall,
   LogStream LogFailure() const;
 
   std::unique_ptr<ParsedAddressILS> parsed_;
+  std::unique_ptr<AddressLookUp> serverLookUp_;  // While the server's name is looked up.
   Ref<ILSObject> object_;
   Ref<ILSOperation> operation_;
   bool terminated_ = false;

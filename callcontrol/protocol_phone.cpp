@@ -84,9 +84,14 @@ void CProtocolPhone::LogOnToDirectory() const {
     return;
   }
   directory->SetFromOptions(options);
-  if (!directory->Register(options.ServerAddress, options.ServerPort)) {
-    LogInfo() << Red("ILS Error") << ": failed to log on to directory at " << Green(server) << " ("
-              << PeerText(directory->GetLastErrorText()) << ")";
+  // The directory may fail only once its name is known, when the phone may be gone.
+  const auto failed = [id = GetId(), server, directory] {
+    Log(LogLevel::kInfo, "Phone", id)
+        << Red("ILS Error") << ": failed to log on to directory at " << Green(server) << " ("
+        << PeerText(directory->GetLastErrorText()) << ")";
+  };
+  if (!directory->Register(options.ServerAddress, options.ServerPort, failed)) {
+    failed();
   }
 }
 

@@ -13,14 +13,24 @@ void HostAddressPort::Set(std::string_view host, uint32_t port) {
   hostName_ = host;
   isNumeric_ = numeric.has_value();
   resolved_ = isNumeric_;
+  lookUpFailed_ = false;
 }
 
 bool HostAddressPort::Resolve() {
-  if (!resolved_) {
+  if (NeedsLookUp()) {
     address_.address = ResolveAddress(hostName_);
     resolved_ = address_.address != 0;
   }
   return resolved_;
+}
+
+void HostAddressPort::TakeLookUp(const std::vector<uint32_t>& addresses) {
+  if (resolved_) {
+    return;
+  }
+  address_.address = addresses.empty() ? 0 : addresses.front();
+  resolved_ = !addresses.empty();
+  lookUpFailed_ = addresses.empty();
 }
 
 bool HostAddressPort::ReverseLookup() {

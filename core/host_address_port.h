@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/ip_address_port.h"
 
@@ -19,8 +20,13 @@ class HostAddressPort {
 
   void Set(std::string_view host, uint32_t port);
 
-  /// A failed look-up is tried again by the next call.
+  /// A failed look-up is tried again by the next call, unless it was one given to TakeLookUp.
   bool Resolve();
+  /// True for a name whose address is not known yet and whose look-up has not failed.
+  bool NeedsLookUp() const { return !resolved_ && !lookUpFailed_; }
+  /// Keeps the answer of a look-up made without blocking; none means the name service gave up,
+  /// which is kept too, so that nothing looks the name up again.
+  void TakeLookUp(const std::vector<uint32_t>& addresses);
   /// Finds the name of a numeric host.
   bool ReverseLookup();
 
@@ -30,6 +36,7 @@ class HostAddressPort {
   const std::string& GetHostName();
   uint32_t GetPort() const { return address_.port; }
   bool IsNumeric() const { return isNumeric_; }
+  bool IsResolved() const { return resolved_; }
 
   /// "host : 1720 (192.0.2.7 : 1720)", with as much as is known.
   std::string ToText() const;
@@ -41,6 +48,7 @@ class HostAddressPort {
   std::string hostName_;
   bool isNumeric_ = false;
   bool resolved_ = false;
+  bool lookUpFailed_ = false;
 };
 
 }  // namespace velafon

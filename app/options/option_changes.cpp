@@ -106,10 +106,16 @@ void ApplyDirectoryOptions(const OptionChanges& changes) {
   }
   const Options& options = GetOptions();
   controller->SetFromOptions(options);
-  if (changes.directoryLogOn && !controller->Register(options.ServerAddress, options.ServerPort)) {
-    LogDirectoryFailure() << "log on to directory at "
-                          << Green(Format("%s:%u", options.ServerAddress, options.ServerPort))
-                          << " (" << controller->GetLastErrorText() << ")";
+  if (!changes.directoryLogOn) {
+    return;
+  }
+  const auto failed = [controller,
+                       server = Format("%s:%u", options.ServerAddress, options.ServerPort)] {
+    LogDirectoryFailure() << "log on to directory at " << Green(server) << " ("
+                          << controller->GetLastErrorText() << ")";
+  };
+  if (!controller->Register(options.ServerAddress, options.ServerPort, failed)) {
+    failed();
   }
 }
 

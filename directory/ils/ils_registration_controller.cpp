@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/format.h"
-#include "core/host_name.h"
+#include "core/ip_address_port.h"
 #include "core/local_address.h"
 #include "directory/ils/ils_entry.h"
 #include "directory/ils/ils_person.h"
@@ -51,16 +51,34 @@ void ILSRegistrationController::SetFromOptions(const Options& options) {
   person_ = DescribeUser(options);
 }
 
-bool ILSRegistrationController::Register(std::string_view host, uint32_t port) {
-  const uint32_t address = ResolveAddress(host);
-  if (address == 0) {
-    return Fail(kInvalidServerAddress,
-                Format("operation Register, failed to resolve address %s", host));
+bool ILSRegistrationController::Register(std::string_view host, uint32_t port,
+                                         std::function<void()> failed) {
+  if (host.empty()) {
+    return FailToResolve(host);
   }
-  return Register(IPAddressPort{address, port});
+  if (const std::optional<uint32_t> address = ParseDottedQuad(host)) {
+    return Register(IPAddressPort{*address, port});
+  }
+  serverLookUp_ = std::make_unique<AddressLookUp>(
+      std::string(host), [this, name = std::string(host), port,
+                          failed = std::move(failed)](const std::vector<uint32_t>& addresses) {
+        const bool registering = addresses.empty()
+                                     ? FailToResolve(name)
+                                     : Register(IPAddressPort{addresses.front(), port});
+        if (!registering && failed) {
+          failed();
+        }
+      });
+  return true;
+}
+
+bool ILSRegistrationController::FailToResolve(std::string_view host) {
+  return Fail(kInvalidServerAddress,
+              Format("operation Register, failed to resolve address %s", host));
 }
 
 bool ILSRegistrationController::Register(IPAddressPort server) {
+  serverLookUp_ = nullptr;
   server.port = LDAPPortOrDefault(server.port);
   if (state_ == kClosed) {
     return Fail(kInvalidState, "operation Register, in state Closed");
@@ -103,6 +121,7 @@ bool ILSRegistrationController::StartRegistration(IPAddressPort server) {
 }
 
 bool ILSRegistrationController::Unregister() {
+  serverLookUp_ = nullptr;
   if (state_ == kClosed) {
     return Fail(kInvalidState, "operation Unregister in state Closed");
   }
@@ -120,6 +139,7 @@ bool ILSRegistrationController::Unregister() {
 }
 
 void ILSRegistrationController::Close() {
+  serverLookUp_ = nullptr;
   if (ILSClient* client = std::exchange(client_, nullptr)) {
     ReleaseObject();
     client->RemoveListener(this);

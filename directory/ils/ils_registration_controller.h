@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -9,6 +11,7 @@
 #include "core/options.h"
 #include "core/subsystem_registry.h"
 #include "directory/ils/ils_client.h"
+#include "platform/host_addresses.h"
 
 namespace velafon {
 
@@ -73,7 +76,9 @@ class ILSRegistrationController : public LastError,
 
   /// Leaves the present server first. Port 0 is the standard port.
   bool Register(IPAddressPort server);
-  bool Register(std::string_view host, uint32_t port);
+  /// A server's name is looked up without waiting for the name service, and registration follows
+  /// the answer; `failed` is called, with the last error set, if it cannot go ahead then.
+  bool Register(std::string_view host, uint32_t port, std::function<void()> failed = {});
   bool Unregister();
   void Close();
 
@@ -88,6 +93,7 @@ class ILSRegistrationController : public LastError,
   }
 
  private:
+  bool FailToResolve(std::string_view host);
   bool StartRegistration(IPAddressPort server);
   void ReleaseObject();
   void OnILSClientEvent(ILSClientEvent event, ILSClient& client, ILSObject* object) override;
@@ -100,6 +106,7 @@ class ILSRegistrationController : public LastError,
   ILSRegistrationState state_ = ILSRegistrationState::kNotRegistered;
   ILSAttributeList person_;
   Ref<ILSObject> object_;
+  std::unique_ptr<AddressLookUp> serverLookUp_;  // While a server's name is looked up.
   IPAddressPort currentServer_;
   IPAddressPort pendingServer_;
   ListenerList<ILSRegistrationControllerListener> listeners_;

@@ -30,39 +30,32 @@ std::string DescribeGatekeeperAccount() {
 
 void ProtocolH323Call::PlaceCall() {
   if (auto* ip = dynamic_cast<ParsedAddressH323IP*>(parsedAddress_.get())) {
-    if (ResolveHost(ip->host, "host")) {
+    ResolveHost(ip->host, "host", [this, ip] {
       LogLine() << "Outgoing call to " << Green(ip->host.ToText());
       ConnectCallSignalling(ip->host.GetAddress());
-    }
+    });
   } else if (auto* gw = dynamic_cast<ParsedAddressH323GW*>(parsedAddress_.get())) {
-    if (ResolveHost(gw->gateway, "gateway host")) {
+    ResolveHost(gw->gateway, "gateway host", [this, gw] {
       LogLine() << "Outgoing call to " << DescribeNumber(gw->number) << " using gateway at "
                 << Green(gw->gateway.ToText());
       ConnectCallSignalling(gw->gateway.GetAddress());
-    }
-  } else {
-    PlaceGatekeeperCall();
-  }
-}
-
-void ProtocolH323Call::PlaceGatekeeperCall() {
-  std::string party;
-  if (auto* ip = dynamic_cast<ParsedAddressH323GKIP*>(parsedAddress_.get())) {
-    if (!ResolveHost(ip->host, "gatekeeper host")) {
-      return;
-    }
-    party = Green(ip->host.ToText());
+    });
+  } else if (auto* gk = dynamic_cast<ParsedAddressH323GKIP*>(parsedAddress_.get())) {
+    ResolveHost(gk->host, "gatekeeper host",
+                [this, gk] { PlaceGatekeeperCall(Green(gk->host.ToText())); });
   } else if (const auto* e164 = dynamic_cast<ParsedAddressH323GKE164*>(parsedAddress_.get())) {
-    party = DescribeNumber(e164->number);
+    PlaceGatekeeperCall(DescribeNumber(e164->number));
   } else if (const auto* alias = dynamic_cast<ParsedAddressH323GKH323ID*>(parsedAddress_.get())) {
-    party = "alias \"" + Green(alias->name) + "\"";
+    PlaceGatekeeperCall("alias \"" + Green(alias->name) + "\"");
   } else {
     LogLine(LogLevel::kError) << Red("Failed") << ": unknown H.323 address string "
                               << Green(GetAddressString());
     EndCall(H323CallEndReason::kCallFailed,
             Format("Unknown H.323 address string \"%s\"", GetAddressString()));
-    return;
   }
+}
+
+void ProtocolH323Call::PlaceGatekeeperCall(const std::string& party) {
   LogLine() << "Outgoing call to " << party << DescribeGatekeeperAccount();
   if (!RequestAdmission()) {
     LogLine() << Red("Failed") << " to get gatekeeper's admission for outgoing call"
@@ -72,15 +65,34 @@ void ProtocolH323Call::PlaceGatekeeperCall() {
   }
 }
 
-bool ProtocolH323Call::ResolveHost(HostAddressPort& host, std::string_view role) {
-  if (host.Resolve()) {
-    return true;
+// The call stays in its first state meanwhile, so that a hang-up ends it as before; ending it
+// drops the answer.
+void ProtocolH323Call::ResolveHost(HostAddressPort& host, std::string_view role,
+                                   std::function<void()> then) {
+  if (!host.NeedsLookUp()) {
+    OnHostLookedUp(host, role, then);
+    return;
+  }
+  hostLookUp_ = std::make_unique<AddressLookUp>(
+      host.GetHostName(),
+      [this, &host, role, then = std::move(then)](const std::vector<uint32_t>& addresses) {
+        host.TakeLookUp(addresses);
+        if (!IsEnding()) {
+          OnHostLookedUp(host, role, then);
+        }
+      });
+}
+
+void ProtocolH323Call::OnHostLookedUp(HostAddressPort& host, std::string_view role,
+                                      const std::function<void()>& then) {
+  if (host.IsResolved()) {
+    then();
+    return;
   }
   LogLine(LogLevel::kError) << Red("Failed") << " to resolve " << role << " name "
                             << Green(host.GetHostName());
   EndCall(H323CallEndReason::kCallFailed,
           Format("Failed to resolve %s name \"%s\" to IP address", role, host.GetHostName()));
-  return false;
 }
 
 void ProtocolH323Call::ConnectCallSignalling(IPAddressPort destination) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "h323/q931/call_signalling_user.h"
 #include "h323/q931/primitive.h"
 #include "h323/timer_holder.h"
+#include "platform/host_addresses.h"
 
 namespace velafon {
 
@@ -119,8 +121,13 @@ class ProtocolH323Call final : public CProtocolCall,
 
   // outgoing_setup.cpp
   void PlaceCall();
-  void PlaceGatekeeperCall();
-  bool ResolveHost(HostAddressPort& host, std::string_view role);
+  /// `party` is the called party as the log names it.
+  void PlaceGatekeeperCall(const std::string& party);
+  /// Goes on with `then` once the host's address is known, without waiting for the name service;
+  /// ends the call if the name cannot be resolved.
+  void ResolveHost(HostAddressPort& host, std::string_view role, std::function<void()> then);
+  void OnHostLookedUp(HostAddressPort& host, std::string_view role,
+                      const std::function<void()>& then);
   void ConnectCallSignalling(IPAddressPort destination);
   SetupDestination GetSetupDestination() const override;
   void OnCallDelivered(const Q931Message& alerting);
@@ -202,6 +209,7 @@ class ProtocolH323Call final : public CProtocolCall,
 
   std::unique_ptr<ProtocolTCP> acceptedConnection_;  // Until the call has a driver.
   std::unique_ptr<CallSignallingStack> signalling_;
+  std::unique_ptr<AddressLookUp> hostLookUp_;  // While the destination's name is looked up.
   IPAddressPort destination_;
   bool connected_ = false;  // CONNECT has been sent or received.
   bool offered_ = false;    // The caller's SETUP has been taken.

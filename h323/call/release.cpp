@@ -140,6 +140,7 @@ void ProtocolH323Call::ContinueHunting() {
 }
 
 void ProtocolH323Call::Cleanup() {
+  hostLookUp_ = nullptr;
   controlChannelWait_.Drop();
   CloseAudio();
   controlChannel_ = nullptr;

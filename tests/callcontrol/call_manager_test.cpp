@@ -13,6 +13,7 @@
 #include "tests/h323/call/scripted_peer.h"
 #include "tests/h323/ras/support/scripted_gatekeeper.h"
 #include "tests/sip/support/scripted_sip_peer.h"
+#include "tests/support/name_server.h"
 
 namespace velafon {
 namespace {
@@ -35,7 +36,6 @@ TEST_F(CallManagerTest, RefusedDialsSayWhyWithoutAPassword) {
       {"H323:GWHUNT:5", "Dial failed: gareway profile is not specified in dialstring"},
       {"H323:GWHUNT:5:/dev/zero", "profile \"/dev/zero\" (failed to create gateway sequence ("},
       {"ILS:ann", "Failed to call to ILS:ann: ILS server address unknown."},
-      {"ILS:ann:no.invalid", "can't resolve ILS server name no.invalid"},
   };
   for (const auto& [address, text] : cases) {
     EXPECT_EQ(Phone()->Dial(address), 0) << address;
@@ -187,6 +187,38 @@ TEST_F(DirectoryCallTest, StaysListedWhenNobodyIsFound) {
     EXPECT_TRUE(Phone()->Hangup(call));
     AwaitEnd(call);
   }
+}
+
+// The server is a name, which the test's name server answers only when the test says.
+TEST_F(DirectoryCallTest, TheServersNameIsAwaitedWhileThePhoneGoesOn) {
+  test::NameServer names;
+  Start();
+  test::ScriptedSIPPeer sip(loop);
+  for (const bool found : {true, false}) {
+    searchId = 0;
+    const ProtocolId call = Phone()->Dial("ILS:bob:ils.example");
+    ASSERT_NE(call, 0);
+    ASSERT_TRUE(loop.RunUntil([&] { return names.GetQueriedName() == "ils.example"; }));
+    bool fired = false;
+    loop.SetTimer(3000, [&] { fired = true; });
+    loop.Advance(5000);
+    EXPECT_TRUE(fired);
+    EXPECT_NE(sip.Tell(test::PeerRequest("OPTIONS")), "");
+    EXPECT_EQ(Phone().StatusOf(call), "Initializing...");
+    EXPECT_EQ(searchId, 0U) << "The directory is asked only once its address is known";
+    if (found) {
+      names.Answer(INADDR_LOOPBACK);
+      ASSERT_TRUE(loop.RunUntil([&] { return searchId != 0; }));
+      EXPECT_EQ(Phone().StatusOf(call), "Retrieving contact information...");
+      EXPECT_TRUE(Phone()->Hangup(call));
+    } else {
+      names.AnswerNoSuchName();
+    }
+    AwaitEnd(call);
+  }
+  EXPECT_THAT(logText, HasSubstr("Failed to call to ILS:bob:ils.example: can't resolve ILS "
+                                 "server name ils.example"));
+  EXPECT_EQ(names.CountQueries(), 2U);
 }
 
 struct GatekeeperServicesTest : CallManagerTest {

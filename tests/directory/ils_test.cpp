@@ -3,6 +3,7 @@
 #include "directory/ils/ils_registration_controller.h"
 #include "tests/directory/support/directory_services.h"
 #include "tests/directory/support/slapd.h"
+#include "tests/support/name_server.h"
 #include "tests/support/peer_program.h"
 #include "tests/support/test_host.h"
 
@@ -33,7 +34,10 @@ struct ILSTest : testing::Test, test::DirectoryServices, ILSRegistrationControll
 
   void LogOn(uint16_t port = 0, ILSRegistrationState outcome = kRegistered) {
     controller.SetFromOptions(GetOptions());
+    const size_t before = statuses.size();
     ASSERT_TRUE(controller.Register("localhost", port));
+    // The name is looked up first.
+    ASSERT_TRUE(loop.RunUntil([&] { return statuses.size() > before; }));
     Await(outcome);
   }
 
@@ -145,7 +149,40 @@ TEST_F(ILSTest, LogOnFailsWithoutAServerOrAName) {
   ASSERT_TRUE(controller.Register(IPAddressPort{0xC0000207, 0}));
   Await(kNotRegistered);
   EXPECT_EQ(std::ranges::count(statuses, "reason 2"), 3);
-  EXPECT_FALSE(controller.Register("nowhere.invalid", 0));
+  EXPECT_FALSE(controller.Register("", 0));
+}
+
+// The server is a name, which the test's name server answers only when the test says.
+TEST_F(ILSTest, ANamedServerIsLoggedOnToOnceItsNameIsKnown) {
+  test::NameServer names;
+  test::ILSServer server;
+  controller.SetFromOptions(GetOptions());
+  int failures = 0;
+  for (const bool found : {true, false}) {
+    ASSERT_TRUE(controller.Register("ils.example", 0, [&] { ++failures; }));
+    ASSERT_TRUE(loop.RunUntil([&] { return names.GetQueriedName() == "ils.example"; }));
+    bool fired = false;
+    loop.SetTimer(3000, [&] { fired = true; });
+    loop.Advance(5000);
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(controller.GetState(), kNotRegistered) << "Nothing is sent before the answer";
+    if (found) {
+      names.Answer(INADDR_LOOPBACK);
+      Await(kRegistered);
+      EXPECT_EQ(controller.GetStatusText(), "Registered on 127.0.0.1 : 389");
+      controller.Unregister();
+      Await(kNotRegistered);
+    } else {
+      names.AnswerNoSuchName();
+      ASSERT_TRUE(loop.RunUntil([&] { return failures != 0; }));
+    }
+  }
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(controller.GetLastErrorText(),
+            "invalid ILS Server address (operation Register, failed to resolve address "
+            "ils.example)");
+  EXPECT_EQ(controller.GetState(), kNotRegistered);
+  EXPECT_EQ(names.CountQueries(), 2U);
 }
 
 TEST_F(ILSTest, ListsPeopleFindsOneAndRemovesOne) {

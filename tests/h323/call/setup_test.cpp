@@ -8,6 +8,7 @@
 #include "tests/asn1/support/recorded_messages.h"
 #include "tests/h323/call/call_fixture.h"
 #include "tests/h323/ras/support/scripted_gatekeeper.h"
+#include "tests/support/name_server.h"
 
 namespace velafon::test {
 namespace {
@@ -41,6 +42,73 @@ TEST_F(H323SetupTest, AnUnreachablePartyIsReportedAsSuch) {
   peer->Say("fast.02.CONNECT");
   peer->ExpectQ931(kQ931ReleaseComplete);
   EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kStartupFailed, StartsWith("Failed to connect")));
+}
+
+/// The destination is a name, which the test's name server answers only when the test says.
+class H323NamedPeerTest : public H323CallFixture {
+ protected:
+  /// Dials and waits for the query; the call is left waiting for its answer.
+  void DialByName(const std::string& address) {
+    const size_t before = names.CountQueries();
+    peer->signalling.Listen({INADDR_LOOPBACK, kPeerPort});
+    phone.Dial(address);
+    Await([&] { return names.CountQueries() == before + 1; });
+    EXPECT_EQ(names.GetQueriedName(), "peer.example");
+  }
+
+  NameServer names;
+};
+
+constexpr std::array kNamedDestinations = {"H323:IP:peer.example:1721",
+                                           "H323:GW:peer.example:555:1721"};
+
+TEST_F(H323NamedPeerTest, TheCallWaitsForTheNameWhileThePhoneGoesOn) {
+  for (const std::string address : kNamedDestinations) {
+    DialByName(address);
+    const CallHandle waiting = phone.newest;
+    bool fired = false;
+    loop.SetTimer(3000, [&] { fired = true; });
+    loop.Advance(5000);
+    EXPECT_TRUE(fired) << address;
+    ScriptedPeer caller;
+    caller.signalling.Connect({INADDR_LOOPBACK, kCallSignallingPort});
+    caller.Say("slow.01.SETUP");
+    caller.ExpectQ931(kQ931Alerting);
+    EXPECT_EQ(waiting->GetState(), CallState::kNull) << "Nothing is sent before the answer";
+    EXPECT_TRUE(phone.newest->Reject());
+    caller.ExpectQ931(kQ931ReleaseComplete);
+    Await([&] { return phone.endings.size() == 1; });
+
+    names.Answer(INADDR_LOOPBACK);
+    peer->ExpectQ931(kQ931Setup);
+    EXPECT_THAT(logText, HasSubstr("peer.example : 1721 (127.0.0.1 : 1721)"));
+    EXPECT_TRUE(waiting->Hangup());
+    peer->ExpectQ931(kQ931ReleaseComplete);
+    Await([&] { return !waiting && phone.endings.size() == 2; });
+    EXPECT_THAT(phone.endings.back(), EndedWith(Reason::kNormal)) << address;
+    phone.endings.clear();
+    peer.emplace();
+  }
+  EXPECT_EQ(names.CountQueries(), 2U) << "Each call's answer is kept for it";
+}
+
+TEST_F(H323NamedPeerTest, ANameThatIsNotFoundOrAHangUpEndsTheWait) {
+  const std::array roles = {"host", "gateway host"};
+  for (size_t i = 0; i < roles.size(); ++i) {
+    DialByName(kNamedDestinations.at(i));
+    names.AnswerNoSuchName();
+    EXPECT_THAT(AwaitEnd(),
+                EndedWith(Reason::kCallFailed,
+                          Format(R"(Failed to resolve %s name "peer.example" to IP address)",
+                                 roles.at(i))));
+  }
+  DialByName(kNamedDestinations.front());
+  EXPECT_TRUE(Call().Hangup());
+  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal, "You have requested call hang up."));
+  names.Answer(INADDR_LOOPBACK);
+  loop.RunPending();
+  EXPECT_TRUE(phone.endings.empty()) << "A late answer places no call";
+  EXPECT_EQ(driver.GetProtocolCount(), 2);
 }
 
 TEST_F(H323SetupTest, ASetupWhoseH225PartCannotBeReadRingsNothing) {

@@ -1,7 +1,5 @@
 #include "core/ip_address_port.h"
 
-#include <bit>
-
 #include "core/format.h"
 #include "platform/text.h"
 
@@ -59,10 +57,6 @@ std::optional<uint32_t> ParseDottedQuad(std::string_view text) {
 bool IsValidIPAddress(std::string_view text) {
   const std::optional<uint32_t> address = ParseDottedQuad(text);
   return address && *address != INADDR_ANY && *address != INADDR_BROADCAST;
-}
-
-int CommonPrefixLength(uint32_t a, uint32_t b) {
-  return std::countl_zero(a ^ b);
 }
 
 IPAddressPort SockaddrToIPAddressPort(const sockaddr_in& name) {

@@ -37,9 +37,6 @@ std::optional<uint32_t> ParseDottedQuad(std::string_view text);
 /// A dotted quad other than 0.0.0.0 and 255.255.255.255.
 bool IsValidIPAddress(std::string_view text);
 
-/// The number of leading bits in which two addresses agree.
-int CommonPrefixLength(uint32_t a, uint32_t b);
-
 /// All zero for any family but AF_INET.
 IPAddressPort SockaddrToIPAddressPort(const sockaddr_in& name);
 sockaddr_in IPAddressPortToSockaddr(IPAddressPort address);

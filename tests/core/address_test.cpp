@@ -88,6 +88,13 @@ TEST(Address, TheRouteToThePeerNamesTheAddressAndLoopbackStaysOnLoopback) {
   EXPECT_EQ(localFor("127.0.0.2"), "127.0.0.1");
   EXPECT_EQ(localFor("100.64.0.1"), "172.16.0.5");
   EXPECT_EQ(localFor("192.168.1.20"), "192.168.1.20");
+  // A connection's own local end is what its peer reached, whatever the route says now.
+  const auto localOn = [](const char* end, const char* peer) {
+    return GetLocalTransportAddressOn({ResolveAddress(end), 5060}, {ResolveAddress(peer), 0})
+        .ToText();
+  };
+  EXPECT_EQ(localOn("192.168.1.20", "100.64.0.1"), "192.168.1.20");
+  EXPECT_EQ(localOn("0.0.0.0", "192.168.1.77"), "192.168.1.20") << "no connection yet";
   ASSERT_EQ(std::system("ip route delete default"), 0);
   EXPECT_EQ(localFor("100.64.0.1"), GetLocalAddressTexts().front()) << "without a route";
 
@@ -95,6 +102,7 @@ TEST(Address, TheRouteToThePeerNamesTheAddressAndLoopbackStaysOnLoopback) {
   EXPECT_EQ(GetLocalTransportAddress().ToText(), "172.16.0.5");
   GetOptions().HostAddress.Parse("192.168.1.20", 0);
   EXPECT_EQ(localFor("127.0.0.2"), "192.168.1.20");
+  EXPECT_EQ(localOn("172.16.0.5", "100.64.0.1"), "192.168.1.20");
   EXPECT_EQ(std::system("ip link delete va"), 0);
 
   GetOptions().UseSelectedHostAddress = false;

@@ -102,12 +102,15 @@ TEST(StartUp, WhatTheUserLeftComesBackAfterARestart) {
   phone.Start();
   phone.SaveScreenshot(kMainWindow, "main_window");
   phone.Dial("sip:nobody@127.0.0.1:9");
+  EXPECT_TRUE(phone.Shows(kRow));
+  // Clicks reach the window later than the probe answers, so each must be seen to have taken
+  // effect before the next step, and before the exit that saves them.
   phone.Click({.id = IDC_MODE_NEXT});
-  const QPoint start = phone.Find(kMainWindow).rect.topLeft();
+  ASSERT_TRUE(phone.Shows({.id = IDC_MODE_PREV}));
+  const QRect before = phone.Find(kMainWindow).rect;
+  const QRect place = before.translated(150, 70);
   phone.Drag(kMainWindow, {200, 190}, {150, 70});
-  ASSERT_TRUE(WaitUntil([&] { return phone.Find(kMainWindow).rect.topLeft() != start; }));
-  const QRect place = phone.Find(kMainWindow).rect;
-  EXPECT_EQ(place.topLeft() - start, QPoint(150, 70));
+  ASSERT_TRUE(WaitUntil([&] { return phone.Find(kMainWindow).rect == place; }));
   EXPECT_EQ(phone.Process().Stop(), 0);
 
   phone.Start();

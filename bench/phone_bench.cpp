@@ -236,6 +236,26 @@ void StartBaresip(std::optional<test::PeerProgram>& callee, const Workplace& wor
                  test::PeerSetup{.environment = workplace.room.Environment()});
 }
 
+/// Starts the callee, Velafon or baresip, that answers at once or rings; gives the SIP port it
+/// listens on, or nothing if it never came to listen.
+std::optional<uint16_t> StartCallee(std::optional<test::PeerProgram>& callee,
+                                    const Workplace& workplace, const std::string& program,
+                                    bool answer) {
+  uint16_t port = kDefaultSIPPort;
+  if (program == "baresip") {
+    port = 5062;
+    StartBaresip(callee, workplace, answer);
+  } else {
+    GetOptions().AutoAcceptCalls = answer;
+    GetOptions().Save();
+    callee.emplace(std::vector<std::string>{test::BuildPath("velafon")}, workplace.GetPhoneSetup());
+  }
+  if (!callee->WaitForUdpPort(port)) {
+    return std::nullopt;
+  }
+  return port;
+}
+
 constexpr int kCallsTimed = 6;
 
 enum class SoundServer { kRunning, kFrozenDuringCall, kFrozenBeforeCall };
@@ -247,20 +267,12 @@ void CallsAnsweredAndEnded(benchmark::State& state, const std::string& program,
                            SoundServer server) {
   Workplace workplace;
   std::optional<test::PeerProgram> callee;
-  uint16_t port = kDefaultSIPPort;
-  if (program == "baresip") {
-    port = 5062;
-    StartBaresip(callee, workplace, true);
-  } else {
-    GetOptions().AutoAcceptCalls = true;
-    GetOptions().Save();
-    callee.emplace(std::vector<std::string>{test::BuildPath("velafon")}, workplace.GetPhoneSetup());
-  }
-  if (!callee->WaitForUdpPort(port)) {
+  const std::optional<uint16_t> port = StartCallee(callee, workplace, program, true);
+  if (!port) {
     state.SkipWithError("the callee does not listen");
     return;
   }
-  TimingCaller caller(port);
+  TimingCaller caller(*port);
   for (auto _ : state) {
     std::vector<double> firstResponses;
     std::vector<double> answers;
@@ -292,25 +304,18 @@ void CallsAnsweredAndEnded(benchmark::State& state, const std::string& program,
     state.counters["invite_to_200_ms_worst"] = answers.back();
   }
 }
+
 /// Calls that ring until they are cancelled: how soon the first response to each INVITE comes.
 void FirstResponseWhileRinging(benchmark::State& state, const std::string& program) {
   constexpr int kCalls = 20;
   const Workplace workplace;
   std::optional<test::PeerProgram> callee;
-  uint16_t port = kDefaultSIPPort;
-  if (program == "baresip") {
-    port = 5062;
-    StartBaresip(callee, workplace, false);
-  } else {
-    GetOptions().AutoAcceptCalls = false;
-    GetOptions().Save();
-    callee.emplace(std::vector<std::string>{test::BuildPath("velafon")}, workplace.GetPhoneSetup());
-  }
-  if (!callee->WaitForUdpPort(port)) {
+  const std::optional<uint16_t> port = StartCallee(callee, workplace, program, false);
+  if (!port) {
     state.SkipWithError("the callee does not listen");
     return;
   }
-  TimingCaller caller(port);
+  TimingCaller caller(*port);
   for (auto _ : state) {
     std::vector<double> times;
     for (int call = 0; call < kCalls; ++call) {

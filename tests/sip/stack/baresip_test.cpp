@@ -42,10 +42,6 @@ class WithBaresip : public testing::Test, public BareSIPPhone {
     }));
   }
 
-  bool AwaitStatusNow(ProtocolId id, std::string_view status) {
-    return loop.RunUntil([&] { return Call(id).GetSessionInfo().status == status; });
-  }
-
   /// Calls baresip, which must be up, and hears the call; 0 if it is not answered.
   ProtocolId CallBaresip() {
     const ProtocolId id = Dial("sip:bob@127.0.0.1:5072");

@@ -1,17 +1,18 @@
 #include "tests/sip/support/bare_sip_phone.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <gtest/gtest.h>
 
 #include "call/call_notification.h"
+#include "media/audio_format.h"
 #include "tests/sound/tones.h"
 
 namespace velafon::test {
 namespace {
 
-constexpr int kVoiceHz = 1000;
 constexpr size_t kFrameSamples = 480;
 
 }  // namespace
@@ -75,6 +76,10 @@ bool BareSIPPhone::AwaitStatus(ProtocolId id, std::string_view status) {
   return loop.RunUntil([&] { return seen() || record.end; }) && seen();
 }
 
+bool BareSIPPhone::AwaitStatusNow(ProtocolId id, std::string_view status) {
+  return loop.RunUntil([&] { return Call(id).GetSessionInfo().status == status; });
+}
+
 std::string BareSIPPhone::AwaitEndText(ProtocolId id) {
   const std::optional<EndReason>& end = host->calls[id].end;
   return loop.RunUntil([&end] { return end.has_value(); }) ? end->text : "(the call goes on)";
@@ -87,10 +92,26 @@ bool BareSIPPhone::SpeakUntil(const std::function<bool()>& done) {
   });
 }
 
+bool BareSIPPhone::SpeakInRealTimeUntil(const std::function<bool()>& done) {
+  constexpr std::chrono::milliseconds kFrameTime(kFrameSamples * 1000 / kSampleRate);
+  auto due = std::chrono::steady_clock::now();
+  return loop.RunUntil([&] {
+    if (std::chrono::steady_clock::now() < due) {
+      return false;
+    }
+    due += kFrameTime;
+    sound.Record(MakeTone(kVoiceHz, kFrameSamples));
+    return done();
+  });
+}
+
 bool BareSIPPhone::Hears(int hz) {
+  return SpeakUntil([&] { return PlaysNow(hz); });
+}
+
+bool BareSIPPhone::PlaysNow(int hz) {
   constexpr double kToleranceHz = 30;
-  return SpeakUntil(
-      [&] { return std::abs(MeasurePitch(sound.Play(kFrameSamples)) - hz) < kToleranceHz; });
+  return std::abs(MeasurePitch(sound.Play(kFrameSamples)) - hz) < kToleranceHz;
 }
 
 bool BareSIPPhone::HearsEcho() {

@@ -51,6 +51,9 @@ class RecordingSIPHost final : public Protocol, public ISIPHost {
 /// A SIP stack on 127.0.0.1:5060 with its host, the hand-advanced clock and hand-clocked sound.
 class BareSIPPhone : public CoreServices, private IPhoneClient {
  public:
+  /// The tone that the microphone hears while the phone speaks.
+  static constexpr int kVoiceHz = 1000;
+
   BareSIPPhone() = default;
   ~BareSIPPhone() override;
 
@@ -66,11 +69,17 @@ class BareSIPPhone : public CoreServices, private IPhoneClient {
   /// These wait with the clock standing still.
   ProtocolId AwaitIncomingCall();
   [[nodiscard]] bool AwaitStatus(ProtocolId id, std::string_view status);
+  /// Waits until the call's status is this one, even if it was seen before.
+  [[nodiscard]] bool AwaitStatusNow(ProtocolId id, std::string_view status);
   std::string AwaitEndText(ProtocolId id);
 
   /// Lets the microphone hear a tone until `done`.
   [[nodiscard]] bool SpeakUntil(const std::function<bool()>& done);
+  /// The same a frame at a time at the true pace, for a peer that plays what it hears in time.
+  [[nodiscard]] bool SpeakInRealTimeUntil(const std::function<bool()>& done);
   [[nodiscard]] bool Hears(int hz);
+  /// Lets the speaker play a frame, and tells whether it has that pitch.
+  [[nodiscard]] bool PlaysNow(int hz);
   /// Whether the speaker comes to play what the microphone hears.
   [[nodiscard]] bool HearsEcho();
 

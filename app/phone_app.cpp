@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <iostream>
 #include <thread>
+#include <utility>
+
+#include <QEventLoop>
 
 #include "app/desktop/exit_signals.h"
 #include "app/desktop/phone_style.h"
@@ -61,24 +64,37 @@ void RaiseDescriptorLimit() {
   }
 }
 
+/// The program cannot go on without them, but the sound system is asked on its worker, so that
+/// this thread goes on serving its events however long the sound server takes.
+SoundDeviceNames AwaitSoundDevices() {
+  QEventLoop waiting;
+  SoundDeviceNames devices;
+  const SoundDeviceListing listing([&](SoundDeviceNames names) {
+    devices = std::move(names);
+    waiting.quit();
+  });
+  waiting.exec();
+  return devices;
+}
+
 /// What the host lacks; empty if nothing.
-std::string_view CheckHost() {
+std::string_view CheckHost(const SoundDeviceNames& devices) {
   if (Socket().Open(SocketType::kStream) != 0) {
     return "Windows sockets initialization failed.";
   }
-  if (CMultimediaEngine::GetDeviceNames(AudioDeviceType::kWaveCapture).empty()) {
+  if (CMultimediaEngine::GetDeviceNames(AudioDeviceType::kWaveCapture, devices).empty()) {
     return "No Input sound device!";
   }
-  if (CMultimediaEngine::GetDeviceNames(AudioDeviceType::kWavePlayback).empty()) {
+  if (CMultimediaEngine::GetDeviceNames(AudioDeviceType::kWavePlayback, devices).empty()) {
     return "No Output sound device!";
   }
   return {};
 }
 
-void LoadOptions() {
+void LoadOptions(const SoundDeviceNames& devices) {
   RemoveSettingsDrafts();
   Options& options = GetOptions();
-  options.Load();
+  options.Load(devices);
   RegistryKey machine(Hive::kLocalMachine, kApplicationKey);
   options.H323 = machine.GetDWORD("H323", 1) != 0;
   options.SIP2 = machine.GetDWORD("SIP2", 1) != 0;
@@ -109,10 +125,11 @@ CPhoneApp::CPhoneApp(int argc, char** argv)
 
 int CPhoneApp::InitInstance() {
   RaiseDescriptorLimit();
-  if (const std::string_view lack = CheckHost(); !lack.empty()) {
+  const SoundDeviceNames devices = AwaitSoundDevices();
+  if (const std::string_view lack = CheckHost(devices); !lack.empty()) {
     return Fail(lack);
   }
-  LoadOptions();
+  LoadOptions(devices);
   const auto result = ReadStartArguments(commandLine_, GetOptions());
   if (const auto* error = std::get_if<CommandLineError>(&result)) {
     return error->offersHelp

@@ -235,14 +235,14 @@ std::string Options::GetDeviceOwnerName() {
       .value_or("");
 }
 
-void Options::Load() {
+void Options::Load(const SoundDeviceNames& devices) {
   OptionsReader reader;
   Exchange(*this, reader);
   CorrectHostAddress(*this);
   CorrectPreferences(*this);
   CorrectRtpPorts(*this);
   ProxyAddress.port = static_cast<uint32_t>(ProxyPort);
-  UseDirectSound = UseDirectSound && IsDirectSoundAvailable();
+  UseDirectSound = UseDirectSound && IsDirectSoundAvailable(devices);
 }
 
 bool Options::Save() const {

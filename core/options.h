@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ip_address_port.h"
+#include "platform/sound_system.h"
 
 namespace velafon {
 
@@ -166,8 +167,11 @@ struct Options : BuiltInOptions {
 
   static std::string GetDeviceOwnerName();
 
-  /// Reads the stored values over the present ones and corrects those that cannot be used.
-  void Load();
+  /// Reads the stored values over the present ones and corrects those that cannot be used, with
+  /// the host's sound devices as named.
+  void Load(const SoundDeviceNames& devices);
+  /// The same, asking the sound system for the names, which may make the caller wait.
+  void Load() { Load(ReadSoundDeviceNames()); }
   /// False if the settings could not be written; the stored ones are then unchanged.
   bool Save() const;
 

@@ -94,16 +94,17 @@ void CMultimediaEngine::CloseAllSessions() {
   }
 }
 
-std::vector<std::string> CMultimediaEngine::GetDeviceNames(AudioDeviceType type) {
+std::vector<std::string> CMultimediaEngine::GetDeviceNames(AudioDeviceType type,
+                                                           const SoundDeviceNames& names) {
   switch (type) {
     case AudioDeviceType::kWaveCapture:
-      return GetWaveDeviceNames(SoundDirection::kCapture);
+      return GetWaveDeviceNames(names.capture);
     case AudioDeviceType::kWavePlayback:
-      return GetWaveDeviceNames(SoundDirection::kPlayback);
+      return GetWaveDeviceNames(names.playback);
     case AudioDeviceType::kDirectSoundCapture:
-      return GetSoundSystem().GetDeviceNames(SoundDirection::kCapture);
+      return names.capture;
     case AudioDeviceType::kDirectSoundPlayback:
-      return GetSoundSystem().GetDeviceNames(SoundDirection::kPlayback);
+      return names.playback;
   }
   return {};
 }

@@ -6,6 +6,7 @@
 #include "core/subsystem_registry.h"
 #include "media/audio_device.h"
 #include "media/media_session.h"
+#include "platform/sound_system.h"
 
 namespace velafon {
 
@@ -36,7 +37,13 @@ class CMultimediaEngine final : private IMediaSessionListener, private IAudioDev
   /// Closes every session and both devices. False when the codec preferences cannot be saved.
   bool Shutdown();
 
-  static std::vector<std::string> GetDeviceNames(AudioDeviceType type);
+  /// Of that kind, from what the sound system named.
+  static std::vector<std::string> GetDeviceNames(AudioDeviceType type,
+                                                 const SoundDeviceNames& names);
+  /// The same, asking the sound system, which may make the caller wait.
+  static std::vector<std::string> GetDeviceNames(AudioDeviceType type) {
+    return GetDeviceNames(type, ReadSoundDeviceNames());
+  }
   static bool IsConferenceMode();
 
   /// Plays the key's tone to the user and to the peers; true when the peers will hear it.

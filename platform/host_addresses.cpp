@@ -23,7 +23,6 @@
 #include <utility>
 
 #include "platform/descriptor.h"
-#include "platform/message_loop.h"
 
 namespace velafon {
 namespace {
@@ -152,46 +151,17 @@ void ForgetInterfaceAddresses() {
   kept = {};
 }
 
-struct AddressLookUp::Shared {
-  std::mutex mutex;
-  MessageLoop& loop = MessageLoop::Current();
-  Done done;  ///< Empty once the answer is no longer wanted.
-};
-
-AddressLookUp::AddressLookUp(std::string name, Done done) : shared_(std::make_shared<Shared>()) {
-  shared_->done = std::move(done);
-  const auto answer = [](const std::shared_ptr<Shared>& shared, std::vector<uint32_t> addresses) {
-    // The owner lives on the loop's thread and outlives the loop's users, so while it wants the
-    // answer the loop is there to take it.
-    const std::scoped_lock lock(shared->mutex);
-    if (shared->done) {
-      shared->loop.Post([shared, addresses = std::move(addresses)]() mutable {
-        Done wanted;
-        {
-          const std::scoped_lock taking(shared->mutex);
-          wanted = std::exchange(shared->done, nullptr);
-        }
-        if (wanted) {
-          wanted(std::move(addresses));
-        }
-      });
-    }
-  };
+AddressLookUp::AddressLookUp(std::string name, Done done) : answer_(std::move(done)) {
+  PostedAnswer<std::vector<uint32_t>>::Sender send = answer_.GetSender();
   if (++lookUpThreads > kMaxLookUpThreads) {
     --lookUpThreads;
-    answer(shared_, {});
+    send({});
     return;
   }
-  std::thread([shared = shared_, name = std::move(name), answer] {
-    answer(shared, LookUpAddresses(name));
+  std::thread([name = std::move(name), send = std::move(send)] {
+    send(LookUpAddresses(name));
     --lookUpThreads;
   }).detach();
-}
-
-AddressLookUp::~AddressLookUp() {
-  Done unwanted;
-  const std::scoped_lock lock(shared_->mutex);
-  unwanted = std::exchange(shared_->done, nullptr);
 }
 
 std::vector<uint32_t> LookUpAddresses(std::string_view name) {

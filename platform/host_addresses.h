@@ -4,10 +4,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/posted_answer.h"
 
 namespace velafon {
 
@@ -25,13 +26,9 @@ class AddressLookUp {
   using Done = std::function<void(std::vector<uint32_t> addresses)>;
 
   AddressLookUp(std::string name, Done done);
-  ~AddressLookUp();
-  AddressLookUp(const AddressLookUp&) = delete;
-  AddressLookUp& operator=(const AddressLookUp&) = delete;
 
  private:
-  struct Shared;
-  std::shared_ptr<Shared> shared_;
+  PostedAnswer<std::vector<uint32_t>> answer_;
 };
 
 /// These two block until the name service answers. Both give nothing on failure.

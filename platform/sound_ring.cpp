@@ -5,9 +5,8 @@
 
 namespace velafon {
 
-bool IsDirectSoundAvailable() {
-  return !GetSoundSystem().GetDeviceNames(SoundDirection::kCapture).empty() &&
-         !GetSoundSystem().GetDeviceNames(SoundDirection::kPlayback).empty();
+bool IsDirectSoundAvailable(const SoundDeviceNames& names) {
+  return !names.capture.empty() && !names.playback.empty();
 }
 
 SoundRing::SoundRing(SoundDirection direction, size_t size,

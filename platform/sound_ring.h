@@ -13,7 +13,7 @@
 namespace velafon {
 
 /// Whether the ring-buffer devices can be used: the host has a capture and a playback device.
-bool IsDirectSoundAvailable();
+bool IsDirectSoundAvailable(const SoundDeviceNames& names);
 
 /// A sound device that plays or records round and round in one buffer, and signals each time its
 /// cursor passes a notification position.

@@ -93,6 +93,16 @@ std::unique_ptr<SoundStream> OpenNow(SoundDirection direction, std::string_view 
 
 }  // namespace
 
+SoundDeviceNames ReadSoundDeviceNames() {
+  SoundSystem& system = GetSoundSystem();
+  return {.capture = system.GetDeviceNames(SoundDirection::kCapture),
+          .playback = system.GetDeviceNames(SoundDirection::kPlayback)};
+}
+
+SoundDeviceListing::SoundDeviceListing(Done done) : answer_(std::move(done)) {
+  SoundWorker::Get().Add([send = answer_.GetSender()] { send(ReadSoundDeviceNames()); });
+}
+
 void CloseSoundStreamLater(std::unique_ptr<SoundStream> stream) {
   if (stream) {
     SoundWorker::Get().Add([stream = std::shared_ptr<SoundStream>(std::move(stream))] {});

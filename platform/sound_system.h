@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/posted_answer.h"
 #include "platform/wave_format.h"
 
 namespace velafon {
@@ -48,6 +49,31 @@ void SetSoundSystem(SoundSystem* system);
 /// done.
 std::unique_ptr<SoundStream> OpenSoundStream(SoundDirection direction, std::string_view name,
                                              const WaveFormat& format, SoundCallback callback);
+
+/// The names of the host's devices, as the sound system gives them.
+struct SoundDeviceNames {
+  const std::vector<std::string>& Of(SoundDirection direction) const {
+    return direction == SoundDirection::kCapture ? capture : playback;
+  }
+
+  std::vector<std::string> capture;
+  std::vector<std::string> playback;
+};
+
+/// Waits for the sound server.
+SoundDeviceNames ReadSoundDeviceNames();
+
+/// Reads the names on the sound worker, after the work handed to it before, and gives them to the
+/// current loop, unless the listing is destroyed first. The sound server may be slow or stopped.
+class SoundDeviceListing {
+ public:
+  using Done = std::function<void(SoundDeviceNames names)>;
+
+  explicit SoundDeviceListing(Done done);
+
+ private:
+  PostedAnswer<SoundDeviceNames> answer_;
+};
 
 /// Closing a stream waits for the sound server, which may be slow or stopped, so this hands it to
 /// the sound worker, a thread that opens and closes streams one after the other. The caller must

@@ -5,8 +5,7 @@
 
 namespace velafon {
 
-std::vector<std::string> GetWaveDeviceNames(SoundDirection direction) {
-  std::vector<std::string> names = GetSoundSystem().GetDeviceNames(direction);
+std::vector<std::string> GetWaveDeviceNames(std::vector<std::string> names) {
   if (!names.empty()) {
     names.insert(names.begin(), "System default");
   }

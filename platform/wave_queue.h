@@ -14,9 +14,9 @@
 
 namespace velafon {
 
-/// The wave devices by number. Number 0 is the system's default device; the list is empty when the
-/// host has no device for that direction.
-std::vector<std::string> GetWaveDeviceNames(SoundDirection direction);
+/// The wave devices by number, from the sound system's names of one direction. Number 0 is the
+/// system's default device; the list is empty when the host has no device for that direction.
+std::vector<std::string> GetWaveDeviceNames(std::vector<std::string> names);
 
 /// Memory lent to a `WaveQueue` until it is done or the queue is closed.
 struct WaveHeader {

@@ -78,8 +78,11 @@ DialResolution ResolveForH323(std::string_view text, ResolveMode mode, const Opt
   if (!isHost) {
     return Resolved({});
   }
-  return Resolved(mode.resolveHostNames ? CAddressBook::ResolveHostToDialString(text)
-                                        : Format("H323:IP:%s", text));
+  DialResolution host = Resolved(Format("H323:IP:%s", text));
+  if (mode.resolveHostNames) {
+    host.hostToFind = text;
+  }
+  return host;
 }
 
 }  // namespace
@@ -119,8 +122,18 @@ std::optional<DialResolution> CAddressBook::IsAddressString(std::string_view tex
                               : DialResolution{.error = manager->GetLastErrorText()};
 }
 
-std::string CAddressBook::ResolveHostToDialString(std::string_view text) {
-  return ResolveHostName(text) ? Format("H323:IP:%s", text) : "";
+void CAddressBook::ResolveHostToDialString(const std::string& text,
+                                           std::function<void(std::string)> done) {
+  if (!IsValidHostName(text)) {
+    done({});
+    return;
+  }
+  const uint32_t id = ++lastHostLookUp_;
+  hostLookUps_[id] = std::make_unique<AddressLookUp>(
+      text, [this, id, text, done = std::move(done)](const std::vector<uint32_t>& addresses) {
+        hostLookUps_.erase(id);
+        done(addresses.empty() ? "" : Format("H323:IP:%s", text));
+      });
 }
 
 DialResolution CAddressBook::ResolveDialString(std::string_view text, ResolveMode mode) const {
@@ -138,15 +151,24 @@ DialResolution CAddressBook::ResolveDialString(std::string_view text, ResolveMod
                                : ResolveForH323(text, mode, options);
 }
 
-DialResolution CAddressBook::RememberResolution(const std::string& text, bool forget) {
+void CAddressBook::RememberResolution(const std::string& text, bool forget, Done done) {
   if (forget) {
     RemoveDialAlias(text);
   }
   DialResolution resolution = ResolveDialString(text, kResolveForDialling);
-  if (resolution) {
-    SetDialAlias(text, resolution.dialString);
+  const auto remember = [this, text, done = std::move(done)](DialResolution found) {
+    if (found) {
+      SetDialAlias(text, found.dialString);
+    }
+    done(std::move(found));
+  };
+  if (resolution.hostToFind.empty()) {
+    remember(std::move(resolution));
+    return;
   }
-  return resolution;
+  ResolveHostToDialString(resolution.hostToFind, [remember](std::string dialString) {
+    remember(Resolved(std::move(dialString)));
+  });
 }
 
 }  // namespace velafon

@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/address_book/address_book_store.h"
+#include "platform/host_addresses.h"
 
 namespace velafon {
 
@@ -29,12 +31,16 @@ struct DialResolution {
   std::string dialString = {};
   /// Why a text with a known scheme was refused.
   std::string error = {};
+  /// A host whose name must be found before the dial string stands; empty if none.
+  std::string hostToFind = {};
 };
 
 /// The address book that the phone uses. It turns what the user types (a dial string, a person's
 /// name, a number, an address, a host or a user name) into a dial string.
 class CAddressBook final : public CAddressBookStore {
  public:
+  using Done = std::function<void(DialResolution resolution)>;
+
   /// Aliases remember how a text was resolved. They are never saved.
   void SetDialAlias(std::string alias, std::string dialString);
   void RemoveDialAlias(const std::string& alias) { aliases_.erase(alias); }
@@ -46,17 +52,23 @@ class CAddressBook final : public CAddressBookStore {
 
   /// Nothing if the text has no known scheme; otherwise the parser's verdict.
   static std::optional<DialResolution> IsAddressString(std::string_view text);
-  /// Empty if the host is unknown.
-  static std::string ResolveHostToDialString(std::string_view text);
+  /// Gives `done` the host's dial string once its name is found, or an empty text. The name service
+  /// is asked without blocking; the book drops the answer if it goes first.
+  void ResolveHostToDialString(const std::string& text, std::function<void(std::string)> done);
 
+  /// With `mode.resolveHostNames`, a host's dial string comes with the `hostToFind`.
   DialResolution ResolveDialString(std::string_view text, ResolveMode mode = {}) const;
   bool CanResolve(std::string_view text) const { return ResolveDialString(text).resolved; }
-  /// Resolves for dialling and keeps the result as an alias, so that the user is asked only once.
-  /// `forget` drops an earlier answer first.
-  DialResolution RememberResolution(const std::string& text, bool forget);
+  /// Resolves for dialling, finds a host's name, and keeps the result as an alias, so that the user
+  /// is asked only once. `forget` drops an earlier answer first. `done` runs at once, or once the
+  /// name service has answered.
+  void RememberResolution(const std::string& text, bool forget, Done done);
 
  private:
   std::map<std::string, std::string, std::less<>> aliases_;
+  /// Those that wait for the name service, each until it answers.
+  std::map<uint32_t, std::unique_ptr<AddressLookUp>> hostLookUps_;
+  uint32_t lastHostLookUp_ = 0;
 };
 
 }  // namespace velafon

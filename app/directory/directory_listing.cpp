@@ -7,7 +7,7 @@
 #include "app/directory/ils_person_list_item.h"
 #include "call/user_interface.h"
 #include "core/format.h"
-#include "core/host_name.h"
+#include "core/ip_address_port.h"
 #include "directory/ils/ils_client.h"
 #include "directory/ldap/ldap_text.h"
 #include "platform/text.h"
@@ -22,15 +22,55 @@ Ref<ILSOperation> SearchForPeople(ILSObject& object) {
                         "sappguid", "sflags", "sipaddress", "ilsA39321630"});
 }
 
+DirectoryListing::Failure UnresolvedServer(std::string_view server) {
+  return {Format(R"(Failed to resolve ILS server address "%s")", server)};
+}
+
+void TellLater(const DirectoryListing::Failure& failure) {
+  ReportToUser(failure.message,
+               failure.icon == MessageIcon::kError ? MessageType::kError : MessageType::kPlain);
+}
+
 }  // namespace
 
 std::optional<DirectoryListing::Failure> DirectoryListing::Refresh(const std::string& server,
                                                                    uint32_t port) {
   items_.RemoveAllItems();
   StopListing();
-  if (std::optional<Failure> failure = EnsureObject(server, port)) {
+  if (std::optional<Failure> failure = EnsureObject()) {
     return failure;
   }
+  if (const std::optional<uint32_t> address = ParseDottedQuad(server)) {
+    return StartListing(server, {*address, port});
+  }
+  if (server.empty()) {
+    return UnresolvedServer(server);
+  }
+  serverLookUp_ = std::make_unique<AddressLookUp>(
+      server, [this, server, port](const std::vector<uint32_t>& addresses) {
+        OnServerLookedUp(server, port, addresses);
+      });
+  return std::nullopt;
+}
+
+void DirectoryListing::OnServerLookedUp(const std::string& server, uint32_t port,
+                                        const std::vector<uint32_t>& addresses) {
+  serverLookUp_.reset();
+  std::optional<Failure> failure = EnsureObject();  // Its server may have closed it meanwhile.
+  if (!failure) {
+    failure = StartListing(server, {addresses.empty() ? 0 : addresses.front(), port});
+  }
+  if (failure) {
+    TellLater(*failure);
+  }
+}
+
+std::optional<DirectoryListing::Failure> DirectoryListing::StartListing(const std::string& server,
+                                                                        IPAddressPort address) {
+  if (address.address == 0) {
+    return UnresolvedServer(server);
+  }
+  object_->SetServerAddress(address);
   const Ref<ILSOperation> search = SearchForPeople(*object_);
   if (!search) {
     return Failure{Format("Failed to list ILS Directory (ILS Object reported error: %s)",
@@ -46,15 +86,20 @@ std::optional<DirectoryListing::Failure> DirectoryListing::Refresh(const std::st
     return failure;
   }
   listedServerText_ = server;
-  listedPort_ = port;
+  listedPort_ = address.port;
+  listedAddress_ = address;
   return std::nullopt;
 }
 
 std::optional<DirectoryListing::Failure> DirectoryListing::Remove(
     std::span<const std::string> commonNames) {
-  if (std::optional<Failure> failure = EnsureObject(listedServerText_, listedPort_)) {
+  if (std::optional<Failure> failure = EnsureObject()) {
     return failure;
   }
+  if (listedAddress_.address == 0) {
+    return UnresolvedServer(listedServerText_);
+  }
+  object_->SetServerAddress(listedAddress_);
   std::vector<std::string> lines;
   for (const std::string& name : commonNames) {
     if (const std::optional<std::string> reason = RemovePerson(name)) {
@@ -96,8 +141,7 @@ void DirectoryListing::OnILSOperationEvent(const ILSOperationEvent& event,
   }
 }
 
-std::optional<DirectoryListing::Failure> DirectoryListing::EnsureObject(const std::string& server,
-                                                                        uint32_t port) {
+std::optional<DirectoryListing::Failure> DirectoryListing::EnsureObject() {
   if (!object_) {
     ILSClient* client = FindSubsystem(kILSClientName);
     if (!client) {
@@ -111,11 +155,6 @@ std::optional<DirectoryListing::Failure> DirectoryListing::EnsureObject(const st
     }
     object_->AddListener(this);
   }
-  const uint32_t address = ResolveAddress(server);
-  if (address == 0) {
-    return Failure{Format(R"(Failed to resolve ILS server address "%s")", server)};
-  }
-  object_->SetServerAddress({address, port});
   return std::nullopt;
 }
 
@@ -134,6 +173,7 @@ std::optional<std::string> DirectoryListing::RemovePerson(const std::string& com
 }
 
 void DirectoryListing::StopListing() {
+  serverLookUp_.reset();
   listingSucceeded_ = false;
   if (const Ref<ILSOperation> listing = std::exchange(listing_, nullptr)) {
     listing->RemoveListener(this);

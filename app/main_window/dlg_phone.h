@@ -78,6 +78,7 @@ class CDlgPhone final : public CDlgPhoneBase,
 
   // What the user asks for: dlg_phone_commands.cpp.
   void Dial();
+  void DialResolved(const std::string& text, const DialResolution& resolution);
   void OfferAddressHelp();
   void Hangup();
   void OnDialPad(char key);

@@ -82,13 +82,21 @@ void CDlgPhone::Dial() {
     return;
   }
   CAddressBook& book = GetAddressBook();
-  DialResolution resolution;
-  if (book.CanResolve(text)) {
-    resolution = book.RememberResolution(text, IsHeld(Qt::ShiftModifier));
+  if (!book.CanResolve(text)) {
+    DialResolved(text, {});
+    return;
   }
-  if (resolution) {
-    resolution = book.ResolveDialString(text, kResolveForDialling);
-  }
+  // A host's name is looked up meanwhile; the book, and with it the answer, goes with the window.
+  book.RememberResolution(text, IsHeld(Qt::ShiftModifier),
+                          [this, text, &book](DialResolution resolution) {
+                            if (resolution) {
+                              resolution = book.ResolveDialString(text, kResolveForDialling);
+                            }
+                            DialResolved(text, resolution);
+                          });
+}
+
+void CDlgPhone::DialResolved(const std::string& text, const DialResolution& resolution) {
   if (!resolution) {
     if (resolution.dialString != DialResolution::kCancelledByUser) {
       OfferAddressHelp();

@@ -1,5 +1,7 @@
 #include "app/options/page_audio.h"
 
+#include <utility>
+
 #include "app/desktop/controls.h"
 #include "app/desktop/layouts.h"
 #include "app/desktop/qt_text.h"
@@ -37,10 +39,18 @@ CPropPageOptionsAudio::CPropPageOptionsAudio(Options& options)
 }
 
 void CPropPageOptionsAudio::OnInitPage() {
-  const bool available = IsDirectSoundAvailable();
+  Enable({kDirectSoundVersion, kUseDirectSound, kPlayback, kRecording}, false);
+  listing_.emplace([this](SoundDeviceNames devices) { OnDevicesNamed(std::move(devices)); });
+}
+
+void CPropPageOptionsAudio::OnDevicesNamed(SoundDeviceNames devices) {
+  const bool available = IsDirectSoundAvailable(devices);
+  devices_ = std::move(devices);
   SetText(kDirectSoundVersion, available ? "DADave 1.0" : "not detected");
   Enable({kDirectSoundVersion, kUseDirectSound}, available);
+  Enable({kPlayback, kRecording}, true);
   options_.UseDirectSound &= available;
+  ShowValues();
   FillDeviceLists();
 }
 
@@ -52,6 +62,9 @@ QComboBox* CPropPageOptionsAudio::MakeDeviceList(int id, std::string& name) {
 }
 
 void CPropPageOptionsAudio::FillDeviceLists() {
+  if (!devices_) {
+    return;
+  }
   using enum AudioDeviceType;
   const bool direct = options_.UseDirectSound;
   FillDeviceList(kPlayback, direct ? kDirectSoundPlayback : kWavePlayback, options_.AudioPlayback);
@@ -62,7 +75,7 @@ void CPropPageOptionsAudio::FillDeviceList(int id, AudioDeviceType type, std::st
   auto* list = FindControl<QComboBox>(*this, id);
   const QSignalBlocker quiet(list);
   list->clear();
-  for (const std::string& device : CMultimediaEngine::GetDeviceNames(type)) {
+  for (const std::string& device : CMultimediaEngine::GetDeviceNames(type, *devices_)) {
     list->addItem(ToQt(device));
   }
   // One device's name can be the beginning of another's.

@@ -41,21 +41,23 @@ std::thread::id HandClockedSound::GetOpeningThread() {
   return openingThread_;
 }
 
-void HandClockedSound::HoldOpens() {
+void HandClockedSound::Hold(Step& step, bool holding) {
   const std::scoped_lock lock(mutex_);
-  holdOpens_ = true;
+  step.holding = holding;
+  stepChanged_.notify_all();
 }
 
-void HandClockedSound::ReleaseOpens() {
-  const std::scoped_lock lock(mutex_);
-  holdOpens_ = false;
-  openChanged_.notify_all();
-}
-
-bool HandClockedSound::AwaitHeldOpen() {
+bool HandClockedSound::AwaitHeld(Step& step) {
   std::unique_lock lock(mutex_);
-  return openChanged_.wait_for(lock, std::chrono::milliseconds(kPatienceMs),
-                               [this] { return openHeld_; });
+  return stepChanged_.wait_for(lock, std::chrono::milliseconds(kPatienceMs),
+                               [&step] { return step.held; });
+}
+
+void HandClockedSound::WaitWhileHeld(std::unique_lock<std::mutex>& lock, Step& step) {
+  step.held = step.holding;
+  stepChanged_.notify_all();
+  stepChanged_.wait(lock, [&step] { return !step.holding; });
+  step.held = false;
 }
 
 std::thread::id HandClockedSound::GetClosingThread() {
@@ -78,7 +80,8 @@ Samples HandClockedSound::Play(size_t count) {
 }
 
 std::vector<std::string> HandClockedSound::GetDeviceNames(SoundDirection direction) {
-  const std::scoped_lock lock(mutex_);
+  std::unique_lock lock(mutex_);
+  WaitWhileHeld(lock, listings_);
   return sides_[direction].names;
 }
 
@@ -88,10 +91,7 @@ std::unique_ptr<SoundStream> HandClockedSound::Open(SoundDirection direction,
                                                     SoundCallback callback) {
   std::unique_lock lock(mutex_);
   openingThread_ = std::this_thread::get_id();
-  openHeld_ = holdOpens_;
-  openChanged_.notify_all();
-  openChanged_.wait(lock, [this] { return !holdOpens_; });
-  openHeld_ = false;
+  WaitWhileHeld(lock, opens_);
   Side& side = sides_[direction];
   if (side.names.empty()) {
     return nullptr;

@@ -17,6 +17,7 @@ class HandClockedSound final : public SoundSystem {
   HandClockedSound() { SetSoundSystem(this); }
   ~HandClockedSound() override {
     ReleaseOpens();
+    ReleaseListings();
     SetSoundSystem(nullptr);
   }
 
@@ -31,10 +32,14 @@ class HandClockedSound final : public SoundSystem {
   std::thread::id GetClosingThread();
 
   /// Makes opening wait, as a sound server does that is slow or stopped, until `ReleaseOpens`.
-  void HoldOpens();
-  void ReleaseOpens();
+  void HoldOpens() { Hold(opens_, true); }
+  void ReleaseOpens() { Hold(opens_, false); }
   /// Waits until an open is held.
-  bool AwaitHeldOpen();
+  bool AwaitHeldOpen() { return AwaitHeld(opens_); }
+  /// The same for the naming of the devices.
+  void HoldListings() { Hold(listings_, true); }
+  void ReleaseListings() { Hold(listings_, false); }
+  bool AwaitHeldListing() { return AwaitHeld(listings_); }
 
   /// Lets the microphone hear these samples, once the devices asked for are open.
   void Record(SampleView samples);
@@ -54,13 +59,22 @@ class HandClockedSound final : public SoundSystem {
     SoundCallback callback;
   };
 
+  /// A step that the test can make wait.
+  struct Step {
+    bool holding = false;
+    bool held = false;  ///< While one waits.
+  };
+
+  void Hold(Step& step, bool holding);
+  bool AwaitHeld(Step& step);
+  void WaitWhileHeld(std::unique_lock<std::mutex>& lock, Step& step);
   void Transfer(SoundDirection direction, Bytes& pcm);
 
   std::mutex mutex_;
-  std::condition_variable openChanged_;
+  std::condition_variable stepChanged_;
   std::map<SoundDirection, Side> sides_;
-  bool holdOpens_ = false;
-  bool openHeld_ = false;
+  Step opens_;
+  Step listings_;
   std::thread::id openingThread_;
   std::thread::id closingThread_;
 };

@@ -17,6 +17,15 @@ struct Resolution : testing::Test, Widgets, CoreServices {
     return book.ResolveDialString(text).dialString;
   }
 
+  /// Once a host's name is found, or not.
+  std::string Remember(const std::string& text, bool forget) {
+    std::optional<DialResolution> resolution;
+    book.RememberResolution(text, forget,
+                            [&resolution](DialResolution found) { resolution = std::move(found); });
+    EXPECT_TRUE(loop.RunUntil([&resolution] { return resolution.has_value(); }));
+    return resolution ? resolution->dialString : "";
+  }
+
   Options& options = GetOptions();
   PhoneServices services;
   CAddressBook book;
@@ -83,11 +92,11 @@ TEST_F(Resolution, NamesComeBeforeAliases) {
 TEST_F(Resolution, AsksOnceWhetherANameIsAPersonOrAHost) {
   options.UseGatekeeper = true;
   answers = {QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::No, QMessageBox::No};
-  EXPECT_EQ(book.RememberResolution("localhost", false).dialString, "cancelled by the user");
-  EXPECT_EQ(book.RememberResolution("localhost", false).dialString, "H323:GK:H323ID:localhost");
-  EXPECT_EQ(book.RememberResolution("localhost", false).dialString, "H323:GK:H323ID:localhost");
-  EXPECT_EQ(book.RememberResolution("localhost", true).dialString, "H323:IP:localhost");
-  EXPECT_EQ(book.RememberResolution("nowhere.invalid", false).dialString, "illegal address");
+  EXPECT_EQ(Remember("localhost", false), "cancelled by the user");
+  EXPECT_EQ(Remember("localhost", false), "H323:GK:H323ID:localhost");
+  EXPECT_EQ(Remember("localhost", false), "H323:GK:H323ID:localhost");
+  EXPECT_EQ(Remember("localhost", true), "H323:IP:localhost");
+  EXPECT_EQ(Remember("nowhere.invalid", false), "illegal address");
   EXPECT_THAT(TakeMessages(), SizeIs(4));
 }
 

@@ -9,6 +9,7 @@
 #include "tests/app/support/forms.h"
 #include "tests/directory/support/directory_services.h"
 #include "tests/directory/support/slapd.h"
+#include "tests/support/name_server.h"
 
 namespace velafon::test {
 namespace {
@@ -44,6 +45,9 @@ TEST_F(DirectoryBrowser, WorksOnTheServerThatWasListedWhateverIsTypedSince) {
   server.TakeRequests();
   browser.SetServer("localhost", 1002, false);
   browser.SetServer("localhost", 1002, true);
+  // The name is looked up first.
+  ASSERT_TRUE(
+      loop.RunInRealTimeUntil([this] { return !GetRows(browser, Browser::kList).empty(); }));
   ASSERT_TRUE(AllIsDone());
   browser.SetServer("LOCALHOST", 1002, false);
   EXPECT_THAT(GetRows(browser, Browser::kList), ElementsAre("A|Ann|<b>Smith|||"));
@@ -105,6 +109,46 @@ TEST_F(DirectoryBrowser, SaysWhatIsMissingAndReportsADeadServerLater) {
   loop.Settle();
   EXPECT_EQ(phone.requests.size(), 1u);
   EXPECT_THAT(ils.GetObjects(), IsEmpty());
+}
+
+// The test's name server answers only when the test says.
+TEST_F(DirectoryBrowser, ANamedServerIsListedOnceItsNameIsFoundWhileTheWindowGoesOn) {
+  NameServer names;
+  ILSServer server(1002);
+  server.AddPerson("ann@example.org", "10.0.0.1", kListed);
+  server.TakeRequests();
+  const auto awaitQuery = [&](const char* name) {
+    browser.SetServer(name, 1002, false);
+    return loop.RunUntil([&] { return names.GetQueriedName() == name; });
+  };
+
+  ASSERT_TRUE(awaitQuery("gone.example"));
+  bool fired = false;
+  loop.SetTimer(3000, [&fired] { fired = true; });
+  loop.Advance(5000);
+  EXPECT_TRUE(fired);
+  Click(browser, Browser::kCall);
+  EXPECT_THAT(TakeMessages(), ElementsAre("Select person to call"));
+  names.AnswerNoSuchName();
+  ASSERT_TRUE(loop.RunUntil([this] { return !phone.requests.empty(); }));
+  EXPECT_THAT(phone.requests,
+              ElementsAre(R"(later: Failed to resolve ILS server address "gone.example")"));
+
+  // A refresh drops the answer that the one before still waits for.
+  ASSERT_TRUE(awaitQuery("old.example"));
+  names.CountQueries();
+  browser.SetServer("ils.example", 1002, false);
+  names.AnswerNoSuchName();
+  ASSERT_TRUE(loop.RunUntil([&] { return names.GetQueriedName() == "ils.example"; }));
+  EXPECT_THAT(server.TakeRequests(), IsEmpty())
+      << "The directory is asked only once its address is known";
+  names.Answer(INADDR_LOOPBACK);
+  ASSERT_TRUE(
+      loop.RunInRealTimeUntil([this] { return !GetRows(browser, Browser::kList).empty(); }));
+  ASSERT_TRUE(AllIsDone());
+  loop.Settle();
+  EXPECT_EQ(phone.requests.size(), 1u);
+  EXPECT_EQ(names.CountQueries(), 3u);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "media/multimedia_engine.h"
 #include "tests/app/support/widgets.h"
 #include "tests/support/core_services.h"
+#include "tests/support/name_server.h"
 
 namespace velafon::test {
 namespace {
@@ -77,6 +78,13 @@ class MainWindow : public testing::Test, public Widgets, public CoreServices {
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, modifiers,
                       Control(*window, id).geometry().center());
     loop.RunPending();
+  }
+
+  /// The boxes' texts since the last call, once one has come.
+  std::vector<std::string> AwaitMessages() {
+    std::vector<std::string> messages;
+    EXPECT_TRUE(loop.RunUntil([&] { return !(messages = TakeMessages()).empty(); }));
+    return messages;
   }
 
   AddressBox& Box() { return dynamic_cast<AddressBox&>(Control(*window, IDC_ADDRESS)); }
@@ -176,7 +184,7 @@ TEST_F(MainWindow, AnAddressThatLeadsNowhereGetsTheQuestion) {
   for (const char* text : {"no such thing", "H323:IP:", "unknown-host.invalid"}) {
     Box().SetText(text);
     QTest::keyClick(&Box(), Qt::Key_Return);
-    EXPECT_THAT(TakeMessages(), ElementsAre(HasSubstr("You've entered an invalid address.")));
+    EXPECT_THAT(AwaitMessages(), ElementsAre(HasSubstr("You've entered an invalid address.")));
   }
   EXPECT_THAT(Box().GetHistory(), IsEmpty());
 
@@ -189,6 +197,34 @@ TEST_F(MainWindow, AnAddressThatLeadsNowhereGetsTheQuestion) {
   EXPECT_FALSE(FindWindow("Address Book")) << "A second one was opened.";
   Press(IDC_ADDRESSBOOK);
   EXPECT_TRUE(FindWindow("Address Book"));
+}
+
+// The test's name server answers only when the test says.
+TEST_F(MainWindow, AHostIsDialledOnceItsNameIsFoundAndTheWindowGoesOnMeanwhile) {
+  NameServer names;
+  Open();
+  for (const auto& [host, found] : {std::pair("gone.example", false), {"peer.example", true}}) {
+    Box().SetText(host);
+    Press(IDC_DIAL);
+    ASSERT_TRUE(loop.RunUntil([&] { return names.GetQueriedName() == host; }));
+    bool fired = false;
+    loop.SetTimer(3000, [&fired] { fired = true; });
+    loop.Advance(5000);
+    EXPECT_TRUE(fired);
+    QTest::keyClicks(&Box(), "2");
+    EXPECT_EQ(Status(), Format("Call to: H323:IP:%s2", host));
+    EXPECT_EQ(CountCalls(), 0);
+    if (found) {
+      names.Answer(0x0A000001);
+      ASSERT_TRUE(loop.RunUntil([] { return CountCalls() == 1; }));
+      EXPECT_EQ(Status(), "Call to: H323:IP:peer.example");
+    } else {
+      names.AnswerNoSuchName();
+      EXPECT_THAT(AwaitMessages(), ElementsAre(HasSubstr("You've entered an invalid address.")));
+    }
+  }
+  EXPECT_THAT(Box().GetHistory(), ElementsAre("peer.example"));
+  EXPECT_THAT(TakeMessages(), IsEmpty());
 }
 
 TEST_F(MainWindow, TheStatusLinePreviewsAndToggles) {

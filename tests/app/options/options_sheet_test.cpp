@@ -13,6 +13,7 @@
 #include "tests/app/support/fake_phone.h"
 #include "tests/app/support/forms.h"
 #include "tests/sound/hand_clocked_sound.h"
+#include "tests/support/manual_loop.h"
 
 namespace velafon::test {
 namespace {
@@ -38,6 +39,14 @@ struct OptionsSheet : testing::Test, Widgets {
 
   const Options& Edited() const { return sheet->GetEditedOptions(); }
 
+  /// Once the sound system has named its devices to the page.
+  QWidget& AwaitDevices(QWidget& page) {
+    EXPECT_TRUE(
+        loop.RunUntil([&page] { return !GetText(page, Audio::kDirectSoundVersion).empty(); }));
+    return page;
+  }
+
+  ManualLoop loop;
   HandClockedSound sound;
   Options& stored = GetOptions();
   std::optional<CPropSheetOptions> sheet;
@@ -130,13 +139,45 @@ TEST_F(OptionsSheet, FindsTheStoredDevicesOnlyIfTheirPageIsOpened) {
     stored.AudioPlayback = name;
     Open("Skins");
     EXPECT_EQ(Edited().AudioPlayback, name);
-    EXPECT_EQ(GetText(OpenPage(*sheet, "Audio"), Audio::kPlayback), shown);
+    EXPECT_EQ(GetText(AwaitDevices(OpenPage(*sheet, "Audio")), Audio::kPlayback), shown);
     EXPECT_EQ(Edited().AudioPlayback, shown);
   }
   sound.SetDeviceNames(SoundDirection::kCapture, {});
   stored.UseDirectSound = true;
-  EXPECT_EQ(GetText(Open("Audio"), Audio::kDirectSoundVersion), "not detected");
+  EXPECT_EQ(GetText(AwaitDevices(Open("Audio")), Audio::kDirectSoundVersion), "not detected");
   EXPECT_FALSE(Edited().UseDirectSound);
+}
+
+TEST_F(OptionsSheet, ThePageGoesOnWhileTheSoundSystemNamesItsDevices) {
+  stored.AudioPlayback = "Second";
+  const auto enabled = [this] {
+    return GetEnabled(*sheet, {Audio::kUseDirectSound, Audio::kPlayback, Audio::kRecording});
+  };
+  sound.HoldListings();
+  QWidget& page = Open("Audio");
+  ASSERT_TRUE(sound.AwaitHeldListing());
+  bool fired = false;
+  loop.SetTimer(1000, [&fired] { fired = true; });
+  loop.Advance(1000);
+  EXPECT_TRUE(fired);
+  Click(page, Audio::kConferenceMode);
+  EXPECT_NE(Edited().EnableConferenceMode, stored.EnableConferenceMode);
+  EXPECT_THAT(enabled(), IsEmpty());
+  sound.ReleaseListings();
+  EXPECT_EQ(GetText(AwaitDevices(page), Audio::kPlayback), "Second");
+  EXPECT_EQ(GetText(page, Audio::kDirectSoundVersion), "DADave 1.0");
+  EXPECT_THAT(enabled(), ElementsAre(Audio::kUseDirectSound, Audio::kPlayback, Audio::kRecording));
+
+  // Accepted before the names came, the sheet keeps the stored ones.
+  sound.HoldListings();
+  Open("Audio");
+  ASSERT_TRUE(sound.AwaitHeldListing());
+  Click(*sheet, FormDialog::kOk);
+  EXPECT_EQ(Edited().AudioPlayback, "Second");
+  sheet.reset();
+  sound.ReleaseListings();
+  AwaitSoundWorker();
+  loop.Settle();
 }
 
 TEST_F(OptionsSheet, OneCodecStaysEnabledAndCancelPutsAllBack) {

@@ -3,13 +3,34 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "core/format.h"
 #include "platform/message_loop.h"
 
 namespace velafon {
+namespace {
+
+thread_local ProtocolDriver::PromptTurn* promptTurn = nullptr;
+
+}  // namespace
+
+ProtocolDriver::PromptTurn::PromptTurn() : outer_(std::exchange(promptTurn, this)) {}
+
+ProtocolDriver::PromptTurn::~PromptTurn() {
+  while (!woken_.empty()) {
+    ProtocolDriver* driver = woken_.front();
+    woken_.erase(woken_.begin());
+    ticked_.push_back(driver);
+    driver->Tick();
+  }
+  promptTurn = outer_;
+}
 
 ProtocolDriver::~ProtocolDriver() {
+  for (PromptTurn* turn = promptTurn; turn; turn = turn->outer_) {
+    std::erase(turn->woken_, this);
+  }
   DetachAll();
 }
 
@@ -54,7 +75,12 @@ void ProtocolDriver::DetachAll() {
 
 void ProtocolDriver::Wake() {
   // A running tick looks at the flag itself.
-  if (!workPending_.exchange(true) && !inTick_) {
+  if (workPending_.exchange(true) || inTick_) {
+    return;
+  }
+  if (promptTurn && std::ranges::find(promptTurn->ticked_, this) == promptTurn->ticked_.end()) {
+    promptTurn->woken_.push_back(this);
+  } else {
     RequestTick();
   }
 }

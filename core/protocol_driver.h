@@ -21,6 +21,24 @@ class ProtocolDriver {
   /// After this many passes a tick lets the thread serve other work.
   static constexpr int kMaxPassesPerTick = 10;
 
+  /// While one lives, a driver woken on this thread is ticked when it ends rather than by a task
+  /// posted to the loop; each driver once, a later wake-up is posted as usual. A socket's news is
+  /// so worked on in the turn of the loop that read it, before the window's work waiting there.
+  class PromptTurn {
+   public:
+    PromptTurn();
+    PromptTurn(const PromptTurn&) = delete;
+    PromptTurn& operator=(const PromptTurn&) = delete;
+    ~PromptTurn();
+
+   private:
+    friend class ProtocolDriver;
+
+    PromptTurn* outer_;
+    std::vector<ProtocolDriver*> woken_;
+    std::vector<const ProtocolDriver*> ticked_;
+  };
+
   ProtocolDriver(const ProtocolDriver&) = delete;
   ProtocolDriver& operator=(const ProtocolDriver&) = delete;
   virtual ~ProtocolDriver();

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/protocol_driver.h"
+
 namespace velafon {
 namespace {
 
@@ -82,6 +84,8 @@ void CSocketBaseCE::Arm() {
 }
 
 void CSocketBaseCE::OnReady(Readiness readiness) {
+  // What the socket brings is worked on before the loop turns to the window's work.
+  const ProtocolDriver::PromptTurn turn;
   const Lifetime::Watcher self = WatchLifetime();
   if (readiness.write && interest_.write) {
     OnSend();

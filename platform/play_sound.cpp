@@ -63,7 +63,10 @@ bool PlaySound(ByteView wavFile) {
 }
 
 void StopSound() {
-  GetPlayer() = {};
+  // The sound may still be opening its device, which takes as long as the sound server likes, so a
+  // thread of its own sees it out.
+  GetPlayer().request_stop();
+  GetPlayer() = std::jthread([previous = std::move(GetPlayer())]() mutable { previous = {}; });
 }
 
 }  // namespace velafon

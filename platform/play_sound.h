@@ -8,7 +8,7 @@ namespace velafon {
 /// playing. False when the octets are not a WAV file.
 bool PlaySound(ByteView wavFile);
 
-/// Cuts short what `PlaySound` started, and gives the device back.
+/// Cuts short what `PlaySound` started, and gives the device back soon after, without waiting.
 void StopSound();
 
 }  // namespace velafon

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "core/entity_timer.h"
+#include "core/protocol_driver_timer.h"
 #include "tests/support/core_services.h"
 #include "tests/support/recording_protocol.h"
 
@@ -103,6 +104,36 @@ TEST_F(ProtocolTest, TickEndsAfterTenPassesAndAsksForAnother) {
   EXPECT_EQ(loop.RunPending(), 1);
   EXPECT_EQ(lower.events.size(), 15);
   EXPECT_THAT(driver.DumpPerformance(), testing::HasSubstr("  Steps: 15\n  Step time (min/avg"));
+}
+
+TEST_F(ProtocolTest, APromptTurnTicksTheDriversWokenInItWhenItEnds) {
+  loop.RunPending();
+  {
+    const ProtocolDriver::PromptTurn turn;
+    upper.SendDown(MakeEvent(9));
+    EXPECT_THAT(lower.events, IsEmpty());
+  }
+  EXPECT_THAT(CodesOf(lower), ElementsAre(9));
+  EXPECT_EQ(loop.RunPending(), 0);
+
+  // Like any tick it lets the loop in after ten passes; what is left is posted.
+  {
+    const ProtocolDriver::PromptTurn turn;
+    for (int i = 0; i < 15; ++i) {
+      upper.SendDown(MakeEvent(8));
+    }
+  }
+  EXPECT_EQ(lower.events.size(), 11);
+  EXPECT_EQ(loop.RunPending(), 1);
+  EXPECT_EQ(lower.events.size(), 16);
+
+  // A driver that goes before the turn ends is forgotten.
+  {
+    const ProtocolDriver::PromptTurn turn;
+    auto other = std::make_unique<ProtocolDriverTimer>();
+    other->Start();
+    other.reset();
+  }
 }
 
 TEST_F(ProtocolTest, StepMayDestroyItsNeighbourAndTheNextProtocol) {

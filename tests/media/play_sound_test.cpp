@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <latch>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -56,18 +57,25 @@ TEST(PlaySound, PlaysTheWholeSoundAtTheSetVolumeAndLetsTheDeviceGo) {
 /// Takes until the test says so to open a device, and then fails.
 struct SlowSound final : SoundSystem {
   SlowSound() { SetSoundSystem(this); }
-  ~SlowSound() override { SetSoundSystem(nullptr); }
+  // Stopping a sound does not wait for its open to return.
+  ~SlowSound() override {
+    EXPECT_TRUE(WaitUntil([this] { return opening == 0; }));
+    SetSoundSystem(nullptr);
+  }
 
   std::vector<std::string> GetDeviceNames(SoundDirection) override { return {}; }
   std::unique_ptr<SoundStream> Open(SoundDirection, const std::string&, const WaveFormat& format,
                                     SoundCallback) override {
+    ++opening;
     ++opened;
     lastRate = format.nSamplesPerSec;
     ready.wait();
+    --opening;
     return nullptr;
   }
 
   std::latch ready{1};
+  std::atomic<int> opening = 0;
   std::atomic<int> opened = 0;
   std::atomic<uint32_t> lastRate = 0;
 };
@@ -86,6 +94,22 @@ TEST(PlaySound, SoundsReplacedWhileTheDeviceOpensAreSkipped) {
   EXPECT_TRUE(WaitUntil([&] { return hardware.lastRate == 16000; }));
   StopSound();
   EXPECT_EQ(hardware.opened, 2);
+}
+
+TEST(PlaySound, StoppingDoesNotWaitForADeviceThatIsOpening) {
+  SlowSound hardware;
+  PlaySound(AsBytes(MakeWav("8000", "16", "1", "0.05", "440")));
+  ASSERT_TRUE(WaitUntil([&] { return hardware.opened == 1; }));
+  std::atomic<bool> stopped = false;
+  std::atomic<bool> releasedBeforeStopped = false;
+  std::jthread server([&] {
+    releasedBeforeStopped = !WaitUntil([&] { return stopped.load(); });
+    hardware.ready.count_down();
+  });
+  StopSound();
+  stopped = true;
+  server.join();
+  EXPECT_FALSE(releasedBeforeStopped);
 }
 
 }  // namespace

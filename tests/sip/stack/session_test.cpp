@@ -122,6 +122,21 @@ TEST_F(SIPSession, TheCallerHasItsTryingBeforeTheCallIsAnnounced) {
   EXPECT_EQ(sentBefore, "100");
 }
 
+// The window's work already waiting in the loop when the INVITE is read comes after the 100.
+TEST_F(SIPSession, TheCallerHasItsTryingBeforeWorkWaitingInTheLoop) {
+  peer_.Post(PeerRequest("INVITE"));
+  ASSERT_TRUE(loop.AwaitPost());
+  std::string sentBefore = "(not run)";
+  loop.Post([&] {
+    sentBefore.clear();
+    for (const SIPText& message : peer_.TakeArrived()) {
+      sentBefore += message.Kind();
+    }
+  });
+  AwaitIncomingCall();
+  EXPECT_EQ(sentBefore, "100");
+}
+
 TEST_F(SIPSession, CancelAndByeAreAnsweredBeforeTheAck) {
   Accept();
   EXPECT_EQ(peer_.Tell(PeerRequest("INVITE")), "200");

@@ -306,7 +306,10 @@ void CallsAnsweredAndEnded(benchmark::State& state, const std::string& program,
 }
 
 /// Calls that ring until they are cancelled: how soon the first response to each INVITE comes.
-void FirstResponseWhileRinging(benchmark::State& state, const std::string& program) {
+/// Back to back, each INVITE may find the window still busy with the previous call; `gap` apart,
+/// as a person would call, each meets a phone at rest.
+void FirstResponseWhileRinging(benchmark::State& state, const std::string& program,
+                               std::chrono::milliseconds gap) {
   constexpr int kCalls = 20;
   const Workplace workplace;
   std::optional<test::PeerProgram> callee;
@@ -325,16 +328,25 @@ void FirstResponseWhileRinging(benchmark::State& state, const std::string& progr
         return;
       }
       times.push_back(*time);
+      std::this_thread::sleep_for(gap);
     }
     std::ranges::sort(times);
     state.counters["first_response_ms_best"] = times.front();
     state.counters["first_response_ms_median"] = times[kCalls / 2];
   }
 }
-BENCHMARK_CAPTURE(FirstResponseWhileRinging, velafon, std::string("velafon"))
+BENCHMARK_CAPTURE(FirstResponseWhileRinging, velafon, std::string("velafon"), 0ms)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(FirstResponseWhileRinging, baresip, std::string("baresip"))
+BENCHMARK_CAPTURE(FirstResponseWhileRinging, baresip, std::string("baresip"), 0ms)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(FirstResponseWhileRinging, velafon_calls_200ms_apart, std::string("velafon"),
+                  200ms)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(FirstResponseWhileRinging, baresip_calls_200ms_apart, std::string("baresip"),
+                  200ms)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -1,3 +1,5 @@
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -57,19 +59,31 @@ void ParseInvite(benchmark::State& state) {
 }
 BENCHMARK(ParseInvite)->Unit(benchmark::kMicrosecond);
 
-/// From socket to socket, while the phone finds its own address as it does by default.
+/// The processor time of the calling thread, in microseconds.
+double ThreadMicroseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+/// From socket to socket, while the phone finds its own address as it does by default. The time
+/// includes the wake-up of the socket's polling thread and of the loop; "loop_cpu_median_us" is
+/// the loop thread's own work in it: the peer's send and read, and the stack's path between them.
 void InviteToTrying(benchmark::State& state) {
   BareSIPPhone phone;
   phone.Start();
   ScriptedSIPPeer peer(phone.loop);
   std::vector<double> microseconds;
+  std::vector<double> loopMicroseconds;
   for ([[maybe_unused]] auto iteration : state) {
     const std::string callId = std::to_string(microseconds.size());
     const SIPText invite = TypicalInvite().With("Call-ID", callId);
+    const double loopStart = ThreadMicroseconds();
     const auto start = std::chrono::steady_clock::now();
     peer.Post(invite);
     const SIPText trying = peer.Await();
     const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+    loopMicroseconds.push_back(ThreadMicroseconds() - loopStart);
     state.SetIterationTime(taken.count());
     microseconds.push_back(taken.count() * 1e6);
 
@@ -81,7 +95,9 @@ void InviteToTrying(benchmark::State& state) {
     }
   }
   std::ranges::sort(microseconds);
+  std::ranges::sort(loopMicroseconds);
   state.counters["median_us"] = microseconds[microseconds.size() / 2];
+  state.counters["loop_cpu_median_us"] = loopMicroseconds[loopMicroseconds.size() / 2];
 }
 BENCHMARK(InviteToTrying)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
 

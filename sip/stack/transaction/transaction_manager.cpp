@@ -81,12 +81,22 @@ void CProtocolSIPTransactionManager::SendPacket(Ref<CPacketOutSIP2> packet, SIPP
 
 void CProtocolSIPTransactionManager::RouteIncoming(std::unique_ptr<CSIPPacketInEvent> event) {
   const CPacketSIP2& packet = *event->packet;
-  std::erase_if(transactions_, [](const auto& entry) { return !entry || entry->IsDead(); });
-  for (const auto& transaction : transactions_) {
-    if (transaction->Matches(packet)) {
-      transaction->PostFromBelow(std::move(event));
-      return;
+  // The list holds every transaction still waiting out its timers, so it is walked once, and each
+  // entry is looked up once, both to drop those that ended and to find the first that matches.
+  CProtocolSIPTransaction* match = nullptr;
+  std::erase_if(transactions_, [&](const ProtocolHandle<CProtocolSIPTransaction>& entry) {
+    CProtocolSIPTransaction* transaction = entry.Get();
+    if (!transaction || transaction->IsDead()) {
+      return true;
     }
+    if (!match && transaction->Matches(packet)) {
+      match = transaction;
+    }
+    return false;
+  });
+  if (match) {
+    match->PostFromBelow(std::move(event));
+    return;
   }
   if (packet.IsResponse()) {
     LogSIP() << "Forwarding outside any transaction";

@@ -22,7 +22,11 @@ ProtocolDriver::PromptTurn::~PromptTurn() {
     ProtocolDriver* driver = woken_.front();
     woken_.erase(woken_.begin());
     ticked_.push_back(driver);
-    driver->Tick();
+    if (driver->IsRunning()) {
+      driver->Tick();
+    } else {
+      driver->RequestTick();  // Stopped meanwhile.
+    }
   }
   promptTurn = outer_;
 }
@@ -78,7 +82,8 @@ void ProtocolDriver::Wake() {
   if (workPending_.exchange(true) || inTick_) {
     return;
   }
-  if (promptTurn && std::ranges::find(promptTurn->ticked_, this) == promptTurn->ticked_.end()) {
+  if (promptTurn && IsRunning() &&
+      std::ranges::find(promptTurn->ticked_, this) == promptTurn->ticked_.end()) {
     promptTurn->woken_.push_back(this);
   } else {
     RequestTick();

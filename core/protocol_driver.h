@@ -77,6 +77,9 @@ class ProtocolDriver {
 
   /// Has Tick called soon, but not from within this call.
   virtual void RequestTick() {}
+  /// Whether it ticks when asked. A prompt turn ticks only a driver that does, as a posted request
+  /// would.
+  virtual bool IsRunning() const { return false; }
   void ForceWake();
 
  private:

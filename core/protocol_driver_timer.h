@@ -20,6 +20,7 @@ class ProtocolDriverTimer : public ProtocolDriver {
 
  private:
   void RequestTick() override;
+  bool IsRunning() const override { return loop_ != nullptr; }
 
   std::atomic<MessageLoop*> loop_ = nullptr;
   Lifetime lifetime_;

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <memory>
-#include <stop_token>
-#include <thread>
+#include <mutex>
 #include <utility>
 
-#include "platform/auto_reset_event.h"
 #include "platform/sdl_sound.h"
 
 namespace velafon {
@@ -15,29 +13,104 @@ namespace {
 // Closing a device drops what it has not played yet, so silence pushes the sound's end through.
 constexpr size_t kTailMs = 200;
 
-void Play(const std::stop_token& stop, const SoundClip& clip) {
-  const size_t end = clip.samples.size() + clip.format.nAvgBytesPerSec * kTailMs / 1000;
-  size_t position = 0;
-  AutoResetEvent finished;
-  const std::stop_callback onStop(stop, [&finished] { finished.Signal(); });
-  const auto stream =
-      OpenSoundStream(SoundDirection::kPlayback, "", clip.format, [&](std::span<uint8_t> out) {
-        const ByteView rest =
-            ByteView(clip.samples).subspan(std::min(position, clip.samples.size()));
-        std::ranges::copy(rest.first(std::min(rest.size(), out.size())), out.begin());
-        position += out.size();
-        if (position >= end) {
-          finished.Signal();
-        }
-      });
-  if (stream) {
-    finished.Wait();
-  }
-}
+/// One sound on the default device. Its device opens and closes on the sound worker, in order with
+/// the calls' devices: the ring has let the device go before the call that stopped it opens it.
+class Sound : public std::enable_shared_from_this<Sound> {
+ public:
+  explicit Sound(SoundClip clip)
+      : clip_(std::move(clip)),
+        end_(clip_.samples.size() + clip_.format.nAvgBytesPerSec * kTailMs / 1000) {}
 
-std::jthread& GetPlayer() {
+  void Start() {
+    RunOnSoundWorker([self = shared_from_this()] { self->Open(); });
+  }
+
+  /// For any thread. A sound stopped before its turn never opens the device, or a held key would
+  /// queue them faster than they go.
+  void Stop() { CloseSoundStreamLater(TakeStream()); }
+
+  /// Stops the sound and gives its stream, if open, to the caller.
+  std::unique_ptr<SoundStream> TakeStream() {
+    const std::scoped_lock lock(mutex_);
+    wanted_ = false;
+    return std::move(stream_);
+  }
+
+ private:
+  void Open() {
+    {
+      const std::scoped_lock lock(mutex_);
+      if (!wanted_) {
+        return;
+      }
+    }
+    // The device's callback does not keep the sound, which keeps the device.
+    std::unique_ptr<SoundStream> stream =
+        OpenSoundStream(SoundDirection::kPlayback, "", clip_.format,
+                        [weak = weak_from_this()](std::span<uint8_t> out) {
+                          if (const std::shared_ptr<Sound> self = weak.lock()) {
+                            self->Fill(out);
+                          }
+                        });
+    const std::scoped_lock lock(mutex_);
+    if (wanted_) {
+      stream_ = std::move(stream);
+    }  // Else stopped meanwhile: the stream goes once the lock is let go, here on the worker.
+  }
+
+  void Fill(std::span<uint8_t> out) {
+    {
+      const std::scoped_lock lock(mutex_);
+      if (!wanted_) {
+        return;
+      }
+      const ByteView rest =
+          ByteView(clip_.samples).subspan(std::min(position_, clip_.samples.size()));
+      std::ranges::copy(rest.first(std::min(rest.size(), out.size())), out.begin());
+      position_ += out.size();
+      if (position_ < end_) {
+        return;
+      }
+    }
+    Stop();
+  }
+
+  const SoundClip clip_;
+  const size_t end_;
+  std::mutex mutex_;
+  bool wanted_ = true;
+  size_t position_ = 0;
+  std::unique_ptr<SoundStream> stream_;
+};
+
+class Player {
+ public:
+  // At exit the sound worker may be gone already, so a sound still playing is closed here.
+  ~Player() {
+    if (current_) {
+      current_->TakeStream();
+    }
+  }
+
+  void Play(SoundClip clip) {
+    Stop();
+    current_ = std::make_shared<Sound>(std::move(clip));
+    current_->Start();
+  }
+
+  void Stop() {
+    if (current_) {
+      std::exchange(current_, nullptr)->Stop();
+    }
+  }
+
+ private:
+  std::shared_ptr<Sound> current_;
+};
+
+Player& GetPlayer() {
   GetSoundSystem();  // Built first, so that it outlives a sound that is playing at exit.
-  static std::jthread player;
+  static Player player;
   return player;
 }
 
@@ -48,25 +121,12 @@ bool PlaySound(ByteView wavFile) {
   if (!clip) {
     return false;
   }
-  // Opening and closing a device take tens of milliseconds, which a key press should not wait for:
-  // the new thread sees the previous one out. A sound that is replaced before its turn never opens
-  // the device, or a held key would queue them faster than they go.
-  GetPlayer().request_stop();
-  GetPlayer() = std::jthread([previous = std::move(GetPlayer()),
-                              sound = std::move(*clip)](const std::stop_token& stop) mutable {
-    previous = {};
-    if (!stop.stop_requested()) {
-      Play(stop, sound);
-    }
-  });
+  GetPlayer().Play(std::move(*clip));
   return true;
 }
 
 void StopSound() {
-  // The sound may still be opening its device, which takes as long as the sound server likes, so a
-  // thread of its own sees it out.
-  GetPlayer().request_stop();
-  GetPlayer() = std::jthread([previous = std::move(GetPlayer())]() mutable { previous = {}; });
+  GetPlayer().Stop();
 }
 
 }  // namespace velafon

@@ -77,8 +77,10 @@ class SoundWorker : public std::enable_shared_from_this<SoundWorker> {
   bool running_ = false;
 };
 
-std::unique_ptr<SoundStream> OpenNow(SoundDirection direction, std::string_view name,
-                                     const WaveFormat& format, SoundCallback callback) {
+}  // namespace
+
+std::unique_ptr<SoundStream> OpenSoundStream(SoundDirection direction, std::string_view name,
+                                             const WaveFormat& format, SoundCallback callback) {
   SoundSystem& system = GetSoundSystem();
   const bool known =
       !name.empty() && std::ranges::count(system.GetDeviceNames(direction), name) > 0;
@@ -91,8 +93,6 @@ std::unique_ptr<SoundStream> OpenNow(SoundDirection direction, std::string_view 
   return system.Open(direction, known ? std::string(name) : "", format, std::move(callback));
 }
 
-}  // namespace
-
 SoundDeviceNames ReadSoundDeviceNames() {
   SoundSystem& system = GetSoundSystem();
   return {.capture = system.GetDeviceNames(SoundDirection::kCapture),
@@ -100,12 +100,16 @@ SoundDeviceNames ReadSoundDeviceNames() {
 }
 
 SoundDeviceListing::SoundDeviceListing(Done done) : answer_(std::move(done)) {
-  SoundWorker::Get().Add([send = answer_.GetSender()] { send(ReadSoundDeviceNames()); });
+  RunOnSoundWorker([send = answer_.GetSender()] { send(ReadSoundDeviceNames()); });
+}
+
+void RunOnSoundWorker(std::function<void()> job) {
+  SoundWorker::Get().Add(std::move(job));
 }
 
 void CloseSoundStreamLater(std::unique_ptr<SoundStream> stream) {
   if (stream) {
-    SoundWorker::Get().Add([stream = std::shared_ptr<SoundStream>(std::move(stream))] {});
+    RunOnSoundWorker([stream = std::shared_ptr<SoundStream>(std::move(stream))] {});
   }
 }
 
@@ -118,13 +122,14 @@ void SoundStreamSlot::Open(SoundDirection direction, std::string_view name,
   Close();
   opening_ = std::make_shared<Opening>();
   MessageLoop* loop = MessageLoop::Exists() ? &MessageLoop::Current() : nullptr;
-  SoundWorker::Get().Add([opening = opening_, direction, name = std::string(name), format,
-                          callback = gate_.Open(std::move(callback)), loop,
-                          opened = std::move(opened)]() mutable {
+  RunOnSoundWorker([opening = opening_, direction, name = std::string(name), format,
+                    callback = gate_.Open(std::move(callback)), loop,
+                    opened = std::move(opened)]() mutable {
     if (!opening->IsWanted()) {
       return;
     }
-    std::unique_ptr<SoundStream> stream = OpenNow(direction, name, format, std::move(callback));
+    std::unique_ptr<SoundStream> stream =
+        OpenSoundStream(direction, name, format, std::move(callback));
     const std::scoped_lock lock(opening->mutex);
     if (!opening->wanted) {
       return;  // Closed meanwhile; the stream goes with the job, here on the worker.
@@ -189,12 +194,6 @@ SoundSystem& GetSoundSystem() {
 void SetSoundSystem(SoundSystem* system) {
   AwaitSoundWorker();
   replacement = system;
-}
-
-std::unique_ptr<SoundStream> OpenSoundStream(SoundDirection direction, std::string_view name,
-                                             const WaveFormat& format, SoundCallback callback) {
-  AwaitSoundWorker();  // A device is never open twice.
-  return OpenNow(direction, name, format, std::move(callback));
 }
 
 void MoveSamples(SoundDirection direction, std::span<uint8_t> samples, std::span<uint8_t> memory) {

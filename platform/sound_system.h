@@ -45,8 +45,8 @@ SoundSystem& GetSoundSystem();
 void SetSoundSystem(SoundSystem* system);
 
 /// Starts the device of exactly that name, else the default one. What is played is scaled by the
-/// playback volume. Waits for the sound server, and until the work handed to the sound worker is
-/// done.
+/// playback volume. Waits for the sound server: for work on the sound worker (see
+/// `RunOnSoundWorker`), so that it follows the closes handed over before it.
 std::unique_ptr<SoundStream> OpenSoundStream(SoundDirection direction, std::string_view name,
                                              const WaveFormat& format, SoundCallback callback);
 
@@ -75,9 +75,11 @@ class SoundDeviceListing {
   PostedAnswer<SoundDeviceNames> answer_;
 };
 
+/// Runs `job` on the sound worker, a thread that opens and closes streams one after the other, in
+/// the order asked, so that a device is never open twice.
+void RunOnSoundWorker(std::function<void()> job);
 /// Closing a stream waits for the sound server, which may be slow or stopped, so this hands it to
-/// the sound worker, a thread that opens and closes streams one after the other. The caller must
-/// already have made its callback harmless.
+/// the sound worker. The caller must already have made its callback harmless.
 void CloseSoundStreamLater(std::unique_ptr<SoundStream> stream);
 /// Waits until the streams handed to the sound worker are opened or closed.
 void AwaitSoundWorker();

@@ -136,6 +136,32 @@ TEST_F(ProtocolTest, APromptTurnTicksTheDriversWokenInItWhenItEnds) {
   }
 }
 
+// A driver runs only between Start and Stop, also for a turn.
+TEST_F(ProtocolTest, APromptTurnLeavesAStoppedDriverToItsStart) {
+  loop.RunPending();
+  driver.Stop();
+  {
+    const ProtocolDriver::PromptTurn turn;
+    upper.SendDown(MakeEvent(9));
+  }
+  EXPECT_THAT(lower.events, IsEmpty());
+  driver.Start();
+  loop.RunPending();
+  EXPECT_THAT(CodesOf(lower), ElementsAre(9));
+
+  // Stopped after the wake-up, before the turn ends.
+  {
+    const ProtocolDriver::PromptTurn turn;
+    upper.SendDown(MakeEvent(8));
+    driver.Stop();
+  }
+  loop.RunPending();
+  EXPECT_THAT(CodesOf(lower), ElementsAre(9));
+  driver.Start();
+  loop.RunPending();
+  EXPECT_THAT(CodesOf(lower), ElementsAre(9, 8));
+}
+
 TEST_F(ProtocolTest, StepMayDestroyItsNeighbourAndTheNextProtocol) {
   Protocol& victim = Add("Victim");
   Protocol& survivor = Add("Survivor");

@@ -54,6 +54,34 @@ TEST(PlaySound, PlaysTheWholeSoundAtTheSetVolumeAndLetsTheDeviceGo) {
   SetPlaybackVolume(kFullVolume);
 }
 
+// A sound system that allows one open per device (ALSA's hardware devices) still gives the call its
+// sound after the ring is stopped to answer it, however slowly the ring's device closes.
+TEST(PlaySound, TheRingHasLetItsDeviceGoBeforeTheAnsweredCallOpensIt) {
+  HandClockedSound hardware;
+  const auto isOpen = [&] { return hardware.GetOpenDevice(SoundDirection::kPlayback).has_value(); };
+  ASSERT_TRUE(PlaySound(AsBytes(MakeWav("8000", "16", "1", "0.05", "440"))));
+  ASSERT_TRUE(WaitUntil(isOpen));
+
+  hardware.HoldCloses();
+  StopSound();
+  ASSERT_TRUE(hardware.AwaitHeldClose());
+  WaveFormat format;
+  format.SetPCMFormat(1, 8000, 16);
+  std::atomic<int> calls = 0;
+  SoundStreamSlot call;
+  call.Open(
+      SoundDirection::kPlayback, "", format, [&](std::span<uint8_t>) { ++calls; }, [](bool) {});
+  hardware.ReleaseCloses();
+
+  EXPECT_EQ(hardware.GetOpenDevice(SoundDirection::kPlayback), "");
+  // In the worker's order, which is what makes the rule hold whatever the timing.
+  EXPECT_EQ(hardware.GetClosingThread(), hardware.GetOpeningThread());
+  hardware.Play(80);
+  EXPECT_EQ(calls, 1);
+  call.Close();
+  EXPECT_FALSE(isOpen());
+}
+
 /// Takes until the test says so to open a device, and then fails.
 struct SlowSound final : SoundSystem {
   SlowSound() { SetSoundSystem(this); }

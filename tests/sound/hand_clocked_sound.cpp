@@ -8,20 +8,19 @@ namespace velafon::test {
 
 class HandClockedSound::Stream final : public SoundStream {
  public:
-  Stream(std::mutex& mutex, Side& side, std::thread::id& closingThread)
-      : mutex_(mutex), side_(side), closingThread_(closingThread) {}
+  Stream(HandClockedSound& hardware, Side& side) : hardware_(hardware), side_(side) {}
 
   ~Stream() override {
-    const std::scoped_lock lock(mutex_);
+    std::unique_lock lock(hardware_.mutex_);
+    hardware_.WaitWhileHeld(lock, hardware_.closes_);
     side_.openName.reset();
     side_.callback = nullptr;
-    closingThread_ = std::this_thread::get_id();
+    hardware_.closingThread_ = std::this_thread::get_id();
   }
 
  private:
-  std::mutex& mutex_;
+  HandClockedSound& hardware_;
   Side& side_;
-  std::thread::id& closingThread_;
 };
 
 void HandClockedSound::SetDeviceNames(SoundDirection direction, std::vector<std::string> names) {
@@ -99,7 +98,7 @@ std::unique_ptr<SoundStream> HandClockedSound::Open(SoundDirection direction,
   EXPECT_FALSE(side.openName) << "The device is open already";
   side.openName = name;
   side.callback = std::move(callback);
-  return std::make_unique<Stream>(mutex_, side, closingThread_);
+  return std::make_unique<Stream>(*this, side);
 }
 
 void HandClockedSound::Transfer(SoundDirection direction, Bytes& pcm) {

@@ -17,6 +17,7 @@ class HandClockedSound final : public SoundSystem {
   HandClockedSound() { SetSoundSystem(this); }
   ~HandClockedSound() override {
     ReleaseOpens();
+    ReleaseCloses();
     ReleaseListings();
     SetSoundSystem(nullptr);
   }
@@ -36,7 +37,10 @@ class HandClockedSound final : public SoundSystem {
   void ReleaseOpens() { Hold(opens_, false); }
   /// Waits until an open is held.
   bool AwaitHeldOpen() { return AwaitHeld(opens_); }
-  /// The same for the naming of the devices.
+  /// The same for closing, and for the naming of the devices.
+  void HoldCloses() { Hold(closes_, true); }
+  void ReleaseCloses() { Hold(closes_, false); }
+  bool AwaitHeldClose() { return AwaitHeld(closes_); }
   void HoldListings() { Hold(listings_, true); }
   void ReleaseListings() { Hold(listings_, false); }
   bool AwaitHeldListing() { return AwaitHeld(listings_); }
@@ -74,6 +78,7 @@ class HandClockedSound final : public SoundSystem {
   std::condition_variable stepChanged_;
   std::map<SoundDirection, Side> sides_;
   Step opens_;
+  Step closes_;
   Step listings_;
   std::thread::id openingThread_;
   std::thread::id closingThread_;

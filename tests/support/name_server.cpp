@@ -49,8 +49,9 @@ NameServer::NameServer() {
   before << std::ifstream("/etc/nsswitch.conf").rdbuf();
   sources_ = before.str();
   std::ofstream("/etc/nsswitch.conf") << "hosts: files dns\n";
+  // The resolver waits far longer than any test holds a query, however loaded the machine.
   BindOver("/etc/resolv.conf", "resolv.conf",
-           "nameserver 127.0.0.53\noptions timeout:1 attempts:1\n");
+           "nameserver 127.0.0.53\noptions timeout:30 attempts:1\n");
 }
 
 NameServer::~NameServer() {

@@ -104,8 +104,10 @@ TEST_F(H323NamedPeerTest, ANameThatIsNotFoundOrAHangUpEndsTheWait) {
   }
   DialByName(kNamedDestinations.front());
   EXPECT_TRUE(Call().Hangup());
-  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal, "You have requested call hang up."));
+  Await([&] { return !phone.newest && !phone.endings.empty(); });
+  // The call is gone while the query still waits; its answer comes late.
   names.Answer(INADDR_LOOPBACK);
+  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal, "You have requested call hang up."));
   loop.RunPending();
   EXPECT_TRUE(phone.endings.empty()) << "A late answer places no call";
   EXPECT_EQ(driver.GetProtocolCount(), 2);

@@ -210,6 +210,7 @@ TEST(AudioPage, ThePlaybackDeviceChangesAtOnce) {
   phone.Click({.text = std::string(SoundRoom::kMouth), .kind = "Row"});
   EXPECT_TRUE(phone.Shows(
       {.id = CPropPageOptionsAudio::kPlayback, .text = std::string(SoundRoom::kMouth)}));
+  phone.SaveScreenshot({.window = kSheet}, "options_Audio");
   phone.Click({.text = "OK", .window = kSheet});
   EXPECT_TRUE(phone.DoesNotShow({.window = kSheet}));
   callAnEcho([&] { EXPECT_TRUE(room.HearsSilence()); });

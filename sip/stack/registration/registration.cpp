@@ -3,6 +3,7 @@
 #include "core/local_address.h"
 #include "sip/message/headers/addresses.h"
 #include "sip/message/headers/numbers.h"
+#include "sip/message/headers/retry_after.h"
 #include "sip/stack/packet/builders.h"
 #include "sip/stack/registration/registration_entity.h"
 #include "sip/stack/sip_core.h"
@@ -195,8 +196,19 @@ void CProtocolSIPRegistration::OnDataFromNetwork(const CPacketSIP2& response) {
     OnRegistered(GetGrantedSeconds(response));
   } else {
     LogSIP() << "SIP Proxy Registration failed: " << PeerText(response.GetStatusLine().m_strReason);
+    // A registrar that is busy or out of order for a while is asked again, as after a time-out.
+    entity_.ScheduleRetry(GetRetryAfterSeconds(response));
     OnFailed();
   }
+}
+
+std::optional<uint32_t> CProtocolSIPRegistration::GetRetryAfterSeconds(
+    const CPacketSIP2& response) {
+  const auto* retryAfter = response.Find<CHeaderRetryAfter>();
+  if (!retryAfter || retryAfter->m_nKind != ERetryAfterKind::kSeconds) {
+    return std::nullopt;
+  }
+  return retryAfter->m_nSeconds;
 }
 
 void CProtocolSIPRegistration::AnswerChallenge(const CPacketSIP2& response) {

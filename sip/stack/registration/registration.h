@@ -58,6 +58,7 @@ class CProtocolSIPRegistration final : public Protocol, public ISIPRegistration 
   void OnDataFromNetwork(const CPacketSIP2& response);
   void AnswerChallenge(const CPacketSIP2& response);
   uint32_t GetGrantedSeconds(const CPacketSIP2& response) const;
+  static std::optional<uint32_t> GetRetryAfterSeconds(const CPacketSIP2& response);
   void OnRegistered(uint32_t expirySeconds);
   void OnFailed();
   void OnUnregistered();

@@ -32,8 +32,12 @@ void CEntitySIPRegistration::ScheduleRefresh(uint32_t expirySeconds) {
   timer_.Start(std::max(expiryMs_ - std::min(expiryMs_ / 2, twoTransactions), kShortestRefreshMs));
 }
 
-void CEntitySIPRegistration::ScheduleRetry() {
-  timer_.Start(std::max(expiryMs_, kShortestRetryMs));
+void CEntitySIPRegistration::ScheduleRetry(std::optional<uint32_t> retryAfterSeconds) {
+  // The registrar's Retry-After (RFC 3261, 20.33) is kept to, but is no cause to ask more often
+  // than a refresh would.
+  timer_.Start(retryAfterSeconds
+                   ? std::max(SecondsToTimeout(*retryAfterSeconds), kShortestRefreshMs)
+                   : std::max(expiryMs_, kShortestRetryMs));
 }
 
 bool CEntitySIPRegistration::OnTimer(EventPtr& /*event*/) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "core/entity.h"
 #include "core/entity_timer.h"
 
@@ -15,8 +18,9 @@ class CEntitySIPRegistration final : public Entity {
   /// Refreshes early enough for a challenge and its retransmissions to fit in before the expiry.
   void ScheduleRefresh(uint32_t expirySeconds);
 
-  /// Tries again, much later, after a refresh that got no answer.
-  void ScheduleRetry();
+  /// Tries again, much later, after a refresh that got no answer or a registrar that refused, or
+  /// when the registrar asks, after the seconds of its Retry-After.
+  void ScheduleRetry(std::optional<uint32_t> retryAfterSeconds = std::nullopt);
 
   void StopTimer() { timer_.Stop(); }
 

@@ -131,6 +131,41 @@ TEST_F(SIPRegistration, UnansweredRefreshIsTriedAgainLaterAndThenCallsUseTheProx
   EXPECT_EQ(proxy_.TakeOne().StartLine(), "INVITE sip:bob@example.org SIP/2.0");
 }
 
+// A registrar that is restarting or overloaded says so for a while; it is asked again later, or
+// when it says, and meanwhile calls go direct.
+TEST_F(SIPRegistration, RefusedRegistrationIsTriedAgainAndThenCallsUseTheProxyAgain) {
+  const struct {
+    std::string_view status, retryAfter;
+    uint32_t retrySeconds;
+  } refusals[] = {
+      {"500 Server Internal Error", "", 600},  // to the first REGISTER, the others to refreshes
+      {"503 Service Unavailable", "", 600},
+      {"503 Service Unavailable", "120;duration=60", 120},
+      {"503 Service Unavailable", "0", 30},
+      {"480 Temporarily Unavailable", "3600 (maintenance)", 3600},
+  };
+  SIPText request = StartRegistering();
+  for (const auto& [status, retryAfter, retrySeconds] : refusals) {
+    SCOPED_TRACE(testing::Message() << status << ' ' << retryAfter);
+    proxy_.Tell(request.Response(status).With("Retry-After", retryAfter));
+    EXPECT_TRUE(Registration().IsFailed());
+    EXPECT_FALSE(options_.UseOutboundProxy);
+    EXPECT_EQ(alerts.back(), "Proxy registration failed. Disabling proxy");
+    loop.Advance(retrySeconds * 1000 - 1);
+    EXPECT_EQ(proxy_.TakeKinds(), "");
+    loop.Advance(1);
+    const SIPText retry = proxy_.TakeOne();
+    EXPECT_EQ(retry.Header("Call-ID"), request.Header("Call-ID"));
+    proxy_.Tell(retry.Response("200 OK").With("Expires", "60"));
+    EXPECT_TRUE(Registration().IsRegistered());
+    EXPECT_TRUE(options_.UseOutboundProxy);
+    loop.Advance(30000);
+    request = proxy_.TakeOne();
+  }
+  Dial("sip:bob@example.org");
+  EXPECT_EQ(proxy_.TakeOne().StartLine(), "INVITE sip:bob@example.org SIP/2.0");
+}
+
 TEST_F(SIPRegistration, EachProxySeesOnlyItsOwnAccount) {
   proxy_.Tell(proxy_.Ask(Challenge(StartRegistering())).Response("200 OK"));
   ScriptedSIPPeer newProxy(loop, 5071);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/event.h"
 #include "core/subsystem_registry.h"
@@ -24,6 +25,11 @@ class ISIPRegistration {
   virtual void Disconnect() = 0;
 
   virtual std::string GetStatusText() const = 0;
+
+  /// The realm in which the registrar took the phone's credentials, while the binding lasts; empty
+  /// when there is none, or the registrar asked for none.
+  virtual std::string_view GetRealm() const = 0;
+
   virtual bool IsRegistered() const = 0;
   virtual bool IsRegistering() const = 0;
   virtual bool IsUnregistering() const = 0;

@@ -5,6 +5,7 @@
 #include "core/options.h"
 #include "platform/text.h"
 #include "sip/message/element.h"
+#include "sip/stack/sip_registration.h"
 
 namespace velafon {
 
@@ -22,8 +23,13 @@ bool MayAnswerWithProxyAccount(const CDigestChallenge& challenge, const CSIPURL&
   if (!toProxy && !toDomain) {
     return false;
   }
-  // A domain that is set but cannot be read names no realm, so nothing is answered in it.
-  return domainText.empty() || (domain && EqualsNoCase(challenge.realm, domain->m_host.GetText()));
+  if (domainText.empty() || (domain && EqualsNoCase(challenge.realm, domain->m_host.GetText()))) {
+    return true;
+  }
+  // A domain that is set but cannot be read names no realm. Many registrars challenge in a realm of
+  // their own, which the phone learns as it registers.
+  const ISIPRegistration* registration = GetSIPRegistration();
+  return registration && !challenge.realm.empty() && challenge.realm == registration->GetRealm();
 }
 
 }  // namespace velafon

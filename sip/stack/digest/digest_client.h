@@ -31,6 +31,11 @@ class CDigestClient {
   /// The whole header line without its line end; empty while there are no credentials.
   const std::string& GetHeaderText() const { return headerText_; }
 
+  /// The realm of the credentials; empty while there are none.
+  std::string_view GetRealm() const {
+    return headerText_.empty() ? std::string_view() : challenge_.realm;
+  }
+
  private:
   bool isProxy_ = true;
   CDigestChallenge challenge_;

@@ -113,6 +113,9 @@ void CProtocolSIPRegistration::StartAfresh() {
 
 void CProtocolSIPRegistration::StartAttempt(State state) {
   state_ = state;
+  if (IsUnregistering()) {
+    realm_.clear();
+  }
   challengeAnswered_ = false;
   entity_.StopTimer();
   SendRegister();
@@ -250,6 +253,7 @@ void CProtocolSIPRegistration::OnTransactionFailure() {
 
 void CProtocolSIPRegistration::OnRegistered(uint32_t expirySeconds) {
   state_ = State::kRegistered;
+  realm_ = digest_.GetRealm();
   entity_.ScheduleRefresh(expirySeconds);
   NotifyListener(SIPRegistrationEvent::kRegistered);
   if (exiting_) {
@@ -260,6 +264,7 @@ void CProtocolSIPRegistration::OnRegistered(uint32_t expirySeconds) {
 
 void CProtocolSIPRegistration::OnFailed() {
   state_ = State::kFailed;
+  realm_.clear();
   NotifyListener(SIPRegistrationEvent::kFailed);
   TellHostOfCompletion();
 }

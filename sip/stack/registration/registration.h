@@ -27,6 +27,7 @@ class CProtocolSIPRegistration final : public Protocol, public ISIPRegistration 
   void Deliver(EventPtr event) override;
   void Disconnect() override;
   std::string GetStatusText() const override { return {}; }
+  std::string_view GetRealm() const override { return realm_; }
   bool IsRegistered() const override { return state_ == State::kRegistered; }
   bool IsRegistering() const override { return state_ == State::kRegistering; }
   bool IsUnregistering() const override { return state_ == State::kUnregistering; }
@@ -74,6 +75,7 @@ class CProtocolSIPRegistration final : public Protocol, public ISIPRegistration 
   uint32_t cseq_ = 0;
   CDigestClient digest_;
   bool challengeAnswered_ = false;
+  std::string realm_;
   bool refreshing_ = false;
   bool exiting_ = false;
 };

@@ -183,6 +183,48 @@ TEST_F(SIPRegistration, EachProxySeesOnlyItsOwnAccount) {
   EXPECT_EQ(newProxy.TakeOne().Header("Authorization"), "");
 }
 
+// Many registrars, Asterisk's among them, challenge in a realm of their own rather than the domain.
+TEST_F(SIPRegistration, CallsAnswerTheRegistrarsOwnRealmWhileTheBindingLasts) {
+  constexpr std::string_view kOwnRealm = R"(Digest realm="asterisk", nonce="n")";
+  const SIPText registered = proxy_.Ask(
+      StartRegistering().Response("401 Unauthorized").With("WWW-Authenticate", kOwnRealm));
+  proxy_.Tell(registered.Response("200 OK"));
+  const struct {
+    bool registered;
+    std::string_view status, header, challenge;
+    bool answered;
+  } cases[] = {
+      {true, "407 Proxy Authentication Required", "Proxy-Authenticate", kOwnRealm, true},
+      {true, "401 Unauthorized", "WWW-Authenticate", kOwnRealm, true},
+      {true, "407 Proxy Authentication Required", "Proxy-Authenticate",
+       R"(Digest realm="elsewhere", nonce="n")", false},
+      {false, "401 Unauthorized", "WWW-Authenticate", kOwnRealm, false},
+  };
+  for (const auto& [stillRegistered, status, header, challenge, answered] : cases) {
+    SCOPED_TRACE(testing::Message() << stillRegistered << ' ' << status << ' ' << challenge);
+    if (!stillRegistered && Registration().IsRegistered()) {
+      options_.RegisterOnProxy = false;
+      Registration().Kick();
+      proxy_.Tell(proxy_.TakeOne().Response("200 OK"));
+      ASSERT_TRUE(Registration().IsFinished());
+    }
+    // A host name would need the registration; the INVITE goes through the proxy all the same.
+    const ProtocolId id = Dial("sip:bob@192.0.2.1");
+    proxy_.Post(proxy_.TakeOne().Response(status).With(header, challenge));
+    const std::vector<SIPText> sent = proxy_.Take();
+    ASSERT_EQ(sent.size(), answered ? 2U : 1U);
+    const std::string credentials =
+        sent.back().Header(header == "WWW-Authenticate" ? "Authorization" : "Proxy-Authorization");
+    if (answered) {
+      EXPECT_THAT(credentials, HasSubstr(R"(realm="asterisk")"));
+      EXPECT_EQ(proxy_.Tell(sent.back().Response("486 Busy Here")), "ACK");
+    } else {
+      EXPECT_EQ(sent.back().Kind(), "ACK");
+      EXPECT_EQ(AwaitEndText(id), "Session rejected: " + std::string(status));
+    }
+  }
+}
+
 TEST_F(SIPRegistration, ExitDuringTheStartMakesNoBinding) {
   Start();
   Registration().OnExit();

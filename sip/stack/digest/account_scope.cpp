@@ -2,12 +2,15 @@
 
 #include <optional>
 
+#include "core/ip_address_port.h"
 #include "core/options.h"
 #include "platform/text.h"
 #include "sip/message/element.h"
+#include "sip/message/url.h"
 #include "sip/stack/sip_registration.h"
 
 namespace velafon {
+namespace {
 
 bool MayAnswerWithProxyAccount(const CDigestChallenge& challenge, const CSIPURL& requestURI,
                                IPAddressPort destination) {
@@ -30,6 +33,20 @@ bool MayAnswerWithProxyAccount(const CDigestChallenge& challenge, const CSIPURL&
   // their own, which the phone learns as it registers.
   const ISIPRegistration* registration = GetSIPRegistration();
   return registration && !challenge.realm.empty() && challenge.realm == registration->GetRealm();
+}
+
+}  // namespace
+
+const CDigestChallenge* GetChallengeForAccount(const CPacketSIP2& response,
+                                               CPacketOutSIP2& request) {
+  const CDigestChallenge* challenge = response.GetChallenge();
+  if (!challenge ||
+      (response.HasSingleProxyChallenge() && !GetOptions().IsProxyRegistrationUsable()) ||
+      !MayAnswerWithProxyAccount(*challenge, request.GetRequestLine().m_url,
+                                 request.GetDestination())) {
+    return nullptr;
+  }
+  return challenge;
 }
 
 }  // namespace velafon

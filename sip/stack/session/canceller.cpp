@@ -4,7 +4,8 @@
 
 #include "core/entity.h"
 #include "core/entity_timer.h"
-#include "sip/stack/session/dialog.h"
+#include "sip/stack/digest/account_scope.h"
+#include "sip/stack/digest/digest_client.h"
 #include "sip/stack/sip_core.h"
 #include "sip/stack/sip_log.h"
 #include "sip/stack/transaction/timing.h"
@@ -19,7 +20,10 @@ class CEntitySIPCanceller final : public Entity {
   CEntitySIPCanceller(Protocol& canceller, AbandonedINVITE call)
       : Entity(canceller, kAwaitingProvisional, {EVENT_SIP_PACKET_IN}), call_(std::move(call)) {
     requestTimer_.Start(GetSIPAnswerTimeout());
-    if (call_.proceeding) {
+    if (call_.dialog) {
+      ack_ = MakeACK();
+      SendBYE(MakeBYE());
+    } else if (call_.proceeding) {
       SendCANCEL();
     }
   }
@@ -59,19 +63,7 @@ class CEntitySIPCanceller final : public Entity {
   // The CANCEL found no transaction, so the INVITE may have been answered.
   void OnCancelingMyINVITE_481() {
     LogHandler(__func__);
-    CPacketOutSIP2& invite = *call_.invite;
-    CTaggedNameAddr to = invite.GetTo();
-    to.m_strTag = call_.remoteTag;
-    const Ref<CPacketOutSIP2> bye = MakeSIPRequest({.method = SIP_BYE,
-                                                    .uri = invite.GetRequestLine().m_strURI,
-                                                    .from = invite.GetFrom(),
-                                                    .to = to,
-                                                    .callId = invite.GetCallID(),
-                                                    .cseq = invite.GetCSeqNumber() + 1,
-                                                    .transport = invite.m_eTransport});
-    bye->SetHeader(CProtocolSIPCore::MakeUserAgentHeader());
-    bye->SetDestination(invite.GetDestination());
-    SendBYE(bye);
+    SendBYE(MakeBYE());
   }
 
   bool OnCancelingMyINVITE_Timeout(EventPtr& /*event*/) {
@@ -84,10 +76,37 @@ class CEntitySIPCanceller final : public Entity {
     const CPacketSIP2& response = ReceivedPacket(event);
     if (response.IsResponseTo(*call_.invite)) {
       TakeResponseToINVITE(response);
-    } else if (dialog_ && response.IsFinal() && response.GetCSeqMethod() == SIP_BYE) {
-      // Without a dialog the INVITE's own answer is still to come, and needs its ACK.
+    } else if (response.IsResponseTo(*bye_) && response.IsFinal()) {
+      TakeResponseToBYE(response);
+    }
+    return true;
+  }
+
+  void TakeResponseToBYE(const CPacketSIP2& response) {
+    if (AnswerChallenge(response)) {
+      return;
+    }
+    // Without a dialog the INVITE's own answer is still to come, and needs its ACK.
+    if (call_.dialog) {
       Finish("Hangup acknowledged");
     }
+  }
+
+  // The BYE carries credentials only when it is challenged itself, so that a relaying proxy has
+  // none to pass on to the callee.
+  bool AnswerChallenge(const CPacketSIP2& response) {
+    const CDigestChallenge* challenge =
+        challengeAnswered_ ? nullptr : GetChallengeForAccount(response, *bye_);
+    if (!challenge) {
+      return false;
+    }
+    challengeAnswered_ = true;
+    const Ref<CPacketOutSIP2> bye = MakeBYE();
+    CDigestClient digest;
+    digest.Authenticate(response.HasSingleProxyChallenge(), *challenge, "BYE",
+                        bye->GetRequestLine().m_strURI);
+    digest.ApplyTo(*bye);
+    SendBYE(bye);
     return true;
   }
 
@@ -120,20 +139,50 @@ class CEntitySIPCanceller final : public Entity {
   }
 
   void AcknowledgeAndHangUp(const CPacketSIP2& response) {
-    const bool repeated = dialog_.has_value();
+    const bool repeated = call_.dialog.has_value();
     if (!repeated) {
-      dialog_.emplace().InitAsUAC(*call_.invite, response);
-      ack_ = dialog_->CreateRequest(SIP_ACK, call_.invite->m_eTransport);
+      call_.dialog.emplace().InitAsUAC(*call_.invite, response);
+      ack_ = MakeACK();
     }
     Send(ack_, kSIPPacketDirect);
     if (!repeated) {
-      SendBYE(dialog_->CreateRequest(SIP_BYE, call_.invite->m_eTransport));
+      SendBYE(MakeBYE());
     }
   }
 
-  void SendBYE(const Ref<CPacketOutSIP2>& bye) {
-    call_.digest.Sign(*bye);
-    Send(bye, kSIPPacketNormal);
+  Ref<CPacketOutSIP2> MakeACK() {
+    Ref<CPacketOutSIP2> ack = call_.dialog->CreateRequest(SIP_ACK, call_.invite->m_eTransport);
+    // The ACK of a 2xx carries the INVITE's own credentials (RFC 3261, 13.2.2.4).
+    ack->m_strExtraHeaders = call_.invite->m_strExtraHeaders;
+    return ack;
+  }
+
+  // Without a dialog the BYE is addressed as the callee would take it if it answered.
+  Ref<CPacketOutSIP2> MakeBYE() {
+    CPacketOutSIP2& invite = *call_.invite;
+    if (call_.dialog) {
+      return call_.dialog->CreateRequest(SIP_BYE, invite.m_eTransport);
+    }
+    CTaggedNameAddr to = invite.GetTo();
+    to.m_strTag = call_.remoteTag;
+    const uint32_t cseq = bye_ ? bye_->GetCSeqNumber() : invite.GetCSeqNumber();
+    Ref<CPacketOutSIP2> bye = MakeSIPRequest({.method = SIP_BYE,
+                                              .uri = invite.GetRequestLine().m_strURI,
+                                              .from = invite.GetFrom(),
+                                              .to = to,
+                                              .callId = invite.GetCallID(),
+                                              .cseq = cseq + 1,
+                                              .transport = invite.m_eTransport});
+    bye->SetHeader(CProtocolSIPCore::MakeUserAgentHeader());
+    bye->SetDestination(invite.GetDestination());
+    return bye;
+  }
+
+  void SendBYE(Ref<CPacketOutSIP2> bye) {
+    LogSIP() << "BYE created";
+    bye->Trace();
+    bye_ = std::move(bye);
+    Send(bye_, kSIPPacketNormal);
     requestTimer_.Start(GetSIPAnswerTimeout());
     SetState(kHangup);
   }
@@ -162,8 +211,9 @@ class CEntitySIPCanceller final : public Entity {
   }
 
   AbandonedINVITE call_;
-  std::optional<CDialog> dialog_;
   Ref<CPacketOutSIP2> ack_;
+  Ref<CPacketOutSIP2> bye_;
+  bool challengeAnswered_ = false;
   EntityTimer requestTimer_{*this, kRequestTimer};
 };
 

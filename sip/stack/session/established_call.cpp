@@ -15,9 +15,14 @@ IPAddressPort CEntitySessionSIP2::SendACK(std::string_view logText) {
   return ack->GetDestination();
 }
 
+// The BYE of a call that the phone placed may be challenged, and is answered after the call has
+// ended for the user.
 void CEntitySessionSIP2::SendBYE() {
+  if (invite_) {
+    HandOverToCanceller();
+    return;
+  }
   const Ref<CPacketOutSIP2> bye = dialog_->CreateRequest(SIP_BYE, session_.transport_);
-  digest_.Sign(*bye);
   LogSIP() << "BYE created";
   bye->Trace();
   session_.Send(bye);

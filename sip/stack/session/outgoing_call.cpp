@@ -1,4 +1,3 @@
-#include "core/options.h"
 #include "platform/text.h"
 #include "sip/message/text_conversion.h"
 #include "sip/stack/digest/account_scope.h"
@@ -44,9 +43,9 @@ void CEntitySessionSIP2::HandOverToCanceller() {
   if (CProtocolSIPCore* core = CProtocolSIPCore::GetInstance()) {
     core->AddCanceller(std::make_unique<CProtocolSIPCanceller>(
         AbandonedINVITE{.invite = invite_,
-                        .digest = digest_,
                         .remoteTag = session_.remoteTag_,
-                        .proceeding = GetState() == kProvisionalResponseReceived}));
+                        .proceeding = GetState() == kProvisionalResponseReceived,
+                        .dialog = std::move(dialog_)}));
   }
 }
 
@@ -87,16 +86,14 @@ void CEntitySessionSIP2::TakeResponse(const CPacketSIP2& response) {
 }
 
 bool CEntitySessionSIP2::AnswerChallenge(const CPacketSIP2& response) {
-  const bool fromProxy = response.HasSingleProxyChallenge();
-  const CDigestChallenge* challenge = response.GetChallenge();
-  if (challengeAnswered_ || !challenge ||
-      (fromProxy && !GetOptions().IsProxyRegistrationUsable()) ||
-      !MayAnswerWithProxyAccount(*challenge, invite_->GetRequestLine().m_url,
-                                 invite_->GetDestination())) {
+  const CDigestChallenge* challenge =
+      challengeAnswered_ ? nullptr : GetChallengeForAccount(response, *invite_);
+  if (!challenge) {
     return false;
   }
   challengeAnswered_ = true;
-  digest_.Authenticate(fromProxy, *challenge, "INVITE", invite_->GetRequestLine().m_strURI);
+  digest_.Authenticate(response.HasSingleProxyChallenge(), *challenge, "INVITE",
+                       invite_->GetRequestLine().m_strURI);
   SendINVITE();
   return true;
 }

@@ -14,16 +14,16 @@ using testing::HasSubstr;
 
 constexpr int kExpirySeconds = 60;
 
+bool AwaitRegistration(ManualLoop& loop) {
+  return loop.RunUntil([] {
+    return GetSIPRegistration()->IsRegistered() || GetSIPRegistration()->IsFailed();
+  }) && GetSIPRegistration()->IsRegistered();
+}
+
 /// The parameters say whether the phone uses TCP, and whether the proxy asks for a qop.
 class ThroughKamailio : public testing::TestWithParam<std::tuple<bool, bool>>, public BareSIPPhone {
  protected:
   ThroughKamailio() { proxy_.ConfigurePhone(tcp_); }
-
-  bool AwaitRegistration() {
-    return loop.RunUntil([] {
-      return GetSIPRegistration()->IsRegistered() || GetSIPRegistration()->IsFailed();
-    }) && GetSIPRegistration()->IsRegistered();
-  }
 
   SippSetup CallerSetup() const {
     return {.tcp = tcp_, .user = "alice", .target = proxy_.GetAddress()};
@@ -33,7 +33,8 @@ class ThroughKamailio : public testing::TestWithParam<std::tuple<bool, bool>>, p
   const std::string transport_ = tcp_ ? ";transport=tcp" : "";
   Kamailio proxy_{{.qop = std::get<1>(GetParam()),
                    .expirySeconds = kExpirySeconds,
-                   .sippURL = "sip:sipp@127.0.0.1:5070" + transport_}};
+                   .sippURL = "sip:sipp@127.0.0.1:5070" + transport_,
+                   .challengesBye = true}};
 };
 
 INSTANTIATE_TEST_SUITE_P(, ThroughKamailio, testing::Combine(testing::Bool(), testing::Bool()),
@@ -44,13 +45,13 @@ INSTANTIATE_TEST_SUITE_P(, ThroughKamailio, testing::Combine(testing::Bool(), te
 
 TEST_P(ThroughKamailio, RegistersRefreshesAndUnregisters) {
   Start();
-  ASSERT_TRUE(AwaitRegistration());
+  ASSERT_TRUE(AwaitRegistration(loop));
   EXPECT_EQ(proxy_.Count("unbound alice"), 1);
   EXPECT_EQ(proxy_.Count("bound alice"), 1);
 
   loop.Skip((kExpirySeconds - 1) * 1000);
   ASSERT_TRUE(loop.RunUntil([this] { return proxy_.Count("bound alice") == 2; }));
-  ASSERT_TRUE(AwaitRegistration());
+  ASSERT_TRUE(AwaitRegistration(loop));
 
   GetSIPRegistration()->OnExit();
   ASSERT_TRUE(loop.RunUntil([] { return GetSIPRegistration()->IsFinished(); }));
@@ -62,7 +63,7 @@ TEST_P(ThroughKamailio, RegistersRefreshesAndUnregisters) {
 TEST_P(ThroughKamailio, WrongPasswordIsReported) {
   GetOptions().ProxyUserPassword = "wrong";
   Start();
-  EXPECT_FALSE(AwaitRegistration());
+  EXPECT_FALSE(AwaitRegistration(loop));
   EXPECT_THAT(alerts, testing::ElementsAre("Proxy registration failed. Disabling proxy"));
   EXPECT_FALSE(GetOptions().UseOutboundProxy);
   EXPECT_EQ(proxy_.Count("bound alice"), 0);
@@ -70,7 +71,7 @@ TEST_P(ThroughKamailio, WrongPasswordIsReported) {
 
 TEST_P(ThroughKamailio, CallsOutWithCredentials) {
   Start();
-  ASSERT_TRUE(AwaitRegistration());
+  ASSERT_TRUE(AwaitRegistration(loop));
   Sipp callee(SippScenario().Answer().ExpectBye(), {.tcp = tcp_});
   const ProtocolId id = Dial("sip:sipp@example.org" + transport_);
   ASSERT_TRUE(AwaitStatus(id, "Operational"));
@@ -79,12 +80,33 @@ TEST_P(ThroughKamailio, CallsOutWithCredentials) {
   EXPECT_TRUE(callee.Succeeds());
   EXPECT_THAT(callee.GetMessages(), HasSubstr("Record-Route: <sip:127.0.0.1:5080"));
   EXPECT_EQ(proxy_.Count("signed INVITE"), 1);
+  EXPECT_EQ(proxy_.Count("challenged BYE"), 1) << "the BYE had credentials before it was asked";
+  EXPECT_EQ(proxy_.Count("signed BYE"), 1);
+}
+
+// Asterisk and many PBXs challenge in a realm of their own rather than in the domain.
+class ThroughKamailioInARealmOfItsOwn : public testing::Test, public BareSIPPhone {
+ protected:
+  ThroughKamailioInARealmOfItsOwn() { proxy_.ConfigurePhone(/*tcp=*/false); }
+
+  Kamailio proxy_{{.realm = "asterisk", .challengesBye = true}};
+};
+
+TEST_F(ThroughKamailioInARealmOfItsOwn, CallsOutWithCredentials) {
+  Start();
+  ASSERT_TRUE(AwaitRegistration(loop));
+  Sipp callee(SippScenario().Answer().ExpectBye(), {});
+  const ProtocolId id = Dial("sip:sipp@example.org");
+  ASSERT_TRUE(AwaitStatus(id, "Operational"));
+  Call(id).Hangup();
+  EXPECT_TRUE(callee.Succeeds());
+  EXPECT_EQ(proxy_.Count("signed INVITE"), 1);
   EXPECT_EQ(proxy_.Count("signed BYE"), 1);
 }
 
 TEST_P(ThroughKamailio, TakesCallsThatEitherSideEnds) {
   Start();
-  ASSERT_TRUE(AwaitRegistration());
+  ASSERT_TRUE(AwaitRegistration(loop));
   host->autoAccept = true;
   {
     Sipp caller(SippScenario().Call().ExpectBye(), CallerSetup());

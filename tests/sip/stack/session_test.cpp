@@ -413,6 +413,42 @@ TEST_F(SIPSession, AckOfTheAnswerRepeatsTheCredentialsOfTheInvite) {
   EXPECT_THAT(invite.Header("Authorization"), HasSubstr("uri=\"sip:bob@127.0.0.1:5070\""));
 }
 
+// A relaying proxy would pass credentials on to the callee, so a BYE has them only when it is
+// challenged itself, whether the call was hung up before or after its answer. The ACK of the
+// answer repeats the INVITE's (RFC 3261, 13.2.2.4).
+TEST_F(SIPSession, ByeHasCredentialsOnlyWhenItIsChallenged) {
+  UsePeerAsProxy();
+  constexpr std::string_view kByeChallenge = R"(Digest realm="home", nonce="bye")";
+  for (const bool hungUpFirst : {false, true}) {
+    SCOPED_TRACE(hungUpFirst ? "hung up before the answer" : "hung up after the answer");
+    peer_.Post(DialPeer().Response("401 Who").With("WWW-Authenticate", kChallenge));
+    const SIPText invite = peer_.Take().back();
+    if (hungUpFirst) {
+      Call(id_).Hangup();
+    }
+    peer_.Post(invite.Response("200 OK", AudioSDP()));
+    std::vector<SIPText> sent = peer_.Take();
+    if (!hungUpFirst) {
+      Call(id_).Hangup();
+      sent.push_back(peer_.TakeOne());
+    }
+    ASSERT_EQ(sent.size(), 2U);
+    EXPECT_EQ(sent[0].Kind(), "ACK");
+    EXPECT_EQ(sent[0].Header("Authorization"), invite.Header("Authorization"));
+    const SIPText& bye = sent[1];
+    EXPECT_EQ(bye.Kind(), "BYE");
+    EXPECT_EQ(bye.Header("Authorization"), "");
+    const SIPText answered =
+        peer_.Ask(bye.Response("401 Who").With("WWW-Authenticate", kByeChallenge));
+    EXPECT_EQ(answered.Kind(), "BYE");
+    EXPECT_EQ(answered.Header("CSeq"), "4 BYE");
+    EXPECT_THAT(answered.Header("Authorization"), HasSubstr(R"(nonce="bye")"));
+    EXPECT_EQ(peer_.Tell(answered.Response("401 Again").With("WWW-Authenticate", kByeChallenge)),
+              "");
+  }
+  ExpectNothingLeft();
+}
+
 // A callee that challenges the phone must not get an answer made with the proxy's password, which
 // it could try to guess offline.
 TEST_F(SIPSession, OnlyTheProxyGetsAnAnswerWithTheAccount) {

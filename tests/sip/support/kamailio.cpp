@@ -43,7 +43,11 @@ request_route {
     exit;
   }
   if (has_totag()) {
+#!ifdef CHALLENGE_BYE
+    if (is_method("BYE") && $fd == "example.org") { route(AUTHENTICATE); }
+#!else
     if (is_method("BYE") && is_present_hf("Proxy-Authorization")) { route(AUTHENTICATE); }
+#!endif
     if (loose_route() || (is_method("ACK") && t_check_trans())) { t_relay(); }
     else if (!is_method("ACK")) { sl_send_reply("404", "Not here"); }
     exit;
@@ -66,8 +70,9 @@ request_route {
 }
 
 route[AUTHENTICATE] {
-  if (!pv_auth_check("example.org", PASSWORD, "0", "0")) {
-    auth_challenge("example.org", QOP);
+  if (!pv_auth_check(REALM, PASSWORD, "0", "0")) {
+    xlog("L_ALERT", "[challenged $rm]\n");
+    auth_challenge(REALM, QOP);
     exit;
   }
   xlog("L_ALERT", "[signed $rm]\n");
@@ -79,8 +84,10 @@ std::vector<std::string> MakeCommand(const KamailioSetup& setup) {
   const std::string path = NewScratchPath("kamailio.cfg");
   WriteTestFile(path,
                 Format("#!KAMAILIO\n#!define EXPIRY %d\n#!define QOP \"%d\"\n#!define SIPP \"%s\"\n"
-                       "#!define PASSWORD \"%s\"\nlisten=udp:%s:%u\nlisten=tcp:%s:%u\n%s",
+                       "#!define PASSWORD \"%s\"\n#!define REALM \"%s\"\n%s"
+                       "listen=udp:%s:%u\nlisten=tcp:%s:%u\n%s",
                        setup.expirySeconds, setup.qop ? 1 : 0, setup.sippURL, Kamailio::kPassword,
+                       setup.realm, setup.challengesBye ? "#!define CHALLENGE_BYE\n" : "",
                        setup.address, setup.port, setup.address, setup.port, kConfiguration));
   return {"/usr/sbin/kamailio", "-DD", "-E", "-m", "16", "-M", "8", "-Y",
           ScratchPath(),        "-f",  path};

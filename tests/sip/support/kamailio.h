@@ -14,12 +14,16 @@ struct KamailioSetup {
   int expirySeconds = 3600;
   /// Where calls for the user "sipp" go.
   std::string sippURL = "sip:sipp@127.0.0.1:5070";
+  /// In which it challenges, as Asterisk's "asterisk" or the domain itself.
+  std::string realm = "example.org";
+  /// Whether it challenges the BYEs of the domain's users too; else it checks only the
+  /// credentials of a BYE that has some.
+  bool challengesBye = false;
   const TestHost* host = nullptr;
 };
 
 /// Kamailio as the registrar and the record-routing proxy of one domain, over UDP and TCP. It
-/// challenges every REGISTER and the INVITEs of the domain's users, and checks the credentials of
-/// a BYE that has some.
+/// challenges every REGISTER and the INVITEs of the domain's users, and as set up their BYEs.
 class Kamailio {
  public:
   static constexpr std::string_view kDomain = "example.org";
@@ -33,7 +37,8 @@ class Kamailio {
   /// Its address with the port.
   std::string GetAddress() const;
 
-  /// How often it has reported an event such as "bound alice", "unbound alice" or "signed BYE".
+  /// How often it has reported an event such as "bound alice", "unbound alice", "challenged BYE"
+  /// or "signed BYE".
   int Count(std::string_view event) const;
 
  private:

@@ -448,6 +448,33 @@ TEST_F(GatekeeperServicesTest, TheCallerOfARoutedCallOpensH245FromItsOwnHost) {
   }
 }
 
+// The gatekeeper names the called phone's call by the 15 bits of its reference, which its SETUP
+// gave, where the phone's own requests set the flag. Only its conference and its reference end it.
+TEST_F(GatekeeperServicesTest, TheGatekeeperEndsACalledCallNamedWithoutTheFlag) {
+  StartRegistered();
+  test::ScriptedPeer caller;
+  const ProtocolId call = AnswerRoutedCall(caller);
+  ASSERT_TRUE(gatekeeper.WaitFor(kAdmissionRequest));
+  const test::ScriptedGatekeeper::Received& admission = gatekeeper.Last(kAdmissionRequest);
+  const ASN1View conference = admission.GetBody()["conferenceID"];
+  const uint32_t reference = admission.GetBody()["callReferenceValue"].GetInteger().value();
+  ASSERT_EQ(reference, 4760 | kCallReferenceFlag);
+  ASN1ValuePtr otherConference = conference.Clone();
+  Bytes octets = conference.GetOctets();
+  octets.back() ^= 1;
+  ASN1Slot(otherConference.get()) = ByteView(octets);
+
+  gatekeeper.DropCall(admission.sender, 4761, conference, 5);
+  gatekeeper.DropCall(admission.sender, 4760, ASN1View(otherConference), 6);
+  ASSERT_TRUE(gatekeeper.WaitFor(kDisengageConfirm, 2));
+  loop.Settle();
+  EXPECT_TRUE(Protocol::FindById(call));
+
+  gatekeeper.DropCall(admission.sender, 4760, conference, 7);
+  EXPECT_EQ(AwaitEnd(call).code, static_cast<int32_t>(H323CallEndReason::kDroppedByGatekeeper));
+  EXPECT_EQ(gatekeeper.Count(kDisengageRequest), 0);
+}
+
 TEST_F(GatekeeperServicesTest, ReregistrationOptionsHoldFromTheStart) {
   GetOptions().UseRegTTL = true;
   GetOptions().RegTTL = 60;

@@ -15,6 +15,7 @@
 #include "tests/h323/call/scripted_peer.h"
 #include "tests/h323/ras/support/scripted_gatekeeper.h"
 #include "tests/sip/support/scripted_sip_peer.h"
+#include "tests/support/capture.h"
 #include "tests/support/name_server.h"
 
 namespace velafon {
@@ -473,6 +474,37 @@ TEST_F(GatekeeperServicesTest, TheGatekeeperEndsACalledCallNamedWithoutTheFlag) 
   gatekeeper.DropCall(admission.sender, 4760, conference, 7);
   EXPECT_EQ(AwaitEnd(call).code, static_cast<int32_t>(H323CallEndReason::kDroppedByGatekeeper));
   EXPECT_EQ(gatekeeper.Count(kDisengageRequest), 0);
+}
+
+// A routing gatekeeper forgets a call on the phone's disengage request, and passes on nothing of it
+// that comes later: the peer would not hear of the end. Both of the phone's calls are hung up, the
+// one that it placed while it rings, and the one that it answered once it is operational.
+TEST_F(GatekeeperServicesTest, ReleaseCompleteLeavesBeforeTheDisengageRequest) {
+  const IPAddressPort calleeAddress{INADDR_LOOPBACK, kCallSignallingPort + 1};
+  test::ScriptedPeer callee;
+  callee.signalling.Listen(calleeAddress);
+  gatekeeper.Route("E:1002", calleeAddress);
+  StartRegistered();
+  test::Capture capture;
+  const ProtocolId placed = Phone()->Dial("H323:GK:E164:1002");
+  callee.ExpectQ931(kQ931Setup);
+  EXPECT_TRUE(Phone()->Hangup(placed));
+  callee.ExpectQ931(kQ931ReleaseComplete);
+  AwaitEnd(placed);
+
+  test::ScriptedPeer caller;
+  const ProtocolId answered = AnswerRoutedCall(caller);
+  caller.control.Connect(GetH245Address());
+  caller.StartUp(MasterSlaveStatus::kSlave);
+  ASSERT_TRUE(AwaitOperational(answered));
+  EXPECT_TRUE(Phone()->Hangup(answered));
+  caller.FollowShutdown();
+  caller.ExpectQ931(kQ931ReleaseComplete);
+  AwaitEnd(answered);
+  ASSERT_TRUE(gatekeeper.WaitFor(kDisengageRequest, 2));
+  EXPECT_THAT(capture.Stop().Values("q931.message_type == 0x5a || h225.disengageRequest_element",
+                                    "h225.RasMessage"),
+              ElementsAre("", "15", "", "15"));
 }
 
 TEST_F(GatekeeperServicesTest, ReregistrationOptionsHoldFromTheStart) {

@@ -27,6 +27,7 @@ class GatekeeperServices : private RASClientListener {
   bool Unregister();
   bool IsRegistered() const { return client_.IsRegistered(); }
   bool IsRegistrationPending() const;
+  IPAddressPort GetGatekeeperAddress() const { return client_.GetGatekeeperAddress(); }
   /// There is no registration, and none is being made or ended.
   bool IsFinished() const { return client_.IsIdle() && !IsRegistrationPending(); }
 

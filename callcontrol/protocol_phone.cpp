@@ -224,6 +224,10 @@ bool CProtocolPhone::IsRegistrationPending() const {
   return gatekeeper_ && gatekeeper_->IsRegistrationPending();
 }
 
+IPAddressPort CProtocolPhone::GetGatekeeperAddress() const {
+  return gatekeeper_ ? gatekeeper_->GetGatekeeperAddress() : IPAddressPort{};
+}
+
 bool CProtocolPhone::RequestAdmission(ProtocolId callId, const CallAdmissionRecord& record,
                                       const ParsedAddressH323* destination) {
   return gatekeeper_ && gatekeeper_->RequestAdmission({callId, record, destination});

@@ -84,6 +84,7 @@ class CProtocolPhone final : public Protocol,
   bool Unregister();
   bool IsRegistered() const override;
   bool IsRegistrationPending() const override;
+  IPAddressPort GetGatekeeperAddress() const override;
   bool RequestAdmission(ProtocolId callId, const CallAdmissionRecord& record,
                         const ParsedAddressH323* destination) override;
   bool Disengage(ProtocolId callId, const CallAdmissionRecord& record) override;

@@ -1,5 +1,6 @@
 #include "h323/call_admission_record.h"
 
+#include <optional>
 #include <set>
 
 #include "asn1/builder.h"
@@ -80,8 +81,11 @@ void CallAdmissionRecord::SetCallReference(uint32_t value) {
   references.inUse.insert(callReference_);
 }
 
+// Some gatekeepers name the called side's call without the flag that its own requests give it, as
+// the 15 bits and the conference are what identify the call.
 bool CallAdmissionRecord::IsNamedBy(ASN1View request) const {
-  return request["callReferenceValue"].GetInteger() == GetFlaggedCallReference() &&
+  const std::optional<uint32_t> reference = request["callReferenceValue"].GetInteger();
+  return reference && (*reference & kCallReferenceMask) == callReference_ &&
          request["conferenceID"].GetOctets() == GetConferenceIdentifier().GetOctets();
 }
 

@@ -51,7 +51,7 @@ class CallAdmissionRecord {
   void SetDestinationAddress(ASN1View transportAddress);
 
   /// Whether a request of the gatekeeper, such as a DisengageRequest, is about this call: it
-  /// names its conference and its reference as this side's requests give them.
+  /// names its conference and its reference, with or without the flag.
   bool IsNamedBy(ASN1View request) const;
 
   /// Takes note of a RasMessage that answers a request of this call.

@@ -1,5 +1,6 @@
 // A call's dealings with the gatekeeper: admission before it, disengage after it.
 
+#include "h323/call/call_signalling_stack.h"
 #include "h323/call/h323_host.h"
 #include "h323/call/protocol_h323_call.h"
 #include "h323/ras/ras_result_event.h"
@@ -36,7 +37,12 @@ bool ProtocolH323Call::RequestAdmission() {
   return true;
 }
 
+// A gatekeeper that routes the call signalling forgets the call on the request, and passes on
+// nothing of it that comes later: the RELEASE COMPLETE goes first (H.323 clause 8.5).
 bool ProtocolH323Call::Disengage() {
+  if (signalling_) {
+    signalling_->Flush();
+  }
   IH323Host* host = GetHost();
   if (!host || !host->Disengage(GetId(), record_)) {
     return false;

@@ -20,4 +20,11 @@ CallSignallingStack::CallSignallingStack(Protocol& call, std::unique_ptr<Protoco
   call.GetDriver()->Attach(std::move(connection));
 }
 
+// The layers above the connection pass each message on as it comes.
+void CallSignallingStack::Flush() {
+  if (connection_) {
+    ProtocolDriver::RunUntilIdle(*connection_);
+  }
+}
+
 }  // namespace velafon

@@ -21,6 +21,8 @@ class CallSignallingStack {
 
   ProtocolQ931& GetQ931() { return q931_; }
   bool Connect(IPAddressPort peer) { return connection_->Connect(peer.ToText(), peer.port); }
+  /// Writes to the connection now all that the call has sent, as far as the socket takes it.
+  void Flush();
   /// Each is all zero once the connection is gone.
   IPAddressPort GetPeerAddress() const {
     return connection_ ? connection_->GetPeerIPAddress() : IPAddressPort();

@@ -4,6 +4,7 @@
 
 #include "asn1/view.h"
 #include "call/gateway_sequence.h"
+#include "core/ip_address_port.h"
 #include "core/protocol.h"
 #include "platform/ref.h"
 
@@ -19,6 +20,8 @@ class IH323Host {
   /// With the gatekeeper.
   virtual bool IsRegistered() const = 0;
   virtual bool IsRegistrationPending() const = 0;
+  /// Of the registration, made or under way; all zero without one.
+  virtual IPAddressPort GetGatekeeperAddress() const = 0;
 
   /// After true the call hears the outcome as RASResultEvents from above. `destination` is null for
   /// an incoming call. It and the record last only as long as the call does.

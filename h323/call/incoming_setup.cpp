@@ -3,6 +3,7 @@
 #include "core/format.h"
 #include "h323/call/call_signalling_stack.h"
 #include "h323/call/control_channel_stack.h"
+#include "h323/call/h323_host.h"
 #include "h323/call/protocol_h323_call.h"
 #include "h323/call_log.h"
 #include "h323/h245/protocol_h245.h"
@@ -51,10 +52,14 @@ bool ProtocolH323Call::Accept() {
 }
 
 // Only the caller may open H.245, and only for so long. A stranger that reached the port first
-// could end the call, or have its sound sent where it likes.
+// could end the call, or have its sound sent where it likes. A gatekeeper that routes the call
+// signalling may leave H.245 to the endpoints: then the caller connects from an address of its own,
+// which the SETUP does not tell, and the first connection is taken.
 void ProtocolH323Call::AnswerCall() {
   auto listener = std::make_unique<ProtocolTCP>(0, "Listening Control Channel");
-  listener->AcceptOnlyFrom(signalling_->GetPeerAddress().address);
+  if (!IsRoutedByGatekeeper()) {
+    listener->AcceptOnlyFrom(signalling_->GetPeerAddress().address);
+  }
   controlChannel_ = std::make_unique<ControlChannelStack>(*this, std::move(listener));
   if (!controlChannelWait_.Start(kControlChannelTimeoutMs, "H.245 Connection Wait")) {
     LogLine(LogLevel::kError) << "Failed to start H.245 connection timer"
@@ -64,6 +69,12 @@ void ProtocolH323Call::AnswerCall() {
   NotifyAnswered();
   connected_ = true;
   Post(Q931_CONNECT_REQUEST);
+}
+
+bool ProtocolH323Call::IsRoutedByGatekeeper() const {
+  const IH323Host* host = GetHost();
+  return useGatekeeper_ && host &&
+         host->GetGatekeeperAddress().address == signalling_->GetPeerAddress().address;
 }
 
 void ProtocolH323Call::OnControlChannelNotConnected() {

@@ -139,6 +139,8 @@ class ProtocolH323Call final : public CProtocolCall,
   // incoming_setup.cpp
   void OnSetup(const Q931Message& setup);
   void AnswerCall();
+  /// The SETUP came from the host of the gatekeeper that the call uses.
+  bool IsRoutedByGatekeeper() const;
   void OnControlChannelNotConnected();
 
   // admission.cpp

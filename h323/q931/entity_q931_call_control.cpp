@@ -40,6 +40,7 @@ const StateTableEntry* EntityQ931CallControl::GetStateTable() const {
 
       Row<&Self::OnCallInitiated_CallProceeding>(kCallInitiated, kMessage, kQ931CallProceeding),
       Row<&Self::OnCallInitiated_Alerting>(kCallInitiated, kMessage, kQ931Alerting),
+      Row<&Self::OnCallInitiated_Progress>(kCallInitiated, kMessage, kQ931Progress),
       Row<&Self::OnConnect>(kCallInitiated, kMessage, kQ931Connect),
       Row<&Self::OnCallInitiated_ReleaseComplete>(kCallInitiated, kMessage, kQ931ReleaseComplete),
       Row<&Self::OnCallInitiated_T303Expiry>(kCallInitiated, EVENT_TIMER, kT303),
@@ -171,6 +172,14 @@ bool EntityQ931CallControl::OnCallInitiated_Alerting(EventPtr& event) {
   Enter(kCallStateDelivered);
   IndicateMessage(Q931_ALERTING_INDICATION, event);
   t301_.Start(kT301Ms);
+  return true;
+}
+
+// A gateway into the telephone network plays ringback or an announcement in band now, for as long
+// as the network lets it, so the wait for an answer ends (Q.931 table 9-2). Otherwise the message
+// tells the call nothing.
+bool EntityQ931CallControl::OnCallInitiated_Progress(EventPtr& /*event*/) {
+  t310_.Stop();
   return true;
 }
 

@@ -36,6 +36,7 @@ class EntityQ931CallControl : public Entity {
   bool OnNull_SetupWaitExpiry(EventPtr& event);
   bool OnCallInitiated_CallProceeding(EventPtr& event);
   bool OnCallInitiated_Alerting(EventPtr& event);
+  bool OnCallInitiated_Progress(EventPtr& event);
   bool OnCallInitiated_ReleaseComplete(EventPtr& event);
   bool OnCallInitiated_T303Expiry(EventPtr& event);
   bool OnAnswerTimerExpiry(EventPtr& event);
@@ -71,7 +72,7 @@ class EntityQ931CallControl : public Entity {
   bool connected_ = false;
   bool transportFailed_ = false;
   EntityTimer t303_{*this, kT303};
-  /// Run while the called party is proceeding, and while it is being alerted (Q.931 table 9-2).
+  /// Runs while the called party is proceeding, until it reports progress (Q.931 table 9-2).
   EntityTimer t310_{*this, kT310};
   EntityTimer t301_{*this, kT301};
   EntityTimer setupWait_{*this, kSetupWait};

@@ -9,6 +9,7 @@ namespace velafon {
 enum Q931MessageType : uint8_t {
   kQ931Alerting = 0x01,
   kQ931CallProceeding = 0x02,
+  kQ931Progress = 0x03,
   kQ931Setup = 0x05,
   kQ931Connect = 0x07,
   kQ931ReleaseComplete = 0x5A,

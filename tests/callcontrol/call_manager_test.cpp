@@ -3,16 +3,19 @@
 
 #include "callcontrol/protocol_ils_call.h"
 #include "core/format.h"
+#include "h323/call/protocol_h323_call.h"
 #include "h323/call_admission_record.h"
 #include "h323/call_end_reason.h"
 #include "h323/q931/elements.h"
 #include "h323/q931/message_type.h"
+#include "h323/transport_address.h"
 #include "tests/asn1/support/h323_judge.h"
 #include "tests/callcontrol/support/phone_test.h"
 #include "tests/directory/support/scripted_ldap_server.h"
 #include "tests/h323/call/scripted_peer.h"
 #include "tests/h323/ras/support/scripted_gatekeeper.h"
 #include "tests/sip/support/scripted_sip_peer.h"
+#include "tests/support/capture.h"
 #include "tests/support/name_server.h"
 
 namespace velafon {
@@ -235,7 +238,43 @@ struct GatekeeperServicesTest : CallManagerTest {
     return calls;
   }
 
+  void StartRegistered() {
+    Start();
+    ASSERT_TRUE(loop.RunUntil([&] { return Phone()->IsRegistered(); }));
+  }
+
+  /// The recorded SETUP that a routing gatekeeper passed on, from `from`, or from the gatekeeper's
+  /// own host. Returns the call, once it has been answered with the CONNECT.
+  ProtocolId AnswerRoutedCall(test::ScriptedPeer& caller, IPAddressPort from = {}) {
+    Phone().incoming.clear();
+    caller.signalling.Connect({INADDR_LOOPBACK, CProtocolPhone::kDefaultSignallingPort}, from);
+    caller.Say("gk-routed.02.SETUP");
+    caller.ExpectQ931(kQ931Alerting);
+    EXPECT_TRUE(loop.RunUntil([&] { return !Phone().incoming.empty(); }));
+    const ProtocolId call = Phone().incoming.back();
+    EXPECT_TRUE(Phone()->Accept(call));
+    connect = GetUserInformation(*caller.ExpectQ931(kQ931Connect));
+    return call;
+  }
+
+  IPAddressPort GetH245Address() const {
+    return GetTransportAddress(GetMessageBody(connect)["connect"]["h245Address"])
+        .value_or(IPAddressPort{});
+  }
+
+  static const ProtocolH323Call* FindH323Call(ProtocolId call) {
+    return dynamic_cast<ProtocolH323Call*>(CProtocolPhone::FindCall(call));
+  }
+
+  [[nodiscard]] bool AwaitOperational(ProtocolId call) {
+    return loop.RunUntil([call] {
+      const ProtocolH323Call* found = FindH323Call(call);
+      return found && found->GetState() == ProtocolH323CallState::kOperational;
+    });
+  }
+
   test::ScriptedGatekeeper gatekeeper;
+  ASN1ValuePtr connect;
 };
 
 TEST_F(GatekeeperServicesTest, QueuedAdmissionsLeaveInOrder) {
@@ -379,6 +418,93 @@ TEST_F(GatekeeperServicesTest, TheGatekeeperEndsOnlyTheCallItNamesAndOnlyWhileRe
               ElementsAre(ElementsAre("6", "0")));
   EXPECT_TRUE(Phone()->Hangup(kept));
   AwaitEnd(kept);
+}
+
+// A gatekeeper that routes the call signalling may leave H.245 between the endpoints: it passes the
+// phone's h245Address on to the caller, which connects from its own host. The phone takes that
+// connection only for a call whose SETUP came from the gatekeeper's host.
+TEST_F(GatekeeperServicesTest, TheCallerOfARoutedCallOpensH245FromItsOwnHost) {
+  StartRegistered();
+  const IPAddressPort callerHost{INADDR_LOOPBACK + 1, 0};
+  for (const bool routed : {true, false}) {
+    SCOPED_TRACE(routed ? "routed" : "from another host");
+    test::ScriptedPeer caller;
+    const ProtocolId call =
+        AnswerRoutedCall(caller, routed ? IPAddressPort{} : IPAddressPort{INADDR_LOOPBACK + 2, 0});
+    caller.control.Connect(GetH245Address(), callerHost);
+    if (routed) {
+      caller.StartUp(MasterSlaveStatus::kSlave);
+      ASSERT_TRUE(AwaitOperational(call));
+      EXPECT_TRUE(FindH323Call(call)->GetRemoteCapabilities());
+      EXPECT_TRUE(Phone()->Hangup(call));
+      caller.FollowShutdown();
+    } else {
+      EXPECT_FALSE(caller.control.Receive()) << "the phone closes the connection";
+      EXPECT_THAT(logText, HasSubstr("Refused connection from 127.0.0.2"));
+      EXPECT_EQ(FindH323Call(call)->GetState(), ProtocolH323CallState::kAcceptingCall);
+      EXPECT_TRUE(Phone()->Hangup(call));
+    }
+    caller.ExpectQ931(kQ931ReleaseComplete);
+    EXPECT_EQ(AwaitEnd(call).code, static_cast<int32_t>(H323CallEndReason::kNormal));
+  }
+}
+
+// The gatekeeper names the called phone's call by the 15 bits of its reference, which its SETUP
+// gave, where the phone's own requests set the flag. Only its conference and its reference end it.
+TEST_F(GatekeeperServicesTest, TheGatekeeperEndsACalledCallNamedWithoutTheFlag) {
+  StartRegistered();
+  test::ScriptedPeer caller;
+  const ProtocolId call = AnswerRoutedCall(caller);
+  ASSERT_TRUE(gatekeeper.WaitFor(kAdmissionRequest));
+  const test::ScriptedGatekeeper::Received& admission = gatekeeper.Last(kAdmissionRequest);
+  const ASN1View conference = admission.GetBody()["conferenceID"];
+  const uint32_t reference = admission.GetBody()["callReferenceValue"].GetInteger().value();
+  ASSERT_EQ(reference, 4760 | kCallReferenceFlag);
+  ASN1ValuePtr otherConference = conference.Clone();
+  Bytes octets = conference.GetOctets();
+  octets.back() ^= 1;
+  ASN1Slot(otherConference.get()) = ByteView(octets);
+
+  gatekeeper.DropCall(admission.sender, 4761, conference, 5);
+  gatekeeper.DropCall(admission.sender, 4760, ASN1View(otherConference), 6);
+  ASSERT_TRUE(gatekeeper.WaitFor(kDisengageConfirm, 2));
+  loop.Settle();
+  EXPECT_TRUE(Protocol::FindById(call));
+
+  gatekeeper.DropCall(admission.sender, 4760, conference, 7);
+  EXPECT_EQ(AwaitEnd(call).code, static_cast<int32_t>(H323CallEndReason::kDroppedByGatekeeper));
+  EXPECT_EQ(gatekeeper.Count(kDisengageRequest), 0);
+}
+
+// A routing gatekeeper forgets a call on the phone's disengage request, and passes on nothing of it
+// that comes later: the peer would not hear of the end. Both of the phone's calls are hung up, the
+// one that it placed while it rings, and the one that it answered once it is operational.
+TEST_F(GatekeeperServicesTest, ReleaseCompleteLeavesBeforeTheDisengageRequest) {
+  const IPAddressPort calleeAddress{INADDR_LOOPBACK, kCallSignallingPort + 1};
+  test::ScriptedPeer callee;
+  callee.signalling.Listen(calleeAddress);
+  gatekeeper.Route("E:1002", calleeAddress);
+  StartRegistered();
+  test::Capture capture;
+  const ProtocolId placed = Phone()->Dial("H323:GK:E164:1002");
+  callee.ExpectQ931(kQ931Setup);
+  EXPECT_TRUE(Phone()->Hangup(placed));
+  callee.ExpectQ931(kQ931ReleaseComplete);
+  AwaitEnd(placed);
+
+  test::ScriptedPeer caller;
+  const ProtocolId answered = AnswerRoutedCall(caller);
+  caller.control.Connect(GetH245Address());
+  caller.StartUp(MasterSlaveStatus::kSlave);
+  ASSERT_TRUE(AwaitOperational(answered));
+  EXPECT_TRUE(Phone()->Hangup(answered));
+  caller.FollowShutdown();
+  caller.ExpectQ931(kQ931ReleaseComplete);
+  AwaitEnd(answered);
+  ASSERT_TRUE(gatekeeper.WaitFor(kDisengageRequest, 2));
+  EXPECT_THAT(capture.Stop().Values("q931.message_type == 0x5a || h225.disengageRequest_element",
+                                    "h225.RasMessage"),
+              ElementsAre("", "15", "", "15"));
 }
 
 TEST_F(GatekeeperServicesTest, ReregistrationOptionsHoldFromTheStart) {

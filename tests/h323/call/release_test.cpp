@@ -333,6 +333,26 @@ TEST_F(H323ReleaseTest, AnOutgoingCallIsNotLeftProceedingOrRingingForGood) {
   }
 }
 
+// A gateway into the telephone network that reports progress plays ringback or an announcement in
+// band, for as long as the network lets it; the user decides when to give up.
+TEST_F(H323ReleaseTest, AfterProgressTheCallWaitsForTheUser) {
+  constexpr uint8_t kProgressIndicatorElement = 0x1E;
+  const Q931MessagePtr setup = DialPeer();
+  peer->Say("slow.02.CALL_PROCEEDING");
+  Q931Message progress(kQ931Progress, setup->GetCallReference() ^ kCallReferenceFlag);
+  // In-band information is now available, in the public network of the calling user.
+  progress.AddElement(Q931InformationElement(kProgressIndicatorElement, {0x82, 0x88}));
+  peer->signalling.Send(progress.Encode());
+  loop.Settle();
+  loop.Advance(60000);
+  EXPECT_FALSE(peer->signalling.HasFrame());
+  ASSERT_TRUE(phone.newest);
+  EXPECT_EQ(Call().GetState(), CallState::kOutgoingCall);
+  EXPECT_TRUE(Call().Hangup());
+  EXPECT_EQ(GetCause(*peer->ExpectQ931(kQ931ReleaseComplete)).GetValue(), kCauseNormalCallClearing);
+  EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal, "You have requested call hang up."));
+}
+
 TEST_F(H323ReleaseTest, Timeouts) {
   const struct {
     CallState state;

@@ -35,8 +35,11 @@ uint32_t TpktLink::Listen(IPAddressPort address) {
   return SockaddrToIPAddressPort(listener_.GetLocalName()).port;
 }
 
-void TpktLink::Connect(IPAddressPort address) {
+void TpktLink::Connect(IPAddressPort address, IPAddressPort local) {
   connection_.Open(SocketType::kStream);
+  if (local.address != 0) {
+    EXPECT_EQ(connection_.Bind(IPAddressPortToSockaddr(local)), 0);
+  }
   connection_.Connect(IPAddressPortToSockaddr(address));
 }
 

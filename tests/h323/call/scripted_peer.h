@@ -18,7 +18,8 @@ class TpktLink {
  public:
   /// Returns the port.
   uint32_t Listen(IPAddressPort address);
-  void Connect(IPAddressPort address);
+  /// From `local` if it is given.
+  void Connect(IPAddressPort address, IPAddressPort local = {});
   void Send(ByteView payload);
   /// Frames that leave in one segment.
   void SendTogether(const std::vector<Bytes>& payloads);

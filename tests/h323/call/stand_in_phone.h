@@ -30,6 +30,7 @@ class StandInPhone : public Protocol, public IH323Host {
 
   bool IsRegistered() const override { return registered; }
   bool IsRegistrationPending() const override { return false; }
+  IPAddressPort GetGatekeeperAddress() const override { return gatekeeper; }
   bool RequestAdmission(ProtocolId callId, const CallAdmissionRecord& record,
                         const ParsedAddressH323* destination) override;
   bool Disengage(ProtocolId callId, const CallAdmissionRecord& record) override;
@@ -40,6 +41,7 @@ class StandInPhone : public Protocol, public IH323Host {
 
   bool answersAtOnce = false;
   bool registered = false;
+  IPAddressPort gatekeeper;
   bool closing = false;
   int admissionRequests = 0;
   int disengageRequests = 0;

@@ -176,11 +176,19 @@ void ScriptedGatekeeper::Unregister(uint32_t seqNum) {
 }
 
 void ScriptedGatekeeper::DropCall(const Received& admission, uint32_t seqNum) {
-  Bytes request = RecordedRASMessage("gk-drop.01.disengageRequest", seqNum);
-  for (const char* name : {"conferenceID", "callReferenceValue"}) {
-    request = WithComponent(request, name, admission.GetBody()[name]);
-  }
-  Send(std::move(request), admission.sender);
+  const ASN1View body = admission.GetBody();
+  DropCall(admission.sender, body["callReferenceValue"].GetInteger().value(), body["conferenceID"],
+           seqNum);
+}
+
+void ScriptedGatekeeper::DropCall(IPAddressPort endpoint, uint32_t callReference,
+                                  ASN1View conferenceID, uint32_t seqNum) {
+  ASN1Builder reference(kH225Module, "CallReferenceValue");
+  reference = callReference;
+  const ASN1ValuePtr value = reference.Take();
+  const Bytes request = WithComponent(RecordedRASMessage("gk-drop.01.disengageRequest", seqNum),
+                                      "callReferenceValue", ASN1View(value));
+  Send(WithComponent(request, "conferenceID", conferenceID), endpoint);
 }
 
 void ScriptedGatekeeper::Send(Bytes octets, IPAddressPort destination) {

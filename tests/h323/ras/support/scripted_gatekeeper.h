@@ -68,6 +68,9 @@ class ScriptedGatekeeper : private Protocol {
   /// The recorded DisengageRequest (forcedDrop) for the call of that AdmissionRequest, to its
   /// sender.
   void DropCall(const Received& admission, uint32_t seqNum = 1);
+  /// The same for the call that the reference and the conference name, to the endpoint there.
+  void DropCall(IPAddressPort endpoint, uint32_t callReference, ASN1View conferenceID,
+                uint32_t seqNum);
   void Send(Bytes octets, IPAddressPort destination);
 
  private:

@@ -108,7 +108,7 @@ bool ProtocolLDAPSession::Open() {
   }
   Enter(kConnecting, LDAP_SESSION_EVENT_CONNECTING);
   auto tcp = std::make_unique<ProtocolTCP>(0, Format("TCP for LDAP session %lu", GetId()));
-  if (!tcp->Connect(parameters_.serverAddress.ToText(), parameters_.serverAddress.port)) {
+  if (!tcp->Connect(parameters_.serverAddress)) {
     Disconnect(LDAP_SESSION_EVENT_CONNECT_FAILED);
     return false;
   }

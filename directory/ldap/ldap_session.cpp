@@ -114,6 +114,7 @@ bool ProtocolLDAPSession::Open() {
   }
   Stack(*codec_, *tcp);
   tcp_ = GetDriver()->Attach(std::move(tcp));
+  entity_.StartConnectTimer();
   return true;
 }
 

@@ -1,3 +1,5 @@
+#include <poll.h>
+
 #include <gmock/gmock.h>
 
 #include "tests/directory/support/directory_services.h"
@@ -143,6 +145,38 @@ TEST_F(UnrulyServerTest, SilenceOrStrangeMessageIdsFailTheOperationInTime) {
       }));
     }
   }
+}
+
+TEST_F(UnrulyServerTest, AServerThatDropsTheConnectionAttemptFailsTheOperationInTime) {
+  const size_t descriptors = test::CountOpenDescriptors();
+  {
+    // With the one place in its backlog taken, it lets every further connect go unanswered.
+    Socket server;
+    server.Open(SocketType::kStream);
+    server.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK, 389}));
+    server.Listen(0);
+    Socket first;
+    first.Open(SocketType::kStream);
+    first.Connect(server.GetLocalName());
+    pollfd connected{first.GetDescriptor(), POLLOUT, 0};
+    ASSERT_EQ(poll(&connected, 1, test::kPatienceMs), 1);
+
+    const Ref<ILSObject> object = ObjectOn(389);
+    const Ref<ILSOperation> listing = object->ListPersons();
+    heard.clear();
+    listing->AddListener(this);
+    ASSERT_TRUE(listing->Perform());
+    loop.Settle();
+    loop.Advance(kLDAPResponseTimeoutMs - 1);
+    EXPECT_THAT(heard, ElementsAre());
+    loop.Advance(1);
+    EXPECT_TRUE(loop.RunUntil([&] { return heard.size() == 2; }));
+    EXPECT_THAT(heard, ElementsAre("Failed", "Closed"));
+    object->Close();
+  }
+  EXPECT_TRUE(loop.RunUntil([&] {
+    return Protocol::GetLiveCount() == 0 && test::CountOpenDescriptors() == descriptors;
+  }));
 }
 
 TEST_F(UnrulyServerTest, AnUnansweredLogOnFailsAndAnUnansweredRenewalIsTriedAgain) {

@@ -48,6 +48,24 @@ struct UnrulyServerTest : testing::Test, test::DirectoryServices {
     }));
     return heard;
   }
+
+  /// Lists the people of the server at port 389, which fails once the server has had its time
+  /// after it was `asked`, and not before.
+  void ExpectListingToFailInTime(const std::function<bool()>& asked) {
+    const Ref<ILSObject> object = ObjectOn(389);
+    const Ref<ILSOperation> listing = object->ListPersons();
+    heard.clear();
+    listing->AddListener(this);
+    ASSERT_TRUE(listing->Perform());
+    ASSERT_TRUE(loop.RunUntil(asked));
+    loop.Settle();
+    loop.Advance(kLDAPResponseTimeoutMs - 1);
+    EXPECT_THAT(heard, ElementsAre());
+    loop.Advance(1);
+    EXPECT_TRUE(loop.RunUntil([&] { return heard.size() == 2; }));
+    EXPECT_THAT(heard, ElementsAre("Failed", "Closed"));
+    object->Close();
+  }
 };
 
 TEST_F(UnrulyServerTest, RepliesMayBeSplitOrJoinedAnywhere) {
@@ -126,19 +144,7 @@ TEST_F(UnrulyServerTest, SilenceOrStrangeMessageIdsFailTheOperationInTime) {
             server.Send(Server::Result(id, response));
           }
         });
-        const Ref<ILSObject> object = ObjectOn(389);
-        const Ref<ILSOperation> listing = object->ListPersons();
-        heard.clear();
-        listing->AddListener(this);
-        ASSERT_TRUE(listing->Perform());
-        ASSERT_TRUE(loop.RunUntil([&] { return asked; }));
-        loop.Settle();
-        loop.Advance(kLDAPResponseTimeoutMs - 1);
-        EXPECT_THAT(heard, ElementsAre());
-        loop.Advance(1);
-        EXPECT_TRUE(loop.RunUntil([&] { return heard.size() == 2; }));
-        EXPECT_THAT(heard, ElementsAre("Failed", "Closed"));
-        object->Close();
+        ExpectListingToFailInTime([&] { return asked; });
       }
       EXPECT_TRUE(loop.RunUntil([&] {
         return Protocol::GetLiveCount() == 0 && test::CountOpenDescriptors() == descriptors;
@@ -161,18 +167,7 @@ TEST_F(UnrulyServerTest, AServerThatDropsTheConnectionAttemptFailsTheOperationIn
     pollfd connected{first.GetDescriptor(), POLLOUT, 0};
     ASSERT_EQ(poll(&connected, 1, test::kPatienceMs), 1);
 
-    const Ref<ILSObject> object = ObjectOn(389);
-    const Ref<ILSOperation> listing = object->ListPersons();
-    heard.clear();
-    listing->AddListener(this);
-    ASSERT_TRUE(listing->Perform());
-    loop.Settle();
-    loop.Advance(kLDAPResponseTimeoutMs - 1);
-    EXPECT_THAT(heard, ElementsAre());
-    loop.Advance(1);
-    EXPECT_TRUE(loop.RunUntil([&] { return heard.size() == 2; }));
-    EXPECT_THAT(heard, ElementsAre("Failed", "Closed"));
-    object->Close();
+    ExpectListingToFailInTime([] { return true; });
   }
   EXPECT_TRUE(loop.RunUntil([&] {
     return Protocol::GetLiveCount() == 0 && test::CountOpenDescriptors() == descriptors;

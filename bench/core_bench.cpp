@@ -140,8 +140,7 @@ void IdleSocketsAndDriver(benchmark::State& state) {
   poll(&connected, 1, kConnectPatienceMs);
   for (const Socket* peer : {&silent, &deaf}) {
     const IPAddressPort address = SockaddrToIPAddressPort(peer->GetLocalName());
-    stack.driver.Attach(std::make_unique<ProtocolTCP>(0, "Connection"))
-        ->Connect(address.ToText(), address.port);
+    stack.driver.Attach(std::make_unique<ProtocolTCP>(0, "Connection"))->Connect(address);
   }
   while (stack.loop.RunOne(100)) {
   }

@@ -16,14 +16,6 @@ void HostAddressPort::Set(std::string_view host, uint32_t port) {
   lookUpFailed_ = false;
 }
 
-bool HostAddressPort::Resolve() {
-  if (NeedsLookUp()) {
-    address_.address = ResolveAddress(hostName_);
-    resolved_ = address_.address != 0;
-  }
-  return resolved_;
-}
-
 void HostAddressPort::TakeLookUp(const std::vector<uint32_t>& addresses) {
   if (resolved_) {
     return;
@@ -39,10 +31,6 @@ bool HostAddressPort::ReverseLookup() {
   }
   hostName_ = ReverseLookupName(address_);
   return !hostName_.empty();
-}
-
-IPAddressPort HostAddressPort::GetAddress() {
-  return Resolve() ? address_ : IPAddressPort{};
 }
 
 const std::string& HostAddressPort::GetHostName() {

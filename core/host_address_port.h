@@ -9,8 +9,9 @@
 
 namespace velafon {
 
-/// A host, given by name or as a dotted quad, with a port. A name is looked up when its address is
-/// first needed.
+/// A host, given by name or as a dotted quad, with a port. The address of a name is known once a
+/// look-up made without blocking has given it (AddressLookUp, TakeLookUp); nothing here asks the
+/// name service for it.
 class HostAddressPort {
  public:
   HostAddressPort() = default;
@@ -20,8 +21,6 @@ class HostAddressPort {
 
   void Set(std::string_view host, uint32_t port);
 
-  /// A failed look-up is tried again by the next call, unless it was one given to TakeLookUp.
-  bool Resolve();
   /// True for a name whose address is not known yet and whose look-up has not failed.
   bool NeedsLookUp() const { return !resolved_ && !lookUpFailed_; }
   /// Keeps the answer of a look-up made without blocking; none means the name service gave up,
@@ -30,8 +29,8 @@ class HostAddressPort {
   /// Finds the name of a numeric host.
   bool ReverseLookup();
 
-  /// All zero if the host cannot be resolved.
-  IPAddressPort GetAddress();
+  /// All zero while the address is not known.
+  IPAddressPort GetAddress() const { return resolved_ ? address_ : IPAddressPort{}; }
   /// The text that was set, or else the result of a reverse look-up.
   const std::string& GetHostName();
   uint32_t GetPort() const { return address_.port; }

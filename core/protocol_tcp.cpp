@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "core/bin_data_event.h"
-#include "core/host_name.h"
 #include "core/log.h"
 
 namespace velafon {
@@ -35,13 +34,12 @@ ProtocolTCP::~ProtocolTCP() {
   Close();
 }
 
-bool ProtocolTCP::Connect(std::string_view host, uint32_t port) {
+bool ProtocolTCP::Connect(IPAddressPort peer) {
   acceptor_.Close();
-  if (listeningAddress_.port == 0 || port > kMaxPort) {
+  if (listeningAddress_.port == 0 || peer.port > kMaxPort) {
     return false;
   }
-  const uint32_t address = ResolveAddress(host);
-  return address != 0 && stream_.Connect({address, port});
+  return peer.address != 0 && stream_.Connect(peer);
 }
 
 bool ProtocolTCP::AttachSocket(Socket connection) {

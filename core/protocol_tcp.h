@@ -24,7 +24,8 @@ class ProtocolTCP : public Protocol {
   ~ProtocolTCP() override;
 
   /// True if the connect is under way; a TCPConnectResultEvent follows. After false nothing does.
-  bool Connect(std::string_view host, uint32_t port);
+  /// A peer known by name is looked up first, without blocking (AddressLookUp).
+  bool Connect(IPAddressPort peer);
   /// Takes over a connection that a server accepted. No TCPConnectResultEvent follows.
   bool AttachSocket(Socket connection);
   /// What was sent down before still reaches the peer. Destroying the protocol does the same.

@@ -24,7 +24,7 @@ void ProtocolUDP::SendPending() {
 
 void ProtocolUDP::Send(const BinDataEvent& packet) {
   if (packet.peer.address != 0) {
-    socket_.SendTo(packet.peer.ToText(), packet.peer.port, packet);
+    socket_.SendTo(packet.peer, packet);
   } else if (socket_.HasDefaultRemote()) {
     socket_.Send(packet);
   }

@@ -23,9 +23,7 @@ class ProtocolUDP : public Protocol {
   IPAddressPort GetLocalAddress() const { return socket_.GetSockName(); }
 
   /// Where events without a peer go. They are dropped while there is none.
-  void SetDefaultRemote(std::string_view host, uint32_t port) {
-    socket_.SetDefaultRemote(host, port);
-  }
+  void SetDefaultRemote(IPAddressPort remote) { socket_.SetDefaultRemote(remote); }
 
   void Step() override { SendPending(); }
 

@@ -3,7 +3,6 @@
 #include <memory>
 #include <span>
 
-#include "core/host_name.h"
 #include "core/protocol_udp.h"
 #include "core/socket_error_event.h"
 
@@ -17,20 +16,14 @@ bool SocketUDP::Create(uint32_t port) {
   return true;
 }
 
-void SocketUDP::SetDefaultRemote(std::string_view host, uint32_t port) {
-  defaultHost_ = host;
-  defaultPort_ = port;
-}
-
-bool SocketUDP::SendTo(std::string_view host, uint32_t port, const BinDataEvent& packet) {
-  const IPAddressPort destination{ResolveAddress(host), port};
-  if (destination.address != 0 && port <= kMaxPort &&
+bool SocketUDP::SendTo(IPAddressPort destination, const BinDataEvent& packet) {
+  if (destination.address != 0 && destination.port <= kMaxPort &&
       GetSocket().SendTo(packet.data, IPAddressPortToSockaddr(destination)).error == 0) {
     return true;
   }
   if (reportErrors_) {
-    owner_.SendUp(std::make_unique<SocketErrorEvent>(kSocketSendFailed, std::string(host), port,
-                                                     packet.cookie));
+    owner_.SendUp(std::make_unique<SocketErrorEvent>(kSocketSendFailed, destination.ToText(),
+                                                     destination.port, packet.cookie));
   }
   return false;
 }
@@ -47,8 +40,8 @@ void SocketUDP::OnReceive() {
     const TransferResult result = GetSocket().ReceiveFrom(buffer, sender);
     if (result.error != 0) {
       if (!result.WouldBlock() && reportErrors_) {
-        owner_.SendUp(
-            std::make_unique<SocketErrorEvent>(kSocketReceiveFailed, defaultHost_, defaultPort_));
+        owner_.SendUp(std::make_unique<SocketErrorEvent>(
+            kSocketReceiveFailed, defaultRemote_.ToText(), defaultRemote_.port));
       }
       return;
     }

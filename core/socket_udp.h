@@ -1,8 +1,7 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/bin_data_event.h"
@@ -23,19 +22,18 @@ class SocketUDP : public CSocketBaseCE {
 
   bool Create(uint32_t port);
 
-  void SetDefaultRemote(std::string_view host, uint32_t port);
-  bool HasDefaultRemote() const { return !defaultHost_.empty() && defaultPort_ != 0; }
+  void SetDefaultRemote(IPAddressPort remote) { defaultRemote_ = remote; }
+  bool HasDefaultRemote() const { return defaultRemote_.address != 0 && defaultRemote_.port != 0; }
 
-  bool Send(const BinDataEvent& packet) { return SendTo(defaultHost_, defaultPort_, packet); }
-  bool SendTo(std::string_view host, uint32_t port, const BinDataEvent& packet);
+  bool Send(const BinDataEvent& packet) { return SendTo(defaultRemote_, packet); }
+  bool SendTo(IPAddressPort destination, const BinDataEvent& packet);
 
  private:
   void OnReceive() override;
 
   ProtocolUDP& owner_;
   bool reportErrors_;
-  std::string defaultHost_;
-  uint32_t defaultPort_ = 0;
+  IPAddressPort defaultRemote_;
   std::vector<uint8_t> buffer_;  ///< Taken at the first datagram, for all that follow.
 };
 

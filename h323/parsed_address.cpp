@@ -6,13 +6,6 @@
 #include "h323/transport_address.h"
 
 namespace velafon {
-namespace {
-
-ASN1ValuePtr ResolveToTransportAddress(HostAddressPort host) {
-  return CreateTransportAddress(host.GetAddress());
-}
-
-}  // namespace
 
 bool ParsedAddressH323::FillDestination(ASN1Slot request) const {
   if (!request.View()) {
@@ -31,7 +24,7 @@ bool ParsedAddressH323::FillDestination(ASN1Slot request) const {
 }
 
 ASN1ValuePtr ParsedAddressH323IP::CreateDestinationTransportAddress() const {
-  return ResolveToTransportAddress(host);
+  return CreateTransportAddress(host.GetAddress());
 }
 
 ASN1ValuePtr ParsedAddressH323GW::CreateDestinationAlias() const {
@@ -39,7 +32,7 @@ ASN1ValuePtr ParsedAddressH323GW::CreateDestinationAlias() const {
 }
 
 ASN1ValuePtr ParsedAddressH323GKIP::CreateDestinationTransportAddress() const {
-  return ResolveToTransportAddress(host);
+  return CreateTransportAddress(host.GetAddress());
 }
 
 ASN1ValuePtr ParsedAddressH323GKE164::CreateDestinationAlias() const {

@@ -1,28 +1,30 @@
 #include "platform/host_addresses.h"
 
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <deque>
 #include <fstream>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <sstream>
-#include <thread>
 #include <utility>
 
 #include "platform/descriptor.h"
+#include "platform/detached_thread.h"
 
 namespace velafon {
 namespace {
@@ -136,10 +138,72 @@ struct KeptAddresses {
 
 thread_local KeptAddresses kept;
 
-// Each look-up that waits for the name service holds a thread; a name server that never answers
-// must not make them pile up without end.
-constexpr int kMaxLookUpThreads = 32;
-std::atomic<int> lookUpThreads = 0;
+/// Each look-up that waits for the name service holds a thread; a name server that never answers
+/// must not make them pile up without end. Beyond the bound a look-up waits for a thread to come
+/// free, and the thread then moves into the network namespace of the one that asked. The threads
+/// own the list, so that it outlives the program's static objects while they run.
+class LookUpThreads : public std::enable_shared_from_this<LookUpThreads> {
+ public:
+  using Sender = PostedAnswer<std::vector<uint32_t>>::Sender;
+
+  static constexpr int kMaxThreads = 32;
+
+  static LookUpThreads& Get() {
+    static const std::shared_ptr<LookUpThreads> threads = std::make_shared<LookUpThreads>();
+    return *threads;
+  }
+
+  void Add(std::string name, Sender send) {
+    {
+      const std::scoped_lock lock(mutex_);
+      if (running_ == kMaxThreads) {
+        waiting_.push_back({std::move(name), std::move(send),
+                            Descriptor(open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC))});
+        return;
+      }
+      ++running_;
+    }
+    const bool started = StartDetachedThread([self = shared_from_this(), name, send] {
+      self->Run({name, send, {}});
+    });
+    if (!started) {
+      {
+        const std::scoped_lock lock(mutex_);
+        --running_;
+      }
+      send({});
+    }
+  }
+
+ private:
+  struct LookUp {
+    std::string name;
+    Sender send;
+    Descriptor network;  ///< Where it was asked, if not where the thread is.
+  };
+
+  void Run(LookUp lookUp) {
+    while (true) {
+      if (lookUp.network) {
+        // Asked on a test's second host. The phone has one namespace, where this is refused for
+        // want of the right, and not needed.
+        setns(lookUp.network.Get(), CLONE_NEWNET);
+      }
+      lookUp.send(LookUpAddresses(lookUp.name));
+      const std::scoped_lock lock(mutex_);
+      if (waiting_.empty()) {
+        --running_;
+        return;
+      }
+      lookUp = std::move(waiting_.front());
+      waiting_.pop_front();
+    }
+  }
+
+  std::mutex mutex_;
+  int running_ = 0;
+  std::deque<LookUp> waiting_;  ///< Only while every thread is busy.
+};
 
 }  // namespace
 
@@ -152,16 +216,7 @@ void ForgetInterfaceAddresses() {
 }
 
 AddressLookUp::AddressLookUp(std::string name, Done done) : answer_(std::move(done)) {
-  PostedAnswer<std::vector<uint32_t>>::Sender send = answer_.GetSender();
-  if (++lookUpThreads > kMaxLookUpThreads) {
-    --lookUpThreads;
-    send({});
-    return;
-  }
-  std::thread([name = std::move(name), send = std::move(send)] {
-    send(LookUpAddresses(name));
-    --lookUpThreads;
-  }).detach();
+  LookUpThreads::Get().Add(std::move(name), answer_.GetSender());
 }
 
 std::vector<uint32_t> LookUpAddresses(std::string_view name) {

@@ -18,9 +18,11 @@ std::vector<uint32_t> GetInterfaceAddresses();
 /// For a thread that has moved into another network namespace.
 void ForgetInterfaceAddresses();
 
-/// Looks a name up on a thread of its own, which starts in the caller's network namespace, and
-/// gives the addresses to the current message loop; none when the name service gives up. The answer
-/// is dropped when the look-up is destroyed first, and the thread then ends by itself.
+/// Looks a name up on a thread of its own, in the caller's network namespace, and gives the
+/// addresses to the current message loop; none when the name service gives up, or when the system
+/// gives no thread. While a bounded number of threads wait for the name service, further look-ups
+/// wait for one of them to come free. The answer is dropped when the look-up is destroyed first,
+/// and the thread then ends by itself.
 class AddressLookUp {
  public:
   using Done = std::function<void(std::vector<uint32_t> addresses)>;

@@ -35,6 +35,12 @@ std::optional<std::string> CopyAside(const std::string& path, const Bytes& conte
   return ReplaceFile(copy, contents, FileAccess::kOwnerOnly) ? std::optional(copy) : std::nullopt;
 }
 
+/// Held by every save from its draft to its rename, as by the settings' saves, so that another
+/// phone of the user's never takes the draft of a save under way for one that was cut short.
+FolderLock LockSaves() {
+  return FolderLock(ConfigFolder());
+}
+
 }  // namespace
 
 CAddressBookStore::CAddressBookStore() : IAddressBook(kErrorNames) {}
@@ -50,6 +56,10 @@ std::string CAddressBookStore::GetFilePath() {
 
 bool CAddressBookStore::Load() {
   const std::string path = GetFilePath();
+  {
+    const FolderLock lock = LockSaves();
+    RemoveDrafts(path);
+  }
   if (!FileExists(path)) {
     return false;
   }
@@ -77,6 +87,7 @@ bool CAddressBookStore::Save() {
   }
   const std::string path = GetFilePath();
   const bool hasFolder = !GetOptions().AddressBook.empty() || CreateFolder(DataFolder());
+  const FolderLock lock = LockSaves();
   if (fileHasUnreadRecords_ || !hasFolder || !ReplaceFile(path, EncodeAddressBook(records))) {
     return Fail(kFileNotWritten, path);
   }

@@ -21,8 +21,9 @@ class CAddressBookStore : public IAddressBook {
   /// The one that the options name, or else one in the user's data folder.
   static std::string GetFilePath();
 
-  /// Adds the file's records. False without a last error if there is no file yet. A damaged file
-  /// is copied aside and gives the records before the damage; the last error names the copy.
+  /// Removes what saves cut short left beside the file, and adds the file's records. False without
+  /// a last error if there is no file yet. A damaged file is copied aside and gives the records
+  /// before the damage; the last error names the copy.
   bool Load();
   /// Replaces the file whole. It never replaces one that Load could neither read nor copy.
   bool Save();

@@ -1,10 +1,11 @@
 #include "directory/ldap/ldap_client.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "core/format.h"
-#include "core/host_name.h"
+#include "core/ip_address_port.h"
 #include "core/protocol_driver_timer.h"
 
 namespace velafon {
@@ -59,12 +60,12 @@ LDAPSession* LDAPClient::CreateSession(IPAddressPort server, std::string descrip
 
 LDAPSession* LDAPClient::CreateSession(std::string_view host, uint32_t port,
                                        std::string description) {
-  const uint32_t address = ResolveAddress(host);
-  if (address == 0) {
+  const std::optional<uint32_t> address = ParseDottedQuad(host);
+  if (!address) {
     Fail(kUnresolvedServer, Format("operation CreateSession, server \"%s\"", host));
     return nullptr;
   }
-  return CreateSession(IPAddressPort{address, port}, std::move(description));
+  return CreateSession(IPAddressPort{*address, port}, std::move(description));
 }
 
 LDAPSession* LDAPClient::FindSession(ProtocolId id) const {

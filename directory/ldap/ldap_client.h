@@ -41,6 +41,7 @@ class LDAPClient : public LastError, private LDAPSessionListener {
 
   /// Null on failure. The session connects when it is opened or bound.
   LDAPSession* CreateSession(IPAddressPort server = {}, std::string description = {});
+  /// The same for a dotted address. A name is refused, for a look-up would block the thread.
   LDAPSession* CreateSession(std::string_view host, uint32_t port, std::string description = {});
 
   size_t GetSessionCount() const { return sessions_.size(); }

@@ -108,12 +108,13 @@ bool ProtocolLDAPSession::Open() {
   }
   Enter(kConnecting, LDAP_SESSION_EVENT_CONNECTING);
   auto tcp = std::make_unique<ProtocolTCP>(0, Format("TCP for LDAP session %lu", GetId()));
-  if (!tcp->Connect(parameters_.serverAddress.ToText(), parameters_.serverAddress.port)) {
+  if (!tcp->Connect(parameters_.serverAddress)) {
     Disconnect(LDAP_SESSION_EVENT_CONNECT_FAILED);
     return false;
   }
   Stack(*codec_, *tcp);
   tcp_ = GetDriver()->Attach(std::move(tcp));
+  entity_.StartConnectTimer();
   return true;
 }
 

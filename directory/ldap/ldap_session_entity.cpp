@@ -38,6 +38,7 @@ const StateTableEntry* LDAPSessionEntity::GetStateTable() const {
       Row<&Self::OnAny_Message>(kAny, EVENT_LDAP_MESSAGE),
       Row<&Self::OnConnecting_ConnectResult>(StateFor(kConnecting), EVENT_TCP,
                                              TCP_EVENT_CONNECT_RESULT),
+      Row<&Self::OnConnecting_Timeout>(StateFor(kConnecting), EVENT_TIMER, kConnectTimer),
       Row<&Self::OnConnected_Bind>(StateFor(kConnected), EVENT_LDAP_SESSION, kBind),
       Row<&Self::OnBinding_BindSucceeded>(StateFor(kBinding), EVENT_LDAP_SESSION, kBindSucceeded),
       Row<&Self::OnBinding_BindFailed>(StateFor(kBinding), EVENT_LDAP_SESSION, kBindFailed),
@@ -54,6 +55,7 @@ bool LDAPSessionEntity::OnAny_Message(EventPtr& event) {
 }
 
 bool LDAPSessionEntity::OnConnecting_ConnectResult(EventPtr& event) {
+  connectTimer_.Stop();
   if (!event->As<TCPConnectResultEvent>().success) {
     session_.Disconnect(LDAP_SESSION_EVENT_CONNECT_FAILED);
     return true;
@@ -62,6 +64,11 @@ bool LDAPSessionEntity::OnConnecting_ConnectResult(EventPtr& event) {
   if (session_.GetParameters().distinguishedName) {
     PostCommand(session_, kBind);
   }
+  return true;
+}
+
+bool LDAPSessionEntity::OnConnecting_Timeout(EventPtr& /*event*/) {
+  session_.Disconnect(LDAP_SESSION_EVENT_CONNECT_FAILED);
   return true;
 }
 

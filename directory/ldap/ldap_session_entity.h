@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/entity.h"
+#include "core/entity_timer.h"
 #include "directory/ldap/ldap_session.h"
 
 namespace velafon {
@@ -36,11 +37,17 @@ class LDAPSessionEntity : public Entity {
   LDAPSession::State GetSessionState() const { return ModelledState<LDAPSession::State>(); }
   void SetSessionState(LDAPSession::State state) { SetState(StateFor(state)); }
   void AwaitBindResponse(LDAPRequest& request) { request.AddListener(&bindListener_); }
+  /// A server that drops the connection attempt has as long to take it as it has to answer a
+  /// request; otherwise only the system's time-out, minutes later, would end the wait.
+  void StartConnectTimer() { connectTimer_.Start(kLDAPResponseTimeoutMs); }
 
  private:
+  static constexpr uint32_t kConnectTimer = 1;
+
   const StateTableEntry* GetStateTable() const override;
   bool OnAny_Message(EventPtr& event);
   bool OnConnecting_ConnectResult(EventPtr& event);
+  bool OnConnecting_Timeout(EventPtr& event);
   bool OnConnected_Bind(EventPtr& event);
   bool OnBinding_BindSucceeded(EventPtr& event);
   bool OnBinding_BindFailed(EventPtr& event);
@@ -49,6 +56,7 @@ class LDAPSessionEntity : public Entity {
 
   LDAPSession& session_;
   LDAPBindResponseListener bindListener_;
+  EntityTimer connectTimer_{*this, kConnectTimer};
 };
 
 void PostCommand(LDAPSession& session, LDAPSessionEvent::Command command);

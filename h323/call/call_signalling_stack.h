@@ -20,7 +20,7 @@ class CallSignallingStack {
   ~CallSignallingStack() { connection_.MarkDeadAndForget(); }
 
   ProtocolQ931& GetQ931() { return q931_; }
-  bool Connect(IPAddressPort peer) { return connection_->Connect(peer.ToText(), peer.port); }
+  bool Connect(IPAddressPort peer) { return connection_->Connect(peer); }
   /// Writes to the connection now all that the call has sent, as far as the socket takes it.
   void Flush();
   /// Each is all zero once the connection is gone.

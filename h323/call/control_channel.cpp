@@ -29,7 +29,7 @@ void ProtocolH323Call::OnRemoteH245Address(IPAddressPort address) {
 void ProtocolH323Call::ConnectControlChannel() {
   SetState(State::kStartingH245);
   auto connection = std::make_unique<ProtocolTCP>(0, "Control Channel");
-  if (!connection->Connect(remoteH245Address_.ToText(), remoteH245Address_.port)) {
+  if (!connection->Connect(remoteH245Address_)) {
     const std::string text =
         "Failed to connect to H.245 channel at [" + remoteH245Address_.ToTextWithPort() + "]";
     LogLine(LogLevel::kError) << text;

@@ -169,7 +169,7 @@ TEST_F(ExitTest, WaitsOutSilenceAndRefusesNewCalls) {
   ProtocolTCP caller(0, "Caller");
   test::RecordingProtocol news;
   caller.SetUpper(news);
-  ASSERT_TRUE(caller.Connect("127.0.0.1", kCallSignallingPort));
+  ASSERT_TRUE(caller.Connect({INADDR_LOOPBACK, kCallSignallingPort}));
   ASSERT_TRUE(loop.RunUntil([&] { return news.events.size() == 2; }));
   EXPECT_EQ(news.events.back()->GetCode(), TCP_EVENT_ERROR);
 

@@ -11,6 +11,7 @@
 #include "core/local_address.h"
 #include "core/options.h"
 #include "tests/support/core_services.h"
+#include "tests/support/name_server.h"
 #include "tests/support/sandbox.h"
 
 namespace velafon {
@@ -46,9 +47,19 @@ TEST(Address, HostNames) {
   }
   HostAddressPort host("localhost", 1720);
   EXPECT_EQ(host.ToText(), "localhost : 1720");
-  EXPECT_TRUE(host.Resolve());
+  host.TakeLookUp({INADDR_LOOPBACK});
   EXPECT_EQ(host.ToText(), "localhost : 1720 (127.0.0.1 : 1720)");
-  EXPECT_EQ(HostAddressPort(std::string(300, 'x'), 1720).GetAddress(), IPAddressPort{});
+}
+
+// A look-up would hold up the thread that asks, which is the window's.
+TEST(Address, AHostNameIsNeverLookedUpWhileItsAddressIsAskedFor) {
+  test::NameServer names;
+  HostAddressPort host("peer.example", 1720);
+  EXPECT_EQ(host.GetAddress(), IPAddressPort{});
+  EXPECT_TRUE(host.NeedsLookUp());
+  EXPECT_EQ(names.CountQueries(), 0U);
+  host.TakeLookUp({0xC0000207});
+  EXPECT_EQ(host.GetAddress(), (IPAddressPort{0xC0000207, 1720}));
 }
 
 TEST(Address, LongNamesAreLookedUp) {
@@ -62,7 +73,6 @@ TEST(Address, LongNamesAreLookedUp) {
   } const unmount;
   EXPECT_TRUE(IsValidHostName(name));
   EXPECT_EQ(ResolveHostName(name), 0x7F000009U);
-  EXPECT_EQ(HostAddressPort(name, 5060).GetAddress(), (IPAddressPort{0x7F000009, 5060}));
 }
 
 TEST(Address, ColonLists) {

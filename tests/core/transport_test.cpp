@@ -102,7 +102,7 @@ TEST_F(UDPTest, ReportsWhatItCannotSendAndNeverSharesItsPort) {
   EventPtr packet = MakePacket("no route", {0xC0000207, 9});
   packet->As<BinDataEvent>().cookie = 77;
   user.SendDown(std::move(packet));
-  udp.SetDefaultRemote("localhost", kPort);
+  udp.SetDefaultRemote(kPeer);
   user.SendDown(MakePacket("default"));
   EXPECT_THAT(Heard(2), ElementsAre("unsent 77", "default"));
 }
@@ -143,7 +143,7 @@ struct TCPTest : TransportTest {
     listener.Bind(IPAddressPortToSockaddr(kPeer));
     listener.Listen(1);
     auto& tcp = Add<ProtocolTCP>(0, "TCP");
-    EXPECT_TRUE(tcp.Connect("localhost", kPort));
+    EXPECT_TRUE(tcp.Connect(kPeer));
     EXPECT_EQ(tcp.GetPeerIPAddress(), kPeer);
     Await(listener, POLLIN);
     listener.Accept(peer);
@@ -204,10 +204,10 @@ TEST_F(TCPTest, ClosedConnectionDoesNotWaitForEver) {
 }
 
 TEST_F(TCPTest, RefusalIsAFailedResultThenTheEnd) {
-  ASSERT_TRUE(Add<ProtocolTCP>(0, "TCP").Connect("127.0.0.1", kPort));
+  ASSERT_TRUE(Add<ProtocolTCP>(0, "TCP").Connect(kPeer));
   EXPECT_THAT(Heard(2), ElementsAre("failed", Ended(ECONNREFUSED)));
-  EXPECT_FALSE(Add<ProtocolTCP>(0, "TCP").Connect("192.0.2.7", kPort));
-  EXPECT_FALSE(Add<ProtocolTCP>(0, "TCP").Connect("no-such-host.invalid", kPort));
+  EXPECT_FALSE(Add<ProtocolTCP>(0, "TCP").Connect({0xC0000207, kPort}));
+  EXPECT_FALSE(Add<ProtocolTCP>(0, "TCP").Connect({0, kPort}));
   EXPECT_EQ(Heard(2).size(), 2);
 }
 
@@ -254,7 +254,7 @@ TEST_F(TCPTest, SilentPeersCostNothing) {
   deaf.Listen(0);
   const Socket first = Dial(kPort + 1);
   auto& waiting = Add<ProtocolTCP>(0, "Waiting");
-  ASSERT_TRUE(waiting.Connect("127.0.0.1", kPort + 1));
+  ASSERT_TRUE(waiting.Connect({INADDR_LOOPBACK, kPort + 1}));
   loop.RunPending();
 
   for (int i = 0; i < 3; ++i) {

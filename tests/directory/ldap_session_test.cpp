@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 
 #include "directory/ldap/ldap_filter_reader.h"
+#include "directory/ldap/ldap_port.h"
 #include "directory/ldap/ldap_text.h"
 #include "tests/directory/support/directory_services.h"
 #include "tests/directory/support/slapd.h"
+#include "tests/support/name_server.h"
 #include "tests/support/scratch_files.h"
 
 namespace velafon {
@@ -56,7 +58,7 @@ struct LDAPSessionTest : testing::Test,
   ~LDAPSessionTest() override { ldap.Shutdown(); }
 
   void Bind(std::string_view name = "") {
-    session = ldap.CreateSession("localhost", 0);
+    session = ldap.CreateSession("127.0.0.1", 0);
     session->AddListener(this);
     session->SetDistinguishedName(name);
     loop.RunPending();
@@ -186,6 +188,20 @@ TEST_F(LDAPSessionTest, ExtendedRequestOnlyTimesOutAndCloseUnbindsAndLeavesNothi
 TEST_F(LDAPSessionTest, RefusedBindClosesTheSession) {
   Bind("cn=Ann,o=test");
   EXPECT_THAT(sessionEvents, ElementsAre(1, 2, 4, 7, 8, 0));
+}
+
+// A look-up would hold up the thread that asks, which is the window's.
+TEST(LDAPClientTest, AServerGivenByNameIsRefusedWithoutALookUp) {
+  test::NameServer names;
+  test::DirectoryServices services;
+  EXPECT_EQ(services.ldap.CreateSession("ldap.example", 389), nullptr);
+  EXPECT_EQ(
+      services.ldap.GetLastErrorText(),
+      R"(failed to resolve LDAP server address (operation CreateSession, server "ldap.example"))");
+  EXPECT_EQ(names.CountQueries(), 0U);
+  LDAPSession* session = services.ldap.CreateSession("192.0.2.7", 0);
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(session->GetParameters().serverAddress, (IPAddressPort{0xC0000207, kLDAPPort}));
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <poll.h>
+
 #include <gmock/gmock.h>
 
 #include "tests/directory/support/directory_services.h"
@@ -45,6 +47,24 @@ struct UnrulyServerTest : testing::Test, test::DirectoryServices {
       return Protocol::GetLiveCount() == 0 && test::CountOpenDescriptors() == descriptors;
     }));
     return heard;
+  }
+
+  /// Lists the people of the server at port 389, which fails once the server has had its time
+  /// after it was `asked`, and not before.
+  void ExpectListingToFailInTime(const std::function<bool()>& asked) {
+    const Ref<ILSObject> object = ObjectOn(389);
+    const Ref<ILSOperation> listing = object->ListPersons();
+    heard.clear();
+    listing->AddListener(this);
+    ASSERT_TRUE(listing->Perform());
+    ASSERT_TRUE(loop.RunUntil(asked));
+    loop.Settle();
+    loop.Advance(kLDAPResponseTimeoutMs - 1);
+    EXPECT_THAT(heard, ElementsAre());
+    loop.Advance(1);
+    EXPECT_TRUE(loop.RunUntil([&] { return heard.size() == 2; }));
+    EXPECT_THAT(heard, ElementsAre("Failed", "Closed"));
+    object->Close();
   }
 };
 
@@ -124,25 +144,34 @@ TEST_F(UnrulyServerTest, SilenceOrStrangeMessageIdsFailTheOperationInTime) {
             server.Send(Server::Result(id, response));
           }
         });
-        const Ref<ILSObject> object = ObjectOn(389);
-        const Ref<ILSOperation> listing = object->ListPersons();
-        heard.clear();
-        listing->AddListener(this);
-        ASSERT_TRUE(listing->Perform());
-        ASSERT_TRUE(loop.RunUntil([&] { return asked; }));
-        loop.Settle();
-        loop.Advance(kLDAPResponseTimeoutMs - 1);
-        EXPECT_THAT(heard, ElementsAre());
-        loop.Advance(1);
-        EXPECT_TRUE(loop.RunUntil([&] { return heard.size() == 2; }));
-        EXPECT_THAT(heard, ElementsAre("Failed", "Closed"));
-        object->Close();
+        ExpectListingToFailInTime([&] { return asked; });
       }
       EXPECT_TRUE(loop.RunUntil([&] {
         return Protocol::GetLiveCount() == 0 && test::CountOpenDescriptors() == descriptors;
       }));
     }
   }
+}
+
+TEST_F(UnrulyServerTest, AServerThatDropsTheConnectionAttemptFailsTheOperationInTime) {
+  const size_t descriptors = test::CountOpenDescriptors();
+  {
+    // With the one place in its backlog taken, it lets every further connect go unanswered.
+    Socket server;
+    server.Open(SocketType::kStream);
+    server.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK, 389}));
+    server.Listen(0);
+    Socket first;
+    first.Open(SocketType::kStream);
+    first.Connect(server.GetLocalName());
+    pollfd connected{first.GetDescriptor(), POLLOUT, 0};
+    ASSERT_EQ(poll(&connected, 1, test::kPatienceMs), 1);
+
+    ExpectListingToFailInTime([] { return true; });
+  }
+  EXPECT_TRUE(loop.RunUntil([&] {
+    return Protocol::GetLiveCount() == 0 && test::CountOpenDescriptors() == descriptors;
+  }));
 }
 
 TEST_F(UnrulyServerTest, AnUnansweredLogOnFailsAndAnUnansweredRenewalIsTriedAgain) {

@@ -1,5 +1,7 @@
 #include "tests/endurance/endurance.h"
 
+#include <chrono>
+
 #include "app/main_window/control_ids.h"
 #include "app/main_window/hand_off.h"
 #include "core/local_address.h"
@@ -20,6 +22,12 @@ void Endurance::Start() {
 bool Endurance::Await(const std::function<bool()>& done) {
   // Long enough for any of the protocols' own timeouts.
   return loop.RunInRealTimeUntil(done, 3 * kPatienceMs);
+}
+
+void Endurance::Rest(uint32_t milliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  EXPECT_TRUE(loop.RunInRealTimeUntil([&] { return std::chrono::steady_clock::now() >= end; },
+                                      milliseconds + kPatienceMs));
 }
 
 void Endurance::Dial(const std::string& address) {

@@ -41,6 +41,8 @@ class Endurance : public testing::Test, protected CoreServices {
   void ExpectCallsOfBothKindsBothWays();
 
   [[nodiscard]] bool Await(const std::function<bool()>& done);
+  /// Lets the program's own timers, and the partner's, run in real time for so long.
+  void Rest(uint32_t milliseconds);
 
   TestHost host;
   SoundRoom room;

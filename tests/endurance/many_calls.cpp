@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "core/format.h"
+#include "sip/stack/transaction/timing.h"
 #include "tests/endurance/endurance.h"
 #include "tests/support/ports.h"
 #include "tests/support/process_figures.h"
@@ -8,20 +9,26 @@
 namespace velafon::test {
 namespace {
 
+// An ended SIP call keeps its transactions for 64 * T1, to take in retransmissions (RFC 3261, 17),
+// and the memory they held then serves the calls after them. So the calls come in batches, and
+// each is measured once its transactions are gone: then a batch fits in what the one before it
+// gave back, unless something of it stays behind.
 TEST_F(Endurance, TwoThousandCallsLeaveMemoryAndDescriptorsFlat) {
-  constexpr int kRounds = 500;  // Of four calls.
-  constexpr int kWarmUpRounds = 100;
+  constexpr int kBatches = 5;              // The first warms the phone up.
+  constexpr int kRoundsPerBatch = 100;     // Of four calls.
+  constexpr uint32_t kLastTimerMs = 3000;  // For the last timers to fire and their work to be done.
   Start();
   double megabytes = 0;
   size_t descriptors = 0;
-  for (int round = 1; round <= kRounds && !HasFailure(); ++round) {
-    ExpectCallsOfBothKindsBothWays();
-    if (round % kWarmUpRounds == 0) {
-      std::cout << Format("%4d calls: %.2f MB, %u descriptors\n", 4 * round,
-                          GetAnonymousMegabytes(Program()), CountOpenDescriptors(Program()))
-                << std::flush;
+  for (int batch = 1; batch <= kBatches && !HasFailure(); ++batch) {
+    for (int round = 0; round < kRoundsPerBatch && !HasFailure(); ++round) {
+      ExpectCallsOfBothKindsBothWays();
     }
-    if (round == kWarmUpRounds) {
+    Rest(GetSIPAnswerTimeout() + kLastTimerMs);
+    std::cout << Format("%4d calls: %.2f MB, %u descriptors\n", 4 * kRoundsPerBatch * batch,
+                        GetAnonymousMegabytes(Program()), CountOpenDescriptors(Program()))
+              << std::flush;
+    if (batch == 1) {
       megabytes = GetAnonymousMegabytes(Program());
       descriptors = CountOpenDescriptors(Program());
     }

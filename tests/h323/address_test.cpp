@@ -36,7 +36,7 @@ TEST(H323AddressTest, EveryKindIsRead) {
     const char* destination;
   } kCases[] = {
       {"h323:ip:10.0.0.5", kIP, "10.0.0.5:1720"},
-      {"H323:IP:localhost:65535", kIP, "127.0.0.1:65535"},
+      {"H323:IP:10.0.0.6:65535", kIP, "10.0.0.6:65535"},
       {"H323:GW:gw.example:+1 (555) 12-#", kGW, "E:155512# via gw.example:1720"},
       {"H323:gw:10.0.0.1:5:1721", kGW, "E:5 via 10.0.0.1:1721"},
       {"H323:GK:ip:10.0.0.5:1721", kGK, "10.0.0.5:1721"},

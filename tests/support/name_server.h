@@ -10,7 +10,7 @@
 namespace velafon::test {
 
 /// The host's only name server while it lives, at 127.0.0.53. It answers nothing by itself: the
-/// test reads each query and answers it, or leaves the resolver to give up after a second.
+/// test reads each query and answers it, or leaves the resolver to give up after 30 seconds.
 class NameServer {
  public:
   NameServer();

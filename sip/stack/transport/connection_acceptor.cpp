@@ -156,7 +156,7 @@ CProtocolConnectionHandler* CEntityConnectionAcceptor::OpenConnection(IPAddressP
     LogSIP() << kPrefix << "failed to create TCP protocol for delivery to" << where;
     return nullptr;
   }
-  if (!tcp->Connect(destination.ToText(), destination.port)) {
+  if (!tcp->Connect(destination)) {
     LogSIP() << kPrefix << "failed to connect TCP protocol for delivery to" << where;
     return nullptr;
   }

@@ -1,6 +1,8 @@
 #include "app/address_book/address_book_store.h"
 
+#include <algorithm>
 #include <deque>
+#include <filesystem>
 
 #include <gmock/gmock.h>
 
@@ -116,6 +118,33 @@ TEST_F(AddressBookStore, WritesTheKnownOctetsIntoTheDataFolder) {
                     "FFFEFF00 FFFEFF00 FFFEFF00 FFFEFF00 FFFEFF00 FFFEFF00 FFFEFF00 FFFEFF00"
                     "00000000 FFFEFF00 B8060000 FFFEFF00 B8060000 FFFEFF00 FFFEFF00 FFFEFF00"
                     "00000000 FFFEFF00 FFFEFF00 00000000 FFFEFF00 FFFEFF00 85010000"));
+}
+
+TEST_F(AddressBookStore, DraftsOfSavesCutShortAreRemovedAtTheStart) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  ASSERT_TRUE(book.AddRecord(Person("Ann", "a"), this));
+  ASSERT_TRUE(book.Save());
+  for (const char* name :
+       {"address_book.dat.new123", "address_book.dat.new4", "address_book.dat.newer",
+        "address_book.dat.damaged", "other.dat.new5"}) {
+    WriteTestFile(folder / name, "draft");
+  }
+  CAddressBookStore started;
+  EXPECT_TRUE(started.Load());
+  EXPECT_EQ(started.GetCount(), 1u);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    left.push_back(entry.path().filename());
+  }
+  std::ranges::sort(left);
+  EXPECT_THAT(left, ElementsAre("address_book.dat", "address_book.dat.damaged",
+                                "address_book.dat.newer", "other.dat.new5"));
+
+  // Even the first save may have been cut short.
+  std::filesystem::remove(path);
+  WriteTestFile(path + ".new6", "draft");
+  EXPECT_FALSE(CAddressBookStore().Load());
+  EXPECT_FALSE(std::filesystem::exists(path + ".new6"));
 }
 
 TEST_F(AddressBookStore, EveryFieldSurvivesTheFileThatTheOptionsName) {

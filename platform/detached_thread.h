@@ -1,0 +1,22 @@
+#pragma once
+
+// Threads that run to their end by themselves.
+
+#include <functional>
+
+namespace velafon {
+
+/// Runs `work` on a thread of its own. False when the system gives no thread, as it does once the
+/// process or the user has reached a limit of threads or of memory; `work` is then dropped unrun.
+[[nodiscard]] bool StartDetachedThread(std::function<void()> work);
+
+/// While one lives, the system refuses every new thread as it does at those limits. For tests.
+class ThreadRefusal {
+ public:
+  ThreadRefusal();
+  ThreadRefusal(const ThreadRefusal&) = delete;
+  ThreadRefusal& operator=(const ThreadRefusal&) = delete;
+  ~ThreadRefusal();
+};
+
+}  // namespace velafon

@@ -10,6 +10,7 @@
 
 #include <QEventLoop>
 
+#include "app/desktop/display_loss.h"
 #include "app/desktop/exit_signals.h"
 #include "app/desktop/phone_style.h"
 #include "app/main_window/dlg_phone.h"
@@ -208,6 +209,7 @@ int CPhoneApp::RunMainWindow(const StartArguments& arguments) {
   CDlgPhone window(
       {arguments.port, arguments.address, [this] { QApplication::exit(exitStatus_); }});
   const ExitSignals exitSignals([&window] { window.ExitUnasked(); });
+  const DisplayLoss displayLoss([&window] { return window.EndOnDisplayLoss(); });
   window_ = &window;
   window.OnInitDialog();
   const int status = QApplication::exec();

@@ -65,7 +65,8 @@ struct SoundDeviceNames {
 SoundDeviceNames ReadSoundDeviceNames();
 
 /// Reads the names on the sound worker, after the work handed to it before, and gives them to the
-/// current loop, unless the listing is destroyed first. The sound server may be slow or stopped.
+/// current loop, unless the listing is destroyed first. The sound server may be slow or stopped,
+/// and without a worker the names never come.
 class SoundDeviceListing {
  public:
   using Done = std::function<void(SoundDeviceNames names)>;

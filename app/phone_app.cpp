@@ -10,6 +10,7 @@
 
 #include <QEventLoop>
 
+#include "app/desktop/display_loss.h"
 #include "app/desktop/exit_signals.h"
 #include "app/desktop/phone_style.h"
 #include "app/main_window/dlg_phone.h"
@@ -64,24 +65,8 @@ void RaiseDescriptorLimit() {
   }
 }
 
-/// The program cannot go on without them, but the sound system is asked on its worker, so that
-/// this thread goes on serving its events however long the sound server takes.
-SoundDeviceNames AwaitSoundDevices() {
-  QEventLoop waiting;
-  SoundDeviceNames devices;
-  const SoundDeviceListing listing([&](SoundDeviceNames names) {
-    devices = std::move(names);
-    waiting.quit();
-  });
-  waiting.exec();
-  return devices;
-}
-
-/// What the host lacks; empty if nothing.
-std::string_view CheckHost(const SoundDeviceNames& devices) {
-  if (Socket().Open(SocketType::kStream) != 0) {
-    return "Windows sockets initialization failed.";
-  }
+/// What the host lacks of sound devices; empty if nothing.
+std::string_view CheckSoundDevices(const SoundDeviceNames& devices) {
   if (CMultimediaEngine::GetDeviceNames(AudioDeviceType::kWaveCapture, devices).empty()) {
     return "No Input sound device!";
   }
@@ -91,7 +76,15 @@ std::string_view CheckHost(const SoundDeviceNames& devices) {
   return {};
 }
 
-void LoadOptions(const SoundDeviceNames& devices) {
+/// What the host lacks; empty if nothing. The sound devices are checked once they are named.
+std::string_view CheckHost(const std::optional<SoundDeviceNames>& devices) {
+  if (Socket().Open(SocketType::kStream) != 0) {
+    return "Windows sockets initialization failed.";
+  }
+  return devices ? CheckSoundDevices(*devices) : std::string_view();
+}
+
+void LoadOptions(const std::optional<SoundDeviceNames>& devices) {
   RemoveSettingsDrafts();
   Options& options = GetOptions();
   options.Load(devices);
@@ -125,7 +118,7 @@ CPhoneApp::CPhoneApp(int argc, char** argv)
 
 int CPhoneApp::InitInstance() {
   RaiseDescriptorLimit();
-  const SoundDeviceNames devices = AwaitSoundDevices();
+  const std::optional<SoundDeviceNames> devices = AwaitSoundDevices();
   if (const std::string_view lack = CheckHost(devices); !lack.empty()) {
     return Fail(lack);
   }
@@ -138,6 +131,36 @@ int CPhoneApp::InitInstance() {
   }
   const auto& arguments = std::get<StartArguments>(result);
   return arguments.endAtOnce ? EXIT_SUCCESS : Start(arguments);
+}
+
+// The sound system is asked on its worker, so that this thread goes on serving its events however
+// long the sound server takes.
+std::optional<SoundDeviceNames> CPhoneApp::AwaitSoundDevices() {
+  QEventLoop waiting;
+  std::optional<SoundDeviceNames> devices;
+  soundDevices_.emplace(
+      [&](const std::optional<SoundDeviceNames>& names) {
+        devices = names;
+        waiting.quit();
+      },
+      [this](const SoundDeviceNames& names) { OnSoundDevicesNamedLate(names); });
+  waiting.exec();
+  return devices;
+}
+
+// The start would have ended here, had the names come in time.
+void CPhoneApp::OnSoundDevicesNamedLate(const SoundDeviceNames& names) {
+  const std::string_view lack = CheckSoundDevices(names);
+  if (lack.empty()) {
+    return;
+  }
+  Complain(lack);
+  exitStatus_ = EXIT_FAILURE;
+  if (window_) {
+    window_->ExitUnasked();
+  } else {
+    QApplication::exit(exitStatus_);
+  }
 }
 
 int CPhoneApp::Start(const StartArguments& arguments) {
@@ -183,10 +206,15 @@ bool CPhoneApp::HandOffToRunningInstance(std::string_view address, bool hangUpFi
 
 int CPhoneApp::RunMainWindow(const StartArguments& arguments) {
   // Unlike quit, exit also ends the dialogs and boxes that are open.
-  CDlgPhone window({arguments.port, arguments.address, [] { QApplication::exit(EXIT_SUCCESS); }});
+  CDlgPhone window(
+      {arguments.port, arguments.address, [this] { QApplication::exit(exitStatus_); }});
   const ExitSignals exitSignals([&window] { window.ExitUnasked(); });
+  const DisplayLoss displayLoss([&window] { return window.EndOnDisplayLoss(); });
+  window_ = &window;
   window.OnInitDialog();
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  window_ = nullptr;
+  return status;
 }
 
 }  // namespace velafon

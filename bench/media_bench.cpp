@@ -7,6 +7,7 @@
 
 #include "core/options.h"
 #include "media/audio_format_converter.h"
+#include "platform/sound_worker.h"
 #include "platform/wave_queue.h"
 #include "tests/sound/rtp_peer.h"
 #include "tests/sound/running_engine.h"

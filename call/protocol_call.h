@@ -30,6 +30,8 @@ class CProtocolCall : public Protocol {
   const SessionInfo& GetSessionInfo() const { return session_; }
 
   virtual bool Hangup() = 0;
+  /// For an end of the program that cannot wait: the peer is told, but nothing of it is awaited.
+  virtual bool HangupNow() { return Hangup(); }
   virtual bool Accept() = 0;
   virtual bool Reject() = 0;
 

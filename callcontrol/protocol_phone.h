@@ -93,6 +93,8 @@ class CProtocolPhone final : public Protocol,
   /// Ends all calls and registrations, and refuses new calls. IPhoneClient::OnReadyToExit follows,
   /// once.
   void PrepareExit();
+  /// The same for an end that cannot wait: each call's peer is told, but not waited for.
+  void PrepareExitNow();
   bool IsClosing() const override { return closing_; }
   bool HasRoomForCall() const override { return CountOfferedCalls() < kMaxCalls; }
   /// The one test for the end of an exit; run whenever something that it waits for has ended.

@@ -2,6 +2,7 @@
 // gatekeeper is left after the calls, which need the registration to disengage.
 
 #include <utility>
+#include <vector>
 
 #include "callcontrol/entity_phone.h"
 #include "callcontrol/gatekeeper_services.h"
@@ -25,6 +26,16 @@ void CProtocolPhone::PrepareExit() {
     registration->OnExit();
   }
   CheckExitReady();
+}
+
+void CProtocolPhone::PrepareExitNow() {
+  PurgeCallIds();
+  for (const ProtocolId id : std::vector(callIds_)) {
+    if (CProtocolCall* call = FindCall(id)) {
+      call->HangupNow();
+    }
+  }
+  PrepareExit();
 }
 
 void CProtocolPhone::ContinueExit() {

@@ -235,14 +235,14 @@ std::string Options::GetDeviceOwnerName() {
       .value_or("");
 }
 
-void Options::Load(const SoundDeviceNames& devices) {
+void Options::Load(const std::optional<SoundDeviceNames>& devices) {
   OptionsReader reader;
   Exchange(*this, reader);
   CorrectHostAddress(*this);
   CorrectPreferences(*this);
   CorrectRtpPorts(*this);
   ProxyAddress.port = static_cast<uint32_t>(ProxyPort);
-  UseDirectSound = UseDirectSound && IsDirectSoundAvailable(devices);
+  UseDirectSound = UseDirectSound && (!devices || IsDirectSoundAvailable(*devices));
 }
 
 bool Options::Save() const {

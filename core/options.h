@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/ip_address_port.h"
@@ -168,8 +169,8 @@ struct Options : BuiltInOptions {
   static std::string GetDeviceOwnerName();
 
   /// Reads the stored values over the present ones and corrects those that cannot be used, with
-  /// the host's sound devices as named.
-  void Load(const SoundDeviceNames& devices);
+  /// the host's sound devices as named. Without the names, what depends on them stays as stored.
+  void Load(const std::optional<SoundDeviceNames>& devices);
   /// The same, asking the sound system for the names, which may make the caller wait.
   void Load() { Load(ReadSoundDeviceNames()); }
   /// False if the settings could not be written; the stored ones are then unchanged.

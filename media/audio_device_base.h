@@ -7,7 +7,7 @@
 #include "media/audio_device.h"
 #include "media/audio_stream.h"
 #include "platform/auto_reset_event.h"
-#include "platform/sound_system.h"
+#include "platform/sound_stream_slot.h"
 
 namespace velafon {
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/sdl_sound.h"
+#include "platform/sound_worker.h"
 
 namespace velafon {
 namespace {

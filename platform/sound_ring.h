@@ -8,7 +8,7 @@
 
 #include "platform/auto_reset_event.h"
 #include "platform/bytes.h"
-#include "platform/sound_system.h"
+#include "platform/sound_stream_slot.h"
 
 namespace velafon {
 

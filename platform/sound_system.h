@@ -1,9 +1,10 @@
 #pragma once
 
+// The host's sound devices, their names, and the volume of what this program plays.
+
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,7 +65,8 @@ struct SoundDeviceNames {
 SoundDeviceNames ReadSoundDeviceNames();
 
 /// Reads the names on the sound worker, after the work handed to it before, and gives them to the
-/// current loop, unless the listing is destroyed first. The sound server may be slow or stopped.
+/// current loop, unless the listing is destroyed first. The sound server may be slow or stopped,
+/// and without a worker the names never come.
 class SoundDeviceListing {
  public:
   using Done = std::function<void(SoundDeviceNames names)>;
@@ -73,70 +75,6 @@ class SoundDeviceListing {
 
  private:
   PostedAnswer<SoundDeviceNames> answer_;
-};
-
-/// Runs `job` on the sound worker, a thread that opens and closes streams one after the other, in
-/// the order asked, so that a device is never open twice.
-void RunOnSoundWorker(std::function<void()> job);
-/// Closing a stream waits for the sound server, which may be slow or stopped, so this hands it to
-/// the sound worker. The caller must already have made its callback harmless.
-void CloseSoundStreamLater(std::unique_ptr<SoundStream> stream);
-/// Waits until the streams handed to the sound worker are opened or closed.
-void AwaitSoundWorker();
-
-/// Lets a sound callback reach its owner only while the owner wants it, so that the owner can let
-/// go of a stream at once, while the stream is still being closed.
-class SoundCallbackGate {
- public:
-  /// A callback that runs `callback` until `Close`. Each call of `Open` makes a new one.
-  SoundCallback Open(SoundCallback callback);
-  /// Waits for a callback that is running, which does not wait for the sound server.
-  void Close();
-
- private:
-  struct State {
-    std::mutex mutex;
-    bool open = true;
-  };
-  std::shared_ptr<State> state_;
-};
-
-/// The stream of a device that its owner opens and closes without waiting for the sound server:
-/// both happen on the sound worker, in the order asked, so a device is never open twice.
-class SoundStreamSlot {
- public:
-  /// Told on the loop that asked for the stream whether it runs, unless it was closed first.
-  using OpenedHandler = std::function<void(bool running)>;
-
-  SoundStreamSlot() = default;
-  ~SoundStreamSlot() { Close(); }
-  SoundStreamSlot(const SoundStreamSlot&) = delete;
-  SoundStreamSlot& operator=(const SoundStreamSlot&) = delete;
-
-  /// Closes the stream before, then starts opening the named device (see `OpenSoundStream`). The
-  /// callback runs once the device does. Without a current loop nobody is told.
-  void Open(SoundDirection direction, std::string_view name, const WaveFormat& format,
-            SoundCallback callback, OpenedHandler opened);
-  /// The callback stops at once; the stream, open or still being opened, is closed on the worker.
-  void Close();
-
-  /// False while the device is being opened, and when it could not be.
-  bool IsRunning() const;
-
- private:
-  struct Opening {
-    bool IsWanted() {
-      const std::scoped_lock lock(mutex);
-      return wanted;
-    }
-
-    std::mutex mutex;
-    bool wanted = true;
-    std::unique_ptr<SoundStream> stream;
-  };
-
-  SoundCallbackGate gate_;
-  std::shared_ptr<Opening> opening_;
 };
 
 /// Copies the samples a callback was given into `memory`, or for playback the other way round.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/auto_reset_event.h"
-#include "platform/sound_system.h"
+#include "platform/sound_stream_slot.h"
 
 namespace velafon {
 

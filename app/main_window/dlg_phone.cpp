@@ -127,6 +127,21 @@ void CDlgPhone::ExitUnasked() {
   }
 }
 
+bool CDlgPhone::EndOnDisplayLoss() {
+  if (CountCalls() == 0) {
+    return false;
+  }
+  LogApp(LogLevel::kWarning) << "The display is gone: the calls are ended";
+  exitPending_ = true;
+  phone_->PrepareExitNow();
+  // The loop runs no more, so the driver is ticked here for the calls' last messages to leave.
+  for (int i = 0; i < kTicksAtDisplayLoss; ++i) {
+    driver_.Tick();
+  }
+  OnDestroy();
+  return true;
+}
+
 void CDlgPhone::OnReadyToExit() {
   if (exitPending_ && setup_.onClosed) {
     MessageLoop::Current().Post(lifetime_.Guard(setup_.onClosed));

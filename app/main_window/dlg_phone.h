@@ -46,6 +46,10 @@ class CDlgPhone final : public CDlgPhoneBase,
 
   /// Starts the exit sequence without asking about running calls.
   void ExitUnasked();
+  /// The display is gone, and the process ends as soon as this returns. With calls up they are
+  /// ended as by Exit, their peers told but not waited for, and what the window keeps is saved.
+  /// False with no call up, which leaves the end as it was.
+  bool EndOnDisplayLoss();
 
   bool Dial(std::string_view address) override;
   bool HangupAll() override;
@@ -68,6 +72,8 @@ class CDlgPhone final : public CDlgPhoneBase,
 
  private:
   static constexpr uint32_t kRingIntervalMs = 3000;
+  /// Enough for every call's last message to leave, without its wake-ups from the loop.
+  static constexpr int kTicksAtDisplayLoss = 10;
 
   void OnDestroy() override;
   void UpdateControls() override;

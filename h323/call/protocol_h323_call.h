@@ -52,6 +52,7 @@ class ProtocolH323Call final : public CProtocolCall,
   ~ProtocolH323Call() override;
 
   bool Hangup() override;
+  bool HangupNow() override;
   bool Accept() override;
   bool Reject() override;
   /// Each also holds for a channel that is opened later.
@@ -188,6 +189,9 @@ class ProtocolH323Call final : public CProtocolCall,
   void EndCall(H323CallEndReason reason, std::string_view details);
   /// Ends a call whose signalling is over already, waiting on the peer for nothing.
   void Abandon(H323CallEndReason reason, std::string_view details);
+  /// Ends the call, waiting on the peer for nothing (H.323 clause 8.5): H.245 ends with its
+  /// EndSessionCommand.
+  void EndNow(H323CallEndReason reason, std::string_view details);
   bool IsEnding() const { return state_ >= State::kPerformingHangup; }
   void OnReleaseComplete(const Q931Message& message);
   void OnCallSignallingDisconnected(int error) override;

@@ -30,6 +30,14 @@ bool ProtocolH323Call::Hangup() {
   return true;
 }
 
+bool ProtocolH323Call::HangupNow() {
+  gateways_ = nullptr;
+  // Ahead of what ends the call, which would close the signalling before it is sent.
+  SendReleaseComplete();
+  EndNow(H323CallEndReason::kNormal, "You have requested call hang up.");
+  return true;
+}
+
 void ProtocolH323Call::OnDisengagedByGatekeeper() {
   LogLine() << "Disengage request received from the Gatekeeper";
   gateways_ = nullptr;
@@ -52,11 +60,15 @@ void ProtocolH323Call::EndCall(H323CallEndReason reason, std::string_view detail
 
 void ProtocolH323Call::Abandon(H323CallEndReason reason, std::string_view details) {
   signallingOpen_ = false;
+  EndNow(reason, details);
+}
+
+void ProtocolH323Call::EndNow(H323CallEndReason reason, std::string_view details) {
   const bool ending = IsEnding();
   if (!ending) {
     SetEndReasonCode(reason, details);
   }
-  // Also our own orderly hang-up waits no longer for a peer that has gone.
+  // Also an orderly hang-up under way waits no longer.
   if (h245Active_) {
     control_.EndNow();
   }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/sound_stream_slot.h"
 #include "tests/sound/hand_clocked_sound.h"
 #include "tests/sound/sound_room.h"
 #include "tests/support/scratch_files.h"

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/sound_system.h"
+#include "platform/sound_worker.h"
 #include "tests/sound/hand_clocked_sound.h"
 #include "tests/support/manual_loop.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/sound_worker.h"
 #include "tests/support/manual_loop.h"
 
 namespace velafon::test {

@@ -101,6 +101,10 @@ void SoundRoom::Freeze(bool frozen) {
   server_.Signal(frozen ? SIGSTOP : SIGCONT);
 }
 
+void SoundRoom::RemoveMicrophone() {
+  Control({"unload-module", "module-remap-source"});
+}
+
 std::string SoundRoom::Control(std::vector<std::string> arguments) const {
   arguments.insert(arguments.begin(), "pactl");
   return OutputOf(std::move(arguments), {.environment = Environment()});

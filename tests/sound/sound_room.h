@@ -48,6 +48,9 @@ class SoundRoom final : public Ear {
   /// Holds the server still, as a sound server that hangs, or lets it go on.
   void Freeze(bool frozen);
 
+  /// Leaves the room without a microphone, as a host that has only speakers.
+  void RemoveMicrophone();
+
  private:
   std::string Control(std::vector<std::string> arguments) const;
 

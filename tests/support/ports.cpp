@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host_addresses.h"
-#include "platform/sound_system.h"
+#include "platform/sound_worker.h"
 #include "platform/text.h"
 
 namespace velafon::test {

@@ -1,3 +1,4 @@
+#include <array>
 #include <csignal>
 
 #include <gmock/gmock.h>
@@ -8,6 +9,7 @@
 #include "platform/phone_messages.h"
 #include "platform/socket.h"
 #include "tests/app/skin/skin_library.h"
+#include "tests/sip/support/scripted_sip_peer.h"
 #include "tests/support/paths.h"
 #include "tests/support/scratch_files.h"
 #include "tests/system/support/phone_program.h"
@@ -52,6 +54,47 @@ TEST(StartUp, WhatPreventsItIsSaidOnStandardError) {
   }
   EXPECT_THAT(RunOffscreen({}, "pulseaudio").errors, HasSubstr("No Input sound device!"));
   EXPECT_EQ(RunOffscreen({"-h"}).status, 0);
+}
+
+/// Asks the phone for its options until it answers them, as a proxy that checks on it does.
+testing::AssertionResult AnswersOptions() {
+  Socket peer;
+  EXPECT_EQ(peer.Open(SocketType::kDatagram), 0);
+  EXPECT_EQ(peer.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK, 5070})), 0);
+  const SIPText options = PeerRequest("OPTIONS");
+  std::array<uint8_t, 4096> buffer{};
+  const bool answered = WaitUntil([&] {
+    peer.SendTo(AsBytes(options.text), IPAddressPortToSockaddr({INADDR_LOOPBACK, 5060}));
+    sockaddr_in sender{};
+    const TransferResult got = peer.ReceiveFrom(buffer, sender);
+    return got.error == 0 && AsText(ByteView(buffer).first(got.size)).starts_with("SIP/2.0 ");
+  });
+  return answered ? testing::AssertionSuccess()
+                  : testing::AssertionFailure() << "No OPTIONS was answered";
+}
+
+// A sound server that hangs holds up neither the window nor the answers to peers.
+TEST(StartUp, GoesOnWhileTheSoundServerIsStopped) {
+  SoundRoom room;
+  room.Freeze(true);
+  PhoneProgram phone({.room = &room});
+  phone.Launch({});
+  EXPECT_TRUE(AnswersOptions());
+  EXPECT_TRUE(phone.Shows(kMainWindow));
+  room.Freeze(false);
+  EXPECT_EQ(phone.Process().Stop(), 0);
+}
+
+// The devices that the stopped server names at last are checked as at any start.
+TEST(StartUp, AMissingMicrophoneIsToldWhenTheSoundServerGoesOn) {
+  SoundRoom room;
+  room.RemoveMicrophone();
+  room.Freeze(true);
+  PhoneProgram phone({.room = &room});
+  phone.Start();
+  room.Freeze(false);
+  phone.AnswerBox("No Input sound device!");
+  EXPECT_EQ(phone.Process().WaitForExit(), 1);
 }
 
 TEST(StartUp, AnErrorIsShownInABox) {

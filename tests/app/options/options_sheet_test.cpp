@@ -10,6 +10,7 @@
 #include "app/options/page_sip.h"
 #include "app/options/prop_sheet_options.h"
 #include "media/codec_list.h"
+#include "platform/sound_worker.h"
 #include "tests/app/support/fake_phone.h"
 #include "tests/app/support/forms.h"
 #include "tests/sound/hand_clocked_sound.h"

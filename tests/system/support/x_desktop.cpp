@@ -3,6 +3,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -58,7 +59,14 @@ XDesktop::XDesktop() : display_(NewDisplayName()), folder_(NewScratchPath("scree
 XDesktop::~XDesktop() {
   tray_.reset();
   windowManager_.reset();
-  server_->Stop();
+  if (server_->IsRunning()) {
+    server_->Stop();
+  }
+}
+
+void XDesktop::Vanish() {
+  server_->Signal(SIGKILL);
+  EXPECT_TRUE(server_->WaitForExit());
 }
 
 void XDesktop::StartTray() {

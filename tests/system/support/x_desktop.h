@@ -32,6 +32,9 @@ class XDesktop {
   /// What the screen shows now.
   QImage Grab() const;
 
+  /// Ends the X server without warning, as when the ssh connection that carries it drops.
+  void Vanish();
+
  private:
   std::string display_;
   std::string folder_;

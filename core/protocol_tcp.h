@@ -32,6 +32,8 @@ class ProtocolTCP : public Protocol {
   void Close();
 
   bool IsConnected() const { return stream_.GetState() == SocketTCPStream::State::kEstablished; }
+  /// Some of what it has taken from above waits for the socket to take it.
+  bool HasUnwritten() const { return stream_.HasUnwritten(); }
   void SetAcceptEnabled(bool enabled) { acceptor_.SetAcceptEnabled(enabled); }
   /// While listening, connections from any other address are closed at once, and the protocol
   /// listens on for the peer it expects.

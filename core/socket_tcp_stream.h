@@ -26,6 +26,8 @@ class SocketTCPStream : public CSocketBaseCE {
 
   /// What cannot be written yet is kept, also before there is a connection.
   void Send(Bytes packet);
+  /// Some of it has yet to be written.
+  bool HasUnwritten() const { return !sendQueue_.IsEmpty(); }
 
   /// Ends the connection without an event, after writing what was kept.
   void CloseInOrder();

@@ -26,6 +26,9 @@ constexpr NamedCode kDisengageFailures[] = {
     {RASResultCode(kRASDisengage, kClosed), "request has been closed"},
 };
 
+constexpr uint32_t kReleaseWritePollMs = 10;
+constexpr uint32_t kReleaseWritePolls = 100;
+
 }  // namespace
 
 bool ProtocolH323Call::RequestAdmission() {
@@ -37,12 +40,19 @@ bool ProtocolH323Call::RequestAdmission() {
   return true;
 }
 
-// A gatekeeper that routes the call signalling forgets the call on the request, and passes on
-// nothing of it that comes later: the RELEASE COMPLETE goes first (H.323 clause 8.5).
-bool ProtocolH323Call::Disengage() {
-  if (signalling_) {
-    signalling_->Flush();
+// A gatekeeper that routes the call signalling forgets the call on the disengage request, and
+// passes on nothing of it that comes later: the RELEASE COMPLETE goes first (H.323 clause 8.5). The
+// socket of a peer that reads nothing is looked at again every few milliseconds, for a second.
+bool ProtocolH323Call::IsReleaseWritten() {
+  if (!signalling_ || signalling_->Flush() || releaseWritePolls_ == kReleaseWritePolls) {
+    releaseWriteWait_.Drop();
+    return true;
   }
+  ++releaseWritePolls_;
+  return !releaseWriteWait_.Start(kReleaseWritePollMs, "RELEASE COMPLETE Write Wait");
+}
+
+bool ProtocolH323Call::Disengage() {
   IH323Host* host = GetHost();
   if (!host || !host->Disengage(GetId(), record_)) {
     return false;

@@ -21,10 +21,12 @@ CallSignallingStack::CallSignallingStack(Protocol& call, std::unique_ptr<Protoco
 }
 
 // The layers above the connection pass each message on as it comes.
-void CallSignallingStack::Flush() {
-  if (connection_) {
-    ProtocolDriver::RunUntilIdle(*connection_);
+bool CallSignallingStack::Flush() {
+  if (!connection_) {
+    return true;
   }
+  ProtocolDriver::RunUntilIdle(*connection_);
+  return !connection_->IsConnected() || !connection_->HasUnwritten();
 }
 
 }  // namespace velafon

@@ -21,8 +21,9 @@ class CallSignallingStack {
 
   ProtocolQ931& GetQ931() { return q931_; }
   bool Connect(IPAddressPort peer) { return connection_->Connect(peer); }
-  /// Writes to the connection now all that the call has sent, as far as the socket takes it.
-  void Flush();
+  /// Writes to the connection now all that the call has sent, as far as the socket takes it. True
+  /// if nothing is left to write: all of it has been written, or the connection is not up.
+  bool Flush();
   /// Each is all zero once the connection is gone.
   IPAddressPort GetPeerAddress() const {
     return connection_ ? connection_->GetPeerIPAddress() : IPAddressPort();

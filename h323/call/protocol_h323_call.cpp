@@ -186,11 +186,15 @@ void ProtocolH323Call::OnInternalEvent(const H323CallEvent& event) {
 }
 
 void ProtocolH323Call::OnTimerEvent(TimerEventCode code, Timer* timer, uint32_t /*lateness*/) {
-  const bool controlChannelWait = controlChannelWait_.Holds(timer);
+  TimerHolder& holder = controlChannelWait_.Holds(timer) ? controlChannelWait_
+                        : releaseWriteWait_.Holds(timer) ? releaseWriteWait_
+                                                         : watchdog_;
   if (code == TIMER_EVENT_CLOSED) {
-    (controlChannelWait ? controlChannelWait_ : watchdog_).Drop();
-  } else if (code == TIMER_EVENT_EXPIRED && controlChannelWait) {
+    holder.Drop();
+  } else if (code == TIMER_EVENT_EXPIRED && &holder == &controlChannelWait_) {
     OnControlChannelNotConnected();
+  } else if (code == TIMER_EVENT_EXPIRED && &holder == &releaseWriteWait_) {
+    ContinueHangup();
   } else if (code == TIMER_EVENT_EXPIRED) {
     OnWatchdogExpired();
   }

@@ -95,7 +95,8 @@ class ProtocolH323Call final : public CProtocolCall,
   bool IsIncoming() const { return !record_.IsOutgoing(); }
   EventPtr FilterEvent(EventPtr event, bool fromAbove) override;
   void OnInternalEvent(const H323CallEvent& event);
-  /// The incoming-audio watchdog, or the wait for the caller's H.245 connection.
+  /// The incoming-audio watchdog, the wait for the caller's H.245 connection, or the wait for the
+  /// RELEASE COMPLETE to be written.
   void OnTimerEvent(TimerEventCode code, Timer* timer, uint32_t lateness) override;
   void Post(H323CallEventCode code);
   void Post(Q931PrimitiveCode request);
@@ -147,6 +148,8 @@ class ProtocolH323Call final : public CProtocolCall,
   // admission.cpp
   /// Each enters the state that awaits the answer if it succeeds.
   bool RequestAdmission();
+  /// Otherwise ContinueHangup runs again once the socket has been given time to take it.
+  bool IsReleaseWritten();
   bool Disengage();
   void OnRASResult(const RASResultEvent& result);
   void OnAdmissionResult(const RASResultEvent& result);
@@ -221,6 +224,8 @@ class ProtocolH323Call final : public CProtocolCall,
   bool offered_ = false;    // The caller's SETUP has been taken.
   /// False once either side has sent RELEASE COMPLETE or the connection is gone.
   bool signallingOpen_ = true;
+  TimerHolder releaseWriteWait_{*this};  // While the socket takes no more of RELEASE COMPLETE.
+  uint32_t releaseWritePolls_ = 0;
 
   std::unique_ptr<ControlChannelStack> controlChannel_;
   H245ControlEntity& control_ = AddEntity<H245ControlEntity>(static_cast<Protocol&>(*this),

@@ -124,6 +124,8 @@ void ProtocolH323Call::ContinueHangup() {
     Post(H323_EVENT_CONTINUE_HANGUP);
   } else if (!useGatekeeper_ || !record_.IsAdmitted()) {
     Close();
+  } else if (!IsReleaseWritten()) {
+    // The wait's timer goes on from here.
   } else if (!Disengage()) {
     record_.SetAdmitted(false);
     LogLine(LogLevel::kWarning) << "Failed to perform disengage procedure with the Gatekeeper";
@@ -154,6 +156,7 @@ void ProtocolH323Call::ContinueHunting() {
 void ProtocolH323Call::Cleanup() {
   hostLookUp_ = nullptr;
   controlChannelWait_.Drop();
+  releaseWriteWait_.Drop();
   CloseAudio();
   controlChannel_ = nullptr;
   signalling_ = nullptr;

@@ -1,5 +1,7 @@
 #include "tests/h323/call/scripted_peer.h"
 
+#include <sys/socket.h>
+
 #include <gtest/gtest.h>
 
 #include "asn1/builder.h"
@@ -28,8 +30,14 @@ uint32_t ChannelNumberOf(ASN1View request) {
 
 }  // namespace
 
-uint32_t TpktLink::Listen(IPAddressPort address) {
+uint32_t TpktLink::Listen(IPAddressPort address, int receiveBuffer) {
   listener_.Open(SocketType::kStream);
+  // The connection takes it over; it decides the window from the start.
+  if (receiveBuffer != 0) {
+    EXPECT_EQ(setsockopt(listener_.GetDescriptor(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer,
+                         sizeof(receiveBuffer)),
+              0);
+  }
   EXPECT_EQ(listener_.Bind(IPAddressPortToSockaddr(address)), 0);
   listener_.Listen(1);
   return SockaddrToIPAddressPort(listener_.GetLocalName()).port;

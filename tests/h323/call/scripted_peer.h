@@ -16,8 +16,8 @@ namespace velafon::test {
 /// The test's end of a TCP connection that carries TPKT frames. Its waits run the message loop.
 class TpktLink {
  public:
-  /// Returns the port.
-  uint32_t Listen(IPAddressPort address);
+  /// Returns the port. A `receiveBuffer` other than 0 narrows the window that the phone is given.
+  uint32_t Listen(IPAddressPort address, int receiveBuffer = 0);
   /// From `local` if it is given.
   void Connect(IPAddressPort address, IPAddressPort local = {});
   void Send(ByteView payload);

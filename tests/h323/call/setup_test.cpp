@@ -1,3 +1,5 @@
+#include <sys/socket.h>
+
 #include <array>
 #include <deque>
 
@@ -204,9 +206,9 @@ class H323AdmissionTest : public H323CallFixture {
     Call().PostFromAbove(std::make_unique<RASResultEvent>(RASResultCode(base, type)));
   }
 
-  void DialAndAdmit() {
+  void DialAndAdmit(int receiveBuffer = 0) {
     GetOptions().UseGatekeeper = phone.registered = true;
-    peer->signalling.Listen({INADDR_LOOPBACK, kPeerPort});
+    peer->signalling.Listen({INADDR_LOOPBACK, kPeerPort}, receiveBuffer);
     phone.Dial("H323:GK:H323ID:Bob");
     AwaitState(CallState::kAwaitingAdmission);
     CallAdmissionRecord& record = Call().GetAdmissionRecord();
@@ -239,6 +241,60 @@ TEST_F(H323AdmissionTest, AnAdmittedCallEndsWhenItsDisengageDoes) {
   phone.registered = false;
   Call().Hangup();
   EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal));
+}
+
+// The phone's end of its connection to the peer keeps no more than the kernel's least.
+void NarrowSendBufferTowards(IPAddressPort peer) {
+  constexpr int kMaxDescriptor = 1024;
+  for (int descriptor = 0; descriptor < kMaxDescriptor; ++descriptor) {
+    sockaddr_in name{};
+    socklen_t length = sizeof(name);
+    if (getpeername(descriptor, reinterpret_cast<sockaddr*>(&name), &length) == 0 &&
+        name.sin_family == AF_INET && SockaddrToIPAddressPort(name) == peer) {
+      const int size = 1;
+      EXPECT_EQ(setsockopt(descriptor, SOL_SOCKET, SO_SNDBUF, &size, sizeof(size)), 0);
+    }
+  }
+}
+
+// A routing gatekeeper forgets the call on the disengage request, so the request waits while the
+// RELEASE COMPLETE cannot be written: until the peer reads, until it leaves, or for a second.
+TEST_F(H323AdmissionTest, TheDisengageRequestWaitsForTheReleaseCompleteToBeWritten) {
+  constexpr int kLeastReceiveBuffer = 1;
+  constexpr int kEnquiries = 2000;
+  enum class Peer { kReads, kLeaves, kStaysSilent };
+  int requests = 0;
+  for (const Peer then : {Peer::kReads, Peer::kLeaves, Peer::kStaysSilent}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    DialAndAdmit(kLeastReceiveBuffer);
+    NarrowSendBufferTowards({INADDR_LOOPBACK, kPeerPort});
+    // Answers that the peer does not read fill the connection.
+    const Bytes enquiry = peer->InThisCall("slow.02.CALL_PROCEEDING");
+    Q931Message status(kQ931StatusEnquiry, Q931Message::Decode(enquiry)->GetCallReference());
+    peer->signalling.SendTogether(std::vector<Bytes>(kEnquiries, status.Encode()));
+    loop.Settle();
+    Call().Hangup();
+    loop.Settle();
+    loop.Advance(990);
+    EXPECT_EQ(Call().GetState(), CallState::kPerformingHangup);
+    EXPECT_EQ(phone.disengageRequests, requests);
+    switch (then) {
+      case Peer::kReads:
+        peer->ExpectQ931(kQ931ReleaseComplete);
+        break;
+      case Peer::kLeaves:
+        peer->signalling.Drop();
+        loop.Settle();
+        break;
+      case Peer::kStaysSilent:
+        break;
+    }
+    loop.Advance(10);
+    AwaitState(CallState::kAwaitingDisengage);
+    EXPECT_EQ(phone.disengageRequests, ++requests);
+    Report(kRASDisengage, kConfirmed);
+    EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal));
+  }
 }
 
 TEST_F(H323AdmissionTest, ASetupAfterTheReleaseDoesNotRenameTheCall) {

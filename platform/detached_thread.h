@@ -10,7 +10,7 @@ namespace velafon {
 /// process or the user has reached a limit of threads or of memory; `work` is then dropped unrun.
 [[nodiscard]] bool StartDetachedThread(std::function<void()> work);
 
-/// While one lives, the system refuses every new thread as it does at those limits. For tests.
+/// While one lives, StartDetachedThread is refused every thread, as at those limits. For tests.
 class ThreadRefusal {
  public:
   ThreadRefusal();

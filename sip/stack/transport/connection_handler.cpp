@@ -42,8 +42,8 @@ class CEntityConnectionHandler final : public Entity {
   }
 
   bool OnNull_Data(EventPtr& event) {
-    RestartIdleTimer();
     handler_.OnData(event->As<BinDataEvent>());
+    RestartIdleTimer();
     return true;
   }
 
@@ -117,11 +117,24 @@ void CProtocolConnectionHandler::OnDropped() {
   Close();
 }
 
+void CProtocolConnectionHandler::OnData(BinDataEvent& piece) {
+  // After a message that cannot be read there is no telling where the next one starts.
+  if (!peerDone_) {
+    parser_.ProcessBinData(piece);
+  }
+}
+
 bool CProtocolConnectionHandler::OnEventInParser(bool error) {
   if (error) {
     LogSIP() << "Error in stream parser for TCP connection. Dropping connection: "
              << addresses_.ToText();
-    Close();
+    // The requests that came before it in the stream are answered first, as when the peer has
+    // closed its side.
+    if (carriedRequest_) {
+      peerDone_ = true;
+    } else {
+      Close();
+    }
     return false;
   }
   std::unique_ptr<CPacketSIP2> packet = parser_.MakePacket();
@@ -131,6 +144,7 @@ bool CProtocolConnectionHandler::OnEventInParser(bool error) {
     return false;
   }
   packet->m_nConnectionId = GetId();
+  carriedRequest_ = carriedRequest_ || !packet->IsResponse();
   CProtocolSIPTransactionManager::OnPacketFromTransport(
       std::make_unique<CSIPPacketInEvent>(std::move(packet), addresses_));
   return true;

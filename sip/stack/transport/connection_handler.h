@@ -21,10 +21,11 @@ class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
   /// Null if there is no such connection, or if it is closed.
   static CProtocolConnectionHandler* Find(ProtocolId connectionId);
 
-  void OnData(BinDataEvent& piece) { parser_.ProcessBinData(piece); }
+  void OnData(BinDataEvent& piece);
   void OnDropped();
   /// The peer has closed its sending side. The answers to what it sent still go to it.
   void OnPeerDone();
+  /// Nothing more is read: the peer has closed its sending side, or its stream cannot be read on.
   bool IsPeerDone() const { return peerDone_; }
 
   /// False for a response that is not meant for this phone. Notes the source in a request.
@@ -48,6 +49,7 @@ class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
   SIPAddressPair addresses_;
   CStreamParserSIP parser_;
   size_t callCount_ = 0;
+  bool carriedRequest_ = false;
   bool peerDone_ = false;
 };
 

@@ -113,6 +113,14 @@ TEST_F(SIPOverTCP, OversizedMessageDropsTheConnectionUnanswered) {
   ExpectNothingLeft();
 }
 
+TEST_F(SIPOverTCP, RequestBeforeAnUnreadableOneIsAnsweredBeforeTheConnectionCloses) {
+  Send({PeerRequest("NOTIFY").text + "NOTIFY\r\n\r\n"});
+  EXPECT_EQ(Await(" 405 ").Kind(), "405");
+  loop.Advance(kLingerMs);
+  EXPECT_TRUE(AwaitClose());
+  ExpectNothingLeft();
+}
+
 TEST_F(SIPOverTCP, RefusedConnectEndsTheCallWithTimerB) {
   id_ = Dial("sip:127.0.0.1:5071;transport=tcp");
   loop.Advance(32000);

@@ -74,10 +74,14 @@ class CEntityConnectionHandler final : public Entity {
   }
 
   // A peer that has sent all it will is answered for a while yet, but not kept as long as one
-  // that may still speak.
+  // that may still speak. Octets that make no request do not keep a connection.
   void RestartIdleTimer() {
     const uint32_t idle = GetOptions().SIPConnectionIdleTimeout;
-    idleTimer_.Start(handler_.IsPeerDone() ? std::min(idle, kLingerMs) : idle);
+    if (!handler_.IsAwaitingFirstRequest()) {
+      idleTimer_.Start(handler_.IsPeerDone() ? std::min(idle, kLingerMs) : idle);
+    } else if (!idleTimer_.IsRunning()) {
+      idleTimer_.Start(std::min(idle, CProtocolConnectionHandler::kFirstRequestTimeoutMs));
+    }
   }
 
   CProtocolConnectionHandler& handler_;
@@ -87,9 +91,10 @@ class CEntityConnectionHandler final : public Entity {
 }  // namespace
 
 CProtocolConnectionHandler::CProtocolConnectionHandler(std::unique_ptr<ProtocolTCP> tcp,
-                                                       std::string name)
+                                                       bool accepted, std::string name)
     : SIPSocketOwner(std::move(tcp), std::move(name)),
-      addresses_{GetSocketProtocol().GetLocalIPAddress(), GetSocketProtocol().GetPeerIPAddress()} {
+      addresses_{GetSocketProtocol().GetLocalIPAddress(), GetSocketProtocol().GetPeerIPAddress()},
+      accepted_(accepted) {
   parser_.SetSink(*this);
   GetSocketProtocol().SetAcceptEnabled(false);
   LogSIP() << "CProtocolConnectionHandler::CProtocolConnectionHandler: \n\tGetClientAddress: "

@@ -1,7 +1,6 @@
 // The real program with its window open, on a real sound server; and its address book.
 
 #include <poll.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
@@ -403,10 +402,7 @@ std::optional<double> TimeSetupToAlerting() {
 void FloodOfSilentConnections(benchmark::State& state, uint32_t port) {
   constexpr size_t kFewerThanTheCap = 30;
   constexpr size_t kFlood = 1000;
-  rlimit limit{};
-  getrlimit(RLIMIT_NOFILE, &limit);
-  limit.rlim_cur = limit.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &limit);
+  test::RaiseDescriptorLimit();
   const Workplace workplace;
   std::optional<test::PeerProgram> phone;
   if (!StartCallee(phone, workplace, "velafon", false) ||

@@ -1,5 +1,3 @@
-#include <sys/resource.h>
-
 #include <array>
 #include <memory>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "tests/h323/ras/support/scripted_gatekeeper.h"
 #include "tests/sip/support/scripted_sip_peer.h"
 #include "tests/support/name_server.h"
+#include "tests/support/ports.h"
 
 namespace velafon {
 namespace {
@@ -121,10 +120,7 @@ TEST_F(CallManagerTest, SilentConnectionsTakeNoPlaceAmongTheCalls) {
 // waited longest is closed, and a real caller still rings.
 TEST_F(CallManagerTest, FloodOfSilentConnectionsLeavesRoomForACaller) {
   constexpr size_t kFlood = 1000;
-  rlimit limit{};
-  getrlimit(RLIMIT_NOFILE, &limit);
-  limit.rlim_cur = limit.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &limit);
+  test::RaiseDescriptorLimit();
   Start();
   std::vector<Socket> silent(kFlood);
   for (Socket& socket : silent) {

@@ -1,4 +1,3 @@
-#include <sys/resource.h>
 #include <sys/socket.h>
 
 #include <array>
@@ -7,6 +6,7 @@
 #include "sip/stack/transport/connection_handler.h"
 #include "sip/stack/transport/connection_manager.h"
 #include "tests/sip/stack/scripted_fixture.h"
+#include "tests/support/ports.h"
 
 namespace velafon::test {
 namespace {
@@ -135,10 +135,7 @@ TEST_F(SIPOverTCP, ConnectionWithoutARequestIsClosedSoon) {
 TEST_F(SIPOverTCP, FloodOfSilentConnectionsLeavesRoomForACaller) {
   constexpr size_t kFlood = 1000;
   constexpr size_t kKept = CProtocolSIPConnectionManager::kMaxFirstRequestWaits;
-  rlimit limit{};
-  getrlimit(RLIMIT_NOFILE, &limit);
-  limit.rlim_cur = limit.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &limit);
+  RaiseDescriptorLimit();
   std::vector<Socket> silent;
   for (size_t i = 0; i < kFlood; ++i) {
     silent.push_back(Connect());

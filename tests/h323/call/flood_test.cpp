@@ -1,7 +1,10 @@
 #include <algorithm>
 
+#include "asn1/builder.h"
+#include "asn1/built_in_modules.h"
 #include "asn1/codec/tpkt.h"
-#include "tests/asn1/support/recorded_messages.h"
+#include "asn1/coding.h"
+#include "h323/h245/message.h"
 #include "tests/h323/call/call_fixture.h"
 
 namespace velafon::test {
@@ -12,16 +15,23 @@ using testing::HasSubstr;
 using H323FloodTest = H323CallFixture;
 
 // The phone reads a flood no faster than it answers it, and the answers that the peer leaves
-// unread end the connection once they take 16 MiB, as on any connection.
+// unread end the connection once they take 16 MiB, as on any connection. (That small answers count
+// with the memory each takes is shown by the send queue's own test.)
 TEST_F(H323FloodTest, PeerThatFloodsTheControlChannelAndReadsNothingLosesTheCall) {
   // The layers above a connection hold a backlog of its messages, and what one read brings.
   constexpr size_t kMostWaitingEvents = 4000;
   constexpr size_t kMostBursts = 1000;
-  GetOptions().NoIncomingAudioTimeout = 0;  // The flood takes seconds of the real clock.
+  // The flood takes seconds of the real clock, in which the peer opens no audio.
+  GetOptions().OLCFlags &= ~(kOLCHangUpWithoutOutgoingAudio | kOLCHangUpWithoutIncomingAudio);
   Reach(CallState::kOperational);
-  const Bytes request = *MakeTpktFrame(Recorded("slow.17.roundTripDelayRequest").octets);
+  // A request that no procedure serves is refused with FunctionNotUnderstood, which repeats it.
+  ASN1Builder body(kH245Module, "NonStandardMessage");
+  body["nonStandardData"]["nonStandardIdentifier"]["object"] = "1.3.6.1.4.1.99999";
+  body["nonStandardData"]["data"] = Bytes(2000, 0x55);
+  const Bytes request =
+      *MakeTpktFrame(*EncodePer(CreateH245Message("request", "nonStandard", body.Take())));
   Bytes burst;
-  for (int i = 0; i < 10000; ++i) {
+  for (int i = 0; i < 100; ++i) {
     burst.insert(burst.end(), request.begin(), request.end());
   }
   size_t bursts = 0;

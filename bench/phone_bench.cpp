@@ -18,9 +18,13 @@
 #include "app/address_book/dlg_address_book.h"
 #include "core/format.h"
 #include "core/options.h"
+#include "h323/q931/message.h"
+#include "h323/q931/message_type.h"
 #include "h323/transport_address.h"
 #include "platform/socket.h"
 #include "sip/message/host_port.h"
+#include "tests/asn1/support/recorded_messages.h"
+#include "tests/h323/call/scripted_peer.h"
 #include "tests/sip/support/sipp.h"
 #include "tests/sound/sound_room.h"
 #include "tests/support/paths.h"
@@ -362,6 +366,78 @@ BENCHMARK_CAPTURE(CallsAnsweredAndEnded, velafon_sound_server_frozen, std::strin
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(CallsAnsweredAndEnded, velafon_sound_server_frozen_before_call,
                   std::string("velafon"), SoundServer::kFrozenBeforeCall)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+/// Sockets connected to the phone's `port` that never say anything.
+std::vector<Socket> ConnectSilently(uint32_t port, size_t count) {
+  std::vector<Socket> connections(count);
+  for (Socket& socket : connections) {
+    socket.Open(SocketType::kStream);
+    socket.Connect(IPAddressPortToSockaddr({INADDR_LOOPBACK, port}));
+  }
+  std::this_thread::sleep_for(2s);  // For the phone to take them in.
+  return connections;
+}
+
+/// How soon the phone answers a SETUP with ALERTING; none if it does not.
+std::optional<double> TimeSetupToAlerting() {
+  test::TpktLink caller;
+  caller.Connect({INADDR_LOOPBACK, kCallSignallingPort});
+  const auto start = std::chrono::steady_clock::now();
+  caller.Send(test::Recorded("fast.01.SETUP").octets);
+  while (const std::optional<Bytes> frame = caller.Receive()) {
+    const Q931MessagePtr message = Q931Message::Decode(*frame);
+    if (message && message->GetMessageType() == kQ931Alerting) {
+      return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+          .count();
+    }
+  }
+  return std::nullopt;
+}
+
+/// What a connection that never sends anything costs the phone while it waits, and how soon a real
+/// caller is answered while 1,000 such connections flood the port; then whether the memory comes
+/// back once they are gone.
+void FloodOfSilentConnections(benchmark::State& state, uint32_t port) {
+  constexpr size_t kFewerThanTheCap = 30;
+  constexpr size_t kFlood = 1000;
+  test::RaiseDescriptorLimit();
+  const Workplace workplace;
+  std::optional<test::PeerProgram> phone;
+  if (!StartCallee(phone, workplace, "velafon", false) ||
+      !phone->WaitForTcpPort(kCallSignallingPort)) {
+    state.SkipWithError("the phone does not listen");
+    return;
+  }
+  const pid_t process = phone->GetProcessId();
+  TimingCaller caller(kDefaultSIPPort);
+  for (auto _ : state) {
+    std::this_thread::sleep_for(3s);
+    const double before = test::GetAnonymousMegabytes(process);
+    std::vector<Socket> few = ConnectSilently(port, kFewerThanTheCap);
+    state.counters["KB_per_waiting_connection"] =
+        (test::GetAnonymousMegabytes(process) - before) * 1024 / kFewerThanTheCap;
+    std::vector<Socket> flood = ConnectSilently(port, kFlood);
+    state.counters["MB_during_flood"] = test::GetAnonymousMegabytes(process) - before;
+    const std::optional<double> invite = caller.Ring();
+    const std::optional<double> setup = TimeSetupToAlerting();
+    if (!invite || !setup) {
+      state.SkipWithError("a caller was not answered during the flood");
+      return;
+    }
+    state.counters["invite_first_response_ms"] = *invite;
+    state.counters["setup_to_alerting_ms"] = *setup;
+    few.clear();
+    flood.clear();
+    std::this_thread::sleep_for(3s);
+    state.counters["MB_kept_after_flood"] = test::GetAnonymousMegabytes(process) - before;
+  }
+}
+BENCHMARK_CAPTURE(FloodOfSilentConnections, sip, uint32_t{kDefaultSIPPort})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(FloodOfSilentConnections, h323, uint32_t{kCallSignallingPort})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -30,10 +30,18 @@ bool ApplyToCall(ProtocolId callId, bool (CProtocolCall::*operation)(Arguments..
   return call && (call->*operation)(arguments...);
 }
 
+bool IsAwaitingSetup(const Protocol& call) {
+  const auto* h323 = dynamic_cast<const ProtocolH323Call*>(&call);
+  return h323 && h323->IsAwaitingSetup();
+}
+
 }  // namespace
 
 CProtocolPhone::CProtocolPhone(std::string name)
-    : Protocol(std::move(name)), entity_(AddEntity<CEntityPhone>(*this)) {
+    : Protocol(std::move(name)),
+      entity_(AddEntity<CEntityPhone>(*this)),
+      setupWaits_(kMaxSetupWaits, IsAwaitingSetup,
+                  [](Protocol& call) { static_cast<ProtocolH323Call&>(call).EndSetupWait(); }) {
   instance = this;
 }
 
@@ -102,8 +110,12 @@ void CProtocolPhone::OnDetach() {
 }
 
 void CProtocolPhone::AcceptConnection(std::unique_ptr<ProtocolTCP> connection) {
-  if (!closing_) {
-    Adopt(std::make_unique<ProtocolH323Call>(GetId(), std::move(connection)));
+  if (closing_) {
+    return;
+  }
+  if (CProtocolCall* call =
+          Adopt(std::make_unique<ProtocolH323Call>(GetId(), std::move(connection)))) {
+    setupWaits_.Add(*call);
   }
 }
 

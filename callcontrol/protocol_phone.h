@@ -13,6 +13,7 @@
 #include "call/protocol_call.h"
 #include "core/log.h"
 #include "core/protocol.h"
+#include "core/waiting_connections.h"
 #include "directory/ils/ils_registration_controller.h"
 #include "h323/call/h323_host.h"
 #include "h323/transport_address.h"
@@ -40,6 +41,9 @@ class CProtocolPhone final : public Protocol,
   /// phone is busy. A conference needs far fewer; a flood of calls would otherwise ring without end
   /// and take the memory of each.
   static constexpr size_t kMaxCalls = 16;
+  /// Beyond this many H.225.0 connections still waiting for their SETUP, the oldest is closed. Real
+  /// callers send it at once.
+  static constexpr size_t kMaxSetupWaits = 32;
 
   explicit CProtocolPhone(std::string name);
   ~CProtocolPhone() override;
@@ -132,6 +136,7 @@ class CProtocolPhone final : public Protocol,
   uint32_t signallingPort_ = kDefaultSignallingPort;
   std::vector<ProtocolId> callIds_;
   ProtocolHandle<Protocol> listener_;
+  WaitingConnections setupWaits_;
   ProtocolHandle<CProtocolSIPCore> sipCore_;
   std::unique_ptr<GatekeeperServices> gatekeeper_;
   bool closing_ = false;

@@ -46,6 +46,14 @@ size_t Protocol::GetLiveCount() {
   return LiveProtocols().GetCount();
 }
 
+size_t Protocol::CountWaitingEvents() {
+  size_t count = 0;
+  for (const auto& [id, protocol] : LiveProtocols()) {
+    count += protocol->fromAbove_.GetCount() + protocol->fromBelow_.GetCount();
+  }
+  return count;
+}
+
 std::string Protocol::DumpAll() {
   std::string text = Format("%u protocol(s) exists:\n", GetLiveCount());
   size_t number = 0;
@@ -85,6 +93,19 @@ void Protocol::Unlink(bool up, bool down) {
   if (down) {
     downLink_ = {};
   }
+}
+
+size_t Protocol::CountUnreadAbove() const {
+  size_t count = 0;
+  for (const Protocol* lower = this; const EventQueue* queue = lower->GetUpLink();) {
+    count += queue->GetCount();
+    const Protocol* upper = FindById(lower->upLink_.owner);
+    if (queue != &upper->fromBelow_ || upper->downLink_.owner != lower->protocolId_) {
+      break;
+    }
+    lower = upper;
+  }
+  return count;
 }
 
 void Protocol::SendUp(EventPtr event) {

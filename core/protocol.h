@@ -31,6 +31,8 @@ class Protocol {
   /// Null once the protocol has been destroyed.
   static Protocol* FindById(ProtocolId id);
   static size_t GetLiveCount();
+  /// The events in the queues of all the protocols that exist.
+  static size_t CountWaitingEvents();
   static std::string DumpAll();
 
   ProtocolId GetId() const { return protocolId_; }
@@ -63,6 +65,10 @@ class Protocol {
   EventPtr PopFromBelow() { return fromBelow_.Pop(); }
 
   bool IsIdle() const { return fromAbove_.IsEmpty() && fromBelow_.IsEmpty(); }
+  /// The events still to be worked on of all that this protocol has sent up: in the queue above it
+  /// and in those of the layers stacked both ways on that one. A layer that decodes at once passes
+  /// its work on to the next, so the queue above alone can be empty during a flood.
+  size_t CountUnreadAbove() const;
   virtual bool HasPendingEvents() const { return !IsIdle(); }
 
   /// Called by the driver once, before the first step. Overrides call this first.

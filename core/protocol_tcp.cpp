@@ -120,8 +120,7 @@ void ProtocolTCP::Write(EventPtr event) {
 }
 
 size_t ProtocolTCP::GetBacklog() const {
-  const EventQueue* upLink = GetUpLink();
-  return heldUp_.GetCount() + (upLink ? upLink->GetCount() : 0);
+  return heldUp_.GetCount() + CountUnreadAbove();
 }
 
 }  // namespace velafon

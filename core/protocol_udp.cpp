@@ -31,8 +31,7 @@ void ProtocolUDP::Send(const BinDataEvent& packet) {
 }
 
 size_t ProtocolUDP::GetBacklog() const {
-  const EventQueue* upLink = GetUpLink();
-  return upLink ? upLink->GetCount() : 0;
+  return CountUnreadAbove();
 }
 
 }  // namespace velafon

@@ -5,10 +5,11 @@
 namespace velafon {
 
 bool SendQueue::Add(Bytes packet) {
-  if (packet.size() > kCapacity - size_) {
+  const size_t cost = packet.size() + kCostPerPacket;
+  if (cost > kCapacity - cost_) {
     return false;
   }
-  size_ += packet.size();
+  cost_ += cost;
   packets_.push_back(std::move(packet));
   return true;
 }
@@ -19,9 +20,10 @@ int SendQueue::WriteTo(Socket& socket) {
     if (result.error != 0) {
       return result.WouldBlock() ? 0 : result.error;
     }
-    size_ -= result.size;
+    cost_ -= result.size;
     writtenOfFirst_ += result.size;
     if (writtenOfFirst_ == packets_.front().size()) {
+      cost_ -= kCostPerPacket;
       packets_.pop_front();
       writtenOfFirst_ = 0;
     }

@@ -13,6 +13,10 @@ class SendQueue {
  public:
   /// A peer that leaves this much unread is not reading at all.
   static constexpr size_t kCapacity = size_t{16} << 20;
+  /// What a packet takes beyond its octets: its place in the queue and its own allocation. A peer
+  /// that sends a flood of small requests and reads none of the answers meets the capacity as soon
+  /// as their memory does.
+  static constexpr size_t kCostPerPacket = sizeof(Bytes) + 32;
 
   /// False, and nothing is added, beyond the capacity.
   bool Add(Bytes packet);
@@ -24,7 +28,7 @@ class SendQueue {
  private:
   std::deque<Bytes> packets_;
   size_t writtenOfFirst_ = 0;
-  size_t size_ = 0;
+  size_t cost_ = 0;
 };
 
 }  // namespace velafon

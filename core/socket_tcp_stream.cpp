@@ -87,12 +87,13 @@ void SocketTCPStream::WatchStream() {
 }
 
 void SocketTCPStream::OnReceive() {
-  if (peerDone_ || PauseWhenBacklogged(owner_.GetBacklog())) {
-    return;
-  }
   const Lifetime::Watcher self = WatchLifetime();
   std::array<uint8_t, kReceiveBufferSize> buffer;
   for (int i = 0; i < kReadsPerNotification && !self.expired() && IsOpen() && !peerDone_; ++i) {
+    // One read can bring a thousand small messages.
+    if (PauseWhenBacklogged(owner_.GetBacklog())) {
+      return;
+    }
     const TransferResult result = GetSocket().Receive(buffer);
     if (result.WouldBlock()) {
       return;

@@ -17,6 +17,12 @@ constexpr uint32_t kControlChannelTimeoutMs = kT101Ms;
 
 }  // namespace
 
+void ProtocolH323Call::EndSetupWait() {
+  if (IsAwaitingSetup()) {
+    PostFromBelow(std::make_unique<Q931Primitive>(Q931_NO_SETUP));
+  }
+}
+
 void ProtocolH323Call::OnSetup(const Q931Message& setup) {
   LogLine() << "Incoming call";
   if (state_ != State::kNull) {

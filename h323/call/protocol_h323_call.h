@@ -60,6 +60,10 @@ class ProtocolH323Call final : public CProtocolCall,
   bool EnableOutgoingAudio(bool enable) override;
   bool SendDTMF(char key) override;
   bool IsOffered() const override { return !IsIncoming() || offered_; }
+  /// An incoming call whose caller has yet to send its SETUP.
+  bool IsAwaitingSetup() const { return IsIncoming() && state_ == State::kNull; }
+  /// Gives up the wait for the caller's SETUP, as when it runs out.
+  void EndSetupWait();
   bool SendKeypadInformation(char key);
   bool SendUserInputIndication(std::string_view text);
   /// The gatekeeper has ended the call and closed its record of it.

@@ -1,3 +1,4 @@
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "tests/sip/support/scripted_sip_peer.h"
 #include "tests/support/capture.h"
 #include "tests/support/name_server.h"
+#include "tests/support/ports.h"
 
 namespace velafon {
 namespace {
@@ -115,6 +117,35 @@ TEST_F(CallManagerTest, SilentConnectionsTakeNoPlaceAmongTheCalls) {
   h323.Say("fast.01.SETUP");
   EXPECT_TRUE(h323.ExpectQ931(kQ931Alerting));
   EXPECT_EQ(Phone().incoming.size(), 2);
+}
+
+// A flood of connections that never send their SETUP costs at most a few calls: the one that has
+// waited longest is closed, and a real caller still rings.
+TEST_F(CallManagerTest, FloodOfSilentConnectionsLeavesRoomForACaller) {
+  constexpr size_t kFlood = 1000;
+  test::RaiseDescriptorLimit();
+  Start();
+  std::vector<Socket> silent(kFlood);
+  for (Socket& socket : silent) {
+    socket.Open(SocketType::kStream);
+    socket.Connect(
+        IPAddressPortToSockaddr({INADDR_LOOPBACK, CProtocolPhone::kDefaultSignallingPort}));
+  }
+  const auto isClosed = [](Socket& socket) {
+    std::array<uint8_t, 1> octet;
+    return !socket.Receive(octet).WouldBlock();
+  };
+  ASSERT_TRUE(loop.RunUntil([&] {
+    return isClosed(silent[kFlood - CProtocolPhone::kMaxSetupWaits - 1]) &&
+           Phone()->GetCallIds().size() == CProtocolPhone::kMaxSetupWaits;
+  }));
+  EXPECT_FALSE(isClosed(silent[kFlood - CProtocolPhone::kMaxSetupWaits]));
+
+  test::ScriptedPeer h323;
+  h323.signalling.Connect({INADDR_LOOPBACK, CProtocolPhone::kDefaultSignallingPort});
+  h323.Say("fast.01.SETUP");
+  EXPECT_TRUE(h323.ExpectQ931(kQ931Alerting));
+  EXPECT_EQ(Phone().incoming.size(), 1);
 }
 
 struct DirectoryCallTest : CallManagerTest {

@@ -194,6 +194,15 @@ TEST_F(TCPTest, PeerThatNeverReadsEndsTheConnectionAtTheCap) {
   EXPECT_THAT(Heard(2), ElementsAre("connected", Ended(ENOBUFS)));
 }
 
+TEST(SendQueueTest, SmallPacketsMeetTheCapWithTheMemoryTheyTake) {
+  SendQueue queue;
+  size_t added = 0;
+  while (queue.Add(Bytes(1))) {
+    ++added;
+  }
+  EXPECT_LT(added, SendQueue::kCapacity / sizeof(Bytes));
+}
+
 TEST_F(TCPTest, ClosedConnectionDoesNotWaitForEver) {
   ProtocolTCP& tcp = Connect();
   Heard(1);

@@ -1,5 +1,4 @@
 #include <poll.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <iostream>
@@ -104,10 +103,7 @@ TEST_F(HostileNetwork, GarbageOnEveryPort) {
 }
 
 TEST_F(HostileNetwork, TwoThousandIdleConnections) {
-  rlimit limit{};
-  getrlimit(RLIMIT_NOFILE, &limit);
-  limit.rlim_cur = limit.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &limit);
+  RaiseDescriptorLimit();
   std::vector<Socket> connections;
   for (const uint32_t port : ListeningPorts("-t")) {
     for (int i = 0; i < 1000; ++i) {
@@ -171,10 +167,7 @@ TEST_F(HostileNetwork, BurstOfInvites) {
 TEST_F(HostileNetwork, BurstOfSetups) {
   constexpr size_t kCallers = 1200;
   constexpr double kMostMegabytes = 20;
-  rlimit limit{};
-  getrlimit(RLIMIT_NOFILE, &limit);
-  limit.rlim_cur = limit.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &limit);
+  RaiseDescriptorLimit();
   const double before = GetAnonymousMegabytes(Program());
   std::vector<TpktLink> callers(kCallers);
   for (TpktLink& caller : callers) {

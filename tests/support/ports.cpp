@@ -1,5 +1,7 @@
 #include "tests/support/ports.h"
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,6 +47,13 @@ bool IsTcpPortListening(uint16_t port, pid_t process) {
 
 bool IsUdpPortBound(uint16_t port, pid_t process) {
   return TableHas(ProcessFolder(process) + "/net/udp", port, kUnconnected);
+}
+
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 size_t CountOpenDescriptors(pid_t process) {

@@ -14,5 +14,7 @@ bool IsUdpPortBound(uint16_t port, pid_t process = 0);
 
 /// How many descriptors `process` has open; by default this one. For finding leaks.
 size_t CountOpenDescriptors(pid_t process = 0);
+/// Lets this process open as many descriptors as the system allows it, for a flood of connections.
+void RaiseDescriptorLimit();
 
 }  // namespace velafon::test

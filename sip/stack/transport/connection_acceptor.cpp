@@ -66,7 +66,8 @@ const StateTableEntry* CEntityConnectionAcceptor::GetStateTable() const {
 
 bool CEntityConnectionAcceptor::OnNull_NewConnection(EventPtr& event) {
   LogSIP() << "SIP TCP Server connection arrived";
-  transport_.AddConnection(std::move(event->As<TCPNewConnectionEvent>().connection));
+  transport_.AddConnection(std::move(event->As<TCPNewConnectionEvent>().connection),
+                           /*accepted=*/true);
   return true;
 }
 
@@ -161,7 +162,7 @@ CProtocolConnectionHandler* CEntityConnectionAcceptor::OpenConnection(IPAddressP
     return nullptr;
   }
   LogSIP() << kPrefix << "passed message for " << where << " to newly created handler";
-  return &transport_.AddConnection(std::move(tcp));
+  return &transport_.AddConnection(std::move(tcp), /*accepted=*/false);
 }
 
 }  // namespace velafon

@@ -42,8 +42,8 @@ class CEntityConnectionHandler final : public Entity {
   }
 
   bool OnNull_Data(EventPtr& event) {
-    RestartIdleTimer();
     handler_.OnData(event->As<BinDataEvent>());
+    RestartIdleTimer();
     return true;
   }
 
@@ -74,10 +74,14 @@ class CEntityConnectionHandler final : public Entity {
   }
 
   // A peer that has sent all it will is answered for a while yet, but not kept as long as one
-  // that may still speak.
+  // that may still speak. Octets that make no request do not keep a connection.
   void RestartIdleTimer() {
     const uint32_t idle = GetOptions().SIPConnectionIdleTimeout;
-    idleTimer_.Start(handler_.IsPeerDone() ? std::min(idle, kLingerMs) : idle);
+    if (!handler_.IsAwaitingFirstRequest()) {
+      idleTimer_.Start(handler_.IsPeerDone() ? std::min(idle, kLingerMs) : idle);
+    } else if (!idleTimer_.IsRunning()) {
+      idleTimer_.Start(std::min(idle, CProtocolConnectionHandler::kFirstRequestTimeoutMs));
+    }
   }
 
   CProtocolConnectionHandler& handler_;
@@ -87,9 +91,10 @@ class CEntityConnectionHandler final : public Entity {
 }  // namespace
 
 CProtocolConnectionHandler::CProtocolConnectionHandler(std::unique_ptr<ProtocolTCP> tcp,
-                                                       std::string name)
+                                                       bool accepted, std::string name)
     : SIPSocketOwner(std::move(tcp), std::move(name)),
-      addresses_{GetSocketProtocol().GetLocalIPAddress(), GetSocketProtocol().GetPeerIPAddress()} {
+      addresses_{GetSocketProtocol().GetLocalIPAddress(), GetSocketProtocol().GetPeerIPAddress()},
+      accepted_(accepted) {
   parser_.SetSink(*this);
   GetSocketProtocol().SetAcceptEnabled(false);
   LogSIP() << "CProtocolConnectionHandler::CProtocolConnectionHandler: \n\tGetClientAddress: "
@@ -117,11 +122,24 @@ void CProtocolConnectionHandler::OnDropped() {
   Close();
 }
 
+void CProtocolConnectionHandler::OnData(BinDataEvent& piece) {
+  // After a message that cannot be read there is no telling where the next one starts.
+  if (!peerDone_) {
+    parser_.ProcessBinData(piece);
+  }
+}
+
 bool CProtocolConnectionHandler::OnEventInParser(bool error) {
   if (error) {
     LogSIP() << "Error in stream parser for TCP connection. Dropping connection: "
              << addresses_.ToText();
-    Close();
+    // The requests that came before it in the stream are answered first, as when the peer has
+    // closed its side.
+    if (carriedRequest_) {
+      peerDone_ = true;
+    } else {
+      Close();
+    }
     return false;
   }
   std::unique_ptr<CPacketSIP2> packet = parser_.MakePacket();
@@ -131,6 +149,7 @@ bool CProtocolConnectionHandler::OnEventInParser(bool error) {
     return false;
   }
   packet->m_nConnectionId = GetId();
+  carriedRequest_ = carriedRequest_ || !packet->IsResponse();
   CProtocolSIPTransactionManager::OnPacketFromTransport(
       std::make_unique<CSIPPacketInEvent>(std::move(packet), addresses_));
   return true;

@@ -16,16 +16,25 @@ namespace velafon {
 class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
                                          private IStreamParserSIPSink {
  public:
-  CProtocolConnectionHandler(std::unique_ptr<ProtocolTCP> tcp, std::string name);
+  /// How long a connection that a peer opened may go without its first request: 64*T1, the
+  /// longest that a client waits for the answer to one (RFC 3261, 17.1.1.2 and 17.1.2.2). A client
+  /// that connects for a request sends it at once; one silent for so long is not using SIP.
+  static constexpr uint32_t kFirstRequestTimeoutMs = 64 * 500;
+
+  /// `accepted` for a connection that the peer opened.
+  CProtocolConnectionHandler(std::unique_ptr<ProtocolTCP> tcp, bool accepted, std::string name);
 
   /// Null if there is no such connection, or if it is closed.
   static CProtocolConnectionHandler* Find(ProtocolId connectionId);
 
-  void OnData(BinDataEvent& piece) { parser_.ProcessBinData(piece); }
+  void OnData(BinDataEvent& piece);
   void OnDropped();
   /// The peer has closed its sending side. The answers to what it sent still go to it.
   void OnPeerDone();
+  /// Nothing more is read: the peer has closed its sending side, or its stream cannot be read on.
   bool IsPeerDone() const { return peerDone_; }
+  /// The peer opened the connection and has sent no request over it yet.
+  bool IsAwaitingFirstRequest() const { return accepted_ && !carriedRequest_; }
 
   /// False for a response that is not meant for this phone. Notes the source in a request.
   bool CheckVia(CPacketSIP2& packet) const;
@@ -48,6 +57,8 @@ class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
   SIPAddressPair addresses_;
   CStreamParserSIP parser_;
   size_t callCount_ = 0;
+  bool accepted_;
+  bool carriedRequest_ = false;
   bool peerDone_ = false;
 };
 

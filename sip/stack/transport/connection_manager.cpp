@@ -17,7 +17,16 @@ ProtocolHandle<CProtocolSIPConnectionManager> instance;
 }  // namespace
 
 CProtocolSIPConnectionManager::CProtocolSIPConnectionManager(std::string name)
-    : Protocol(std::move(name)) {
+    : Protocol(std::move(name)),
+      firstRequestWaits_(
+          kMaxFirstRequestWaits,
+          [](const Protocol& connection) {
+            return static_cast<const CProtocolConnectionHandler&>(connection)
+                .IsAwaitingFirstRequest();
+          },
+          [](Protocol& connection) {
+            static_cast<CProtocolConnectionHandler&>(connection).Close();
+          }) {
   instance = this;
   AddEntity<CEntityConnectionAcceptor>(*this);
 }
@@ -47,12 +56,15 @@ void CProtocolSIPConnectionManager::OnDetach() {
 }
 
 CProtocolConnectionHandler& CProtocolSIPConnectionManager::AddConnection(
-    std::unique_ptr<ProtocolTCP> connection) {
+    std::unique_ptr<ProtocolTCP> connection, bool accepted) {
   CProtocolConnectionHandler* handler =
       GetDriver()->Attach(std::make_unique<CProtocolConnectionHandler>(
-          std::move(connection), "ProtocolConnectionHandler"));
+          std::move(connection), accepted, "ProtocolConnectionHandler"));
   handler->SetUpper(*this);
   connections_.emplace_back(handler);
+  if (accepted) {
+    firstRequestWaits_.Add(*handler);
+  }
   return *handler;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/protocol.h"
+#include "core/waiting_connections.h"
 
 namespace velafon {
 
@@ -27,8 +28,12 @@ class CProtocolSIPConnectionManager final : public Protocol {
   void Initialize() override;
   void OnDetach() override;
 
-  /// Gives a connection, accepted or still connecting, its handler.
-  CProtocolConnectionHandler& AddConnection(std::unique_ptr<ProtocolTCP> connection);
+  /// Beyond this many connections that peers opened and have sent no request over, the oldest is
+  /// closed.
+  static constexpr size_t kMaxFirstRequestWaits = 32;
+
+  /// Gives a connection, `accepted` or still connecting, its handler.
+  CProtocolConnectionHandler& AddConnection(std::unique_ptr<ProtocolTCP> connection, bool accepted);
   void RemoveConnection(ProtocolId connectionId);
 
   /// A call is done with these connections. Those that no other call uses are closed, unless they
@@ -42,6 +47,7 @@ class CProtocolSIPConnectionManager final : public Protocol {
 
  private:
   std::vector<ProtocolHandle<CProtocolConnectionHandler>> connections_;
+  WaitingConnections firstRequestWaits_;
   ProtocolHandle<ProtocolTCPConnectionServer> tcpServer_;
   ProtocolHandle<CProtocolUDPHandler> udpHandler_;
 };

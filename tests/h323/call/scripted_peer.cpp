@@ -72,6 +72,12 @@ void TpktLink::SendRaw(ByteView octets) {
   }));
 }
 
+bool TpktLink::SendWithoutReading(ByteView& octets) {
+  const TransferResult result = connection_.Send(octets);
+  octets = octets.subspan(result.size);
+  return result.error == 0 || result.WouldBlock();
+}
+
 std::optional<Bytes> TpktLink::Receive() {
   EXPECT_TRUE(WaitUntil([&] { return HasFrame() || ended_; }));
   if (frames_.empty()) {

@@ -24,6 +24,9 @@ class TpktLink {
   /// Frames that leave in one segment.
   void SendTogether(const std::vector<Bytes>& payloads);
   void SendRaw(ByteView octets);
+  /// Sends what the connection takes at once, and reads nothing. Removes what went from the front
+  /// of `octets`; false once the phone has ended the connection.
+  bool SendWithoutReading(ByteView& octets);
   /// The next frame's payload; nothing once the phone has closed the connection.
   std::optional<Bytes> Receive();
   bool HasFrame();

@@ -3,7 +3,10 @@
 #include <array>
 
 #include "core/orderly_close.h"
+#include "sip/stack/transport/connection_handler.h"
+#include "sip/stack/transport/connection_manager.h"
 #include "tests/sip/stack/scripted_fixture.h"
+#include "tests/support/ports.h"
 
 namespace velafon::test {
 namespace {
@@ -11,9 +14,19 @@ namespace {
 /// The peer has a connection to the phone.
 class SIPOverTCP : public ScriptedSIPTest {
  protected:
-  SIPOverTCP() {
-    socket_.Open(SocketType::kStream);
-    EXPECT_EQ(socket_.Connect(IPAddressPortToSockaddr({INADDR_LOOPBACK, 5060})), 0);
+  SIPOverTCP() { Reconnect(); }
+
+  /// Leaves the connection for a new one.
+  void Reconnect() {
+    socket_ = Connect();
+    closed_ = false;
+  }
+
+  static Socket Connect() {
+    Socket socket;
+    socket.Open(SocketType::kStream);
+    EXPECT_EQ(socket.Connect(IPAddressPortToSockaddr({INADDR_LOOPBACK, 5060})), 0);
+    return socket;
   }
 
   void Send(const SIPText& message) {
@@ -107,8 +120,51 @@ TEST_F(SIPOverTCP, IdleConnectionIsClosed) {
   EXPECT_TRUE(AwaitClose());
 }
 
+TEST_F(SIPOverTCP, ConnectionWithoutARequestIsClosedSoon) {
+  Send({"\r\n\r\n"});
+  loop.Settle();
+  loop.Advance(CProtocolConnectionHandler::kFirstRequestTimeoutMs - 1);
+  Send({"\r\n\r\n"});
+  loop.Advance(1);
+  EXPECT_TRUE(AwaitClose());
+  ExpectNothingLeft();
+}
+
+// Of the connections that have yet to carry a request, the oldest are closed beyond a few, so that
+// a flood of them costs little and leaves room for a caller.
+TEST_F(SIPOverTCP, FloodOfSilentConnectionsLeavesRoomForACaller) {
+  constexpr size_t kFlood = 1000;
+  constexpr size_t kKept = CProtocolSIPConnectionManager::kMaxFirstRequestWaits;
+  RaiseDescriptorLimit();
+  std::vector<Socket> silent;
+  for (size_t i = 0; i < kFlood; ++i) {
+    silent.push_back(Connect());
+  }
+  const auto isClosed = [](Socket& socket) {
+    std::array<uint8_t, 1> octet;
+    return !socket.Receive(octet).WouldBlock();
+  };
+  ASSERT_TRUE(loop.RunUntil([&] { return isClosed(silent[kFlood - kKept - 1]); }));
+  EXPECT_FALSE(isClosed(silent[kFlood - kKept]));
+  EXPECT_TRUE(AwaitClose());
+
+  Reconnect();
+  Send(PeerRequest("INVITE"));
+  AwaitIncomingCall();
+  loop.Advance(300);
+  EXPECT_THAT(Await(" 180 ").text, testing::HasSubstr("SIP/2.0 180 "));
+}
+
 TEST_F(SIPOverTCP, OversizedMessageDropsTheConnectionUnanswered) {
   Send(PeerRequest("INVITE").With("Content-Length", "70000"));
+  EXPECT_TRUE(AwaitClose());
+  ExpectNothingLeft();
+}
+
+TEST_F(SIPOverTCP, RequestBeforeAnUnreadableOneIsAnsweredBeforeTheConnectionCloses) {
+  Send({PeerRequest("NOTIFY").text + "NOTIFY\r\n\r\n"});
+  EXPECT_EQ(Await(" 405 ").Kind(), "405");
+  loop.Advance(kLingerMs);
   EXPECT_TRUE(AwaitClose());
   ExpectNothingLeft();
 }

@@ -27,6 +27,8 @@ class CRTPEndpoint : public RefCounted {
   IPAddressPort GetLocalControlAddress() const;
   void SetRemoteAddress(const IPAddressPort& address);
   void SetRemoteControlAddress(const IPAddressPort& address);
+  /// See `CRTPSocketPair::SetSourceAddress`.
+  void SetSourceAddress(uint32_t address);
 
   /// Not 0 when the peer is a Velafon too, which allows the sender longer packets.
   void SetMode(uint8_t mode) { mode_ = mode; }

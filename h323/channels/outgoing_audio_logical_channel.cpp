@@ -44,6 +44,7 @@ bool OutgoingAudioLogicalChannel::PrepareSender() {
   if (!GetEndpoint()) {
     return Fail(kNoRTPChannel, "operation Open");
   }
+  GetEndpoint()->SetSourceAddress(Announced({}).address);
   return GetEndpoint()->SetCodec(*codec) || Fail(kCapabilityRefused, "operation Open");
 }
 

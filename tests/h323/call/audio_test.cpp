@@ -3,6 +3,7 @@
 #include "h323/h245/message.h"
 #include "media/codec_list.h"
 #include "tests/h323/call/call_fixture.h"
+#include "tests/sound/rtp_peer.h"
 #include "tests/support/peer_program.h"
 #include "tests/support/test_host.h"
 
@@ -91,6 +92,39 @@ TEST_F(H323AudioTest, ThePeerIsToldTheAddressItReaches) {
   for (const ASN1View address :
        {received["mediaChannel"], received["mediaControlChannel"], sent["mediaControlChannel"]}) {
     EXPECT_EQ(GetH245TransportAddress(address).value_or(IPAddressPort()).ToText(), own);
+  }
+}
+
+// The phone's host has a second address on the peer's network, which the peer calls. The kernel
+// would send to the peer from the first; the sound leaves from the one that the peer was told.
+TEST_F(H323AudioTest, SoundLeavesFromTheAddressThatThePeerWasTold) {
+  const TestHost near;
+  const std::string second = "192.0.2.3";
+  OutputOf({"ip", "address", "add", second + "/24", "dev", near.GetInterface()});
+  std::optional<RtpPeer> rtp;
+  {
+    const TestHost::Visit visit(near);
+    peer->signalling.Connect({ParseDottedQuad(second).value(), kCallSignallingPort});
+    rtp.emplace(IPAddressPort{ParseDottedQuad(near.GetAddress()).value(), 0});
+  }
+  peer->Say("slow.01.SETUP");
+  peer->ExpectQ931(kQ931Alerting);
+  AwaitState(CallState::kIncomingCall);
+  ASSERT_TRUE(Call().Accept());
+  const ASN1ValuePtr connect = GetUserInformation(*peer->ExpectQ931(kQ931Connect));
+  const auto h245 = GetTransportAddress(GetMessageBody(connect)["connect"]["h245Address"]);
+  ASSERT_TRUE(h245);
+  EXPECT_EQ(h245->ToText(), second);
+  {
+    const TestHost::Visit visit(near);
+    peer->control.Connect(*h245);
+  }
+  peer->StartUp(MasterSlaveStatus::kSlave);
+  peer->Say("slow.11.openLogicalChannel");
+  peer->AcceptChannelAt(rtp->GetAddress());
+  Await([&] { return rtp->GetPackets().size() >= 3; });
+  for (const RtpPeer::Packet& packet : rtp->GetPackets()) {
+    EXPECT_EQ(packet.source.ToText(), second);
   }
 }
 

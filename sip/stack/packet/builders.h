@@ -25,8 +25,6 @@ inline constexpr SIPStatus kSIPBusyHere{"486", "Busy Here"};
 inline constexpr SIPStatus kSIPRequestTerminated{"487", "Request terminated"};
 inline constexpr SIPStatus kSIPNotAcceptableHere{"488", "Not Acceptable Here"};
 inline constexpr SIPStatus kSIPServerError{"500", "Server Internal Error"};
-inline constexpr SIPStatus kSIPCannotAlignMedia{
-    "500", "Internal server error (cannot align media streams)"};
 
 /// What every request must carry besides Via and Max-Forwards (RFC 3261, 8.1.1).
 struct SIPRequestFields {

@@ -137,6 +137,23 @@ TEST_F(H323AudioTest, TheSlaveFollowsTheMastersFormat) {
   EXPECT_LT(GetFrameCount(AudioOf(open)), 200);
 }
 
+// The phone has no multicast: its channel is open, but its sound goes to no group.
+TEST_F(H323AudioTest, GroupAndBroadcastMediaAddressesAreRefused) {
+  for (const char* group : {"224.0.0.1", "239.1.2.3", "255.255.255.255"}) {
+    SCOPED_TRACE(group);
+    const uint32_t address = ParseDottedQuad(group).value();
+    AnswerAs(MasterSlaveStatus::kMaster);
+    logText.clear();
+    peer->AcceptChannelAt({address, 5004}, IPAddressPort{address, 5005});
+    Await([&] { return logText.find("open procedure succeeded") != std::string::npos; });
+    EXPECT_THAT(logText, HasSubstr("have not supplied media address or it is not"));
+    EXPECT_THAT(logText, HasSubstr("have not supplied media control address or it is not"));
+    EXPECT_THAT(logText, testing::Not(HasSubstr(group)));
+    Call().Hangup();
+    EXPECT_THAT(FollowHangup(), EndedWith(Reason::kNormal));
+  }
+}
+
 TEST_F(H323AudioTest, TheSlaveWaitsOnlySoLong) {
   GetOptions().ForceOLCTimeout = 40;
   AnswerAs(MasterSlaveStatus::kSlave);

@@ -179,12 +179,15 @@ void ScriptedPeer::AcceptChannel(std::string_view acknowledgement) {
   control.Send(message);
 }
 
-void ScriptedPeer::AcceptChannelAt(IPAddressPort media) {
+void ScriptedPeer::AcceptChannelAt(IPAddressPort media, std::optional<IPAddressPort> mediaControl) {
   ASN1Builder ack(kH245Module, "OpenLogicalChannelAck");
   ack["forwardLogicalChannelNumber"] = ChannelNumberOf(ExpectH245("openLogicalChannel"));
   const ASN1Slot answer = ack["forwardMultiplexAckParameters"]["h2250LogicalChannelAckParameters"];
   answer["sessionID"] = 1;
   answer["mediaChannel"] = CreateH245TransportAddress(media);
+  if (mediaControl) {
+    answer["mediaControlChannel"] = CreateH245TransportAddress(*mediaControl);
+  }
   SendH245("response", "openLogicalChannelAck", ack.Take());
 }
 

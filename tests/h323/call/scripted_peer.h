@@ -61,8 +61,8 @@ class ScriptedPeer {
   void StartUp(MasterSlaveStatus phoneStatus);
   /// Waits for the phone's OpenLogicalChannel and sends the recorded acknowledgement.
   void AcceptChannel(std::string_view acknowledgement = "slow.13.openLogicalChannelAck");
-  /// The same with the peer's RTP address.
-  void AcceptChannelAt(IPAddressPort media);
+  /// The same with the peer's RTP address, and its RTCP address if there is one.
+  void AcceptChannelAt(IPAddressPort media, std::optional<IPAddressPort> mediaControl = {});
   /// Returns the request.
   ASN1ValuePtr RejectChannel();
   /// Takes part in the phone's orderly end of the H.245 session.

@@ -19,6 +19,7 @@ inline constexpr SIPStatus kSIPTrying{"100", "Trying"};
 inline constexpr SIPStatus kSIPRinging{"180", "Ringing"};
 inline constexpr SIPStatus kSIPOK{"200", "OK"};
 inline constexpr SIPStatus kSIPBadRequest{"400", "Bad Request"};
+inline constexpr SIPStatus kSIPUnreadableSDP{"400", "Cannot parse this SDP message"};
 inline constexpr SIPStatus kSIPMethodNotAllowed{"405", "Method Not Allowed"};
 inline constexpr SIPStatus kSIPNoSuchCall{"481", "Call/Transaction Does Not Exist"};
 inline constexpr SIPStatus kSIPBusyHere{"486", "Busy Here"};

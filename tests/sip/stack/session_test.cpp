@@ -187,6 +187,27 @@ TEST_F(SIPSession, OfferWithoutUsableMediaEndsTheCall) {
   }
 }
 
+// Its transaction gives each copy of the INVITE the same answer, and takes the ACK.
+TEST_F(SIPSession, OfferThatCannotBeReadIsABadRequest) {
+  const SIPText audio{AudioSDP()};
+  int number = 0;
+  for (const SIPText& offer : {audio.Replacing("s=-\r\n", ""), audio.Replacing("m=", "m =")}) {
+    SCOPED_TRACE(offer);
+    const SIPText invite =
+        PeerRequest("INVITE").With("Call-ID", std::to_string(++number)).WithBody(offer.text);
+    const SIPText answer = peer_.Ask(invite);
+    EXPECT_EQ(answer.StartLine(), "SIP/2.0 400 Cannot parse this SDP message");
+    EXPECT_EQ(peer_.Ask(invite).text, answer.text);
+    EXPECT_EQ(
+        peer_.Tell(PeerRequest("ACK", 1, answer.Tag("To")).With("Call-ID", std::to_string(number))),
+        "");
+    loop.Advance(500);
+    EXPECT_EQ(peer_.TakeKinds(), "") << "The ACK ends the answer's repetition";
+  }
+  EXPECT_THAT(host->calls, testing::IsEmpty());
+  ExpectNothingLeft();
+}
+
 TEST_F(SIPSession, AnswerWithoutUsableMediaIsHungUp) {
   EXPECT_EQ(peer_.Tell(DialPeer().Response("200 OK", AudioSDP("18"))), "ACK BYE");
   EXPECT_EQ(peer_.Tell(DialPeer().Response("200 OK")), "ACK BYE");

@@ -278,6 +278,17 @@ TEST_P(SippCall, OfferWithoutAUsableStreamIsNotAcceptable) {
   }
 }
 
+TEST_P(SippCall, OfferThatCannotBeReadIsABadRequest) {
+  Sipp sipp(Scenario()
+                .Invite()
+                .Edit("s=-\n", "")
+                .Expect("400", "Cannot parse this SDP message")
+                .AckFailure(),
+            setup_);
+  EXPECT_TRUE(sipp.Succeeds());
+  EXPECT_THAT(host->calls, testing::IsEmpty());
+}
+
 TEST_P(SippCall, WhatBelongsToNoCallIsRefused) {
   Sipp sipp(Scenario().Invite("").Expect("488").AckFailure().Cancel().Expect("481"), setup_);
   EXPECT_TRUE(sipp.Succeeds());

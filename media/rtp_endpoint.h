@@ -36,8 +36,8 @@ class CRTPEndpoint : public RefCounted {
   void SetStream(Ref<IAudioStream> stream);
   void DetachStream();
 
-  /// False when the stage cannot take the codec. Packets have the codec's own length, whatever the
-  /// peer asked for.
+  /// False when the stage cannot take the codec. Packets have the codec's own length; a sender can
+  /// be given shorter ones.
   bool SetCodec(const CodecInfo& codec);
   const CodecInfo* GetCodec() const { return codec_; }
 

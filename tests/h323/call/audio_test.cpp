@@ -1,5 +1,6 @@
 #include "asn1/built_in_modules.h"
 #include "h323/h245/audio_capability.h"
+#include "h323/h245/capability_table.h"
 #include "h323/h245/message.h"
 #include "media/codec_list.h"
 #include "tests/h323/call/call_fixture.h"
@@ -18,6 +19,17 @@ constexpr char kULaw[] = "g711Ulaw64k";
 
 ASN1View AudioOf(const ASN1ValuePtr& open) {
   return ASN1View(open)["forwardLogicalChannelParameters"]["dataType"]["audioData"];
+}
+
+/// Only G.711 A-law, with that many frames a packet.
+ASN1ValuePtr CapabilitiesWith(uint32_t frames) {
+  ASN1Builder set(kH245Module, "TerminalCapabilitySet");
+  set["sequenceNumber"] = 1;
+  set["protocolIdentifier"] = "0.0.8.245.0.2";
+  set["capabilityTable"].Append() =
+      CreateCapabilityTableEntry(1, CreateReceiveAudioCapability(kALaw, frames));
+  set["capabilityDescriptors"].Append() = CreateCapabilityDescriptor(0, std::array{1U});
+  return set.Take();
 }
 
 uint32_t NumberOf(const ASN1ValuePtr& message) {
@@ -135,6 +147,31 @@ TEST_F(H323AudioTest, TheSlaveFollowsTheMastersFormat) {
   const ASN1ValuePtr open = peer->ExpectH245("openLogicalChannel");
   EXPECT_EQ(AudioOf(open).GetSelectedName(), kULaw);
   EXPECT_LT(GetFrameCount(AudioOf(open)), 200);
+}
+
+// A packet holds no more than the request announced, the peer's figure where it is below the
+// phone's 20 ms, and in a length that cuts the 60 ms of a captured frame evenly.
+TEST_F(H323AudioTest, PacketsHoldNoMoreThanThePeerTakes) {
+  const struct {
+    uint32_t frames;
+    uint32_t announced;
+    size_t octets;
+  } kCases[] = {{1, 1, 8},     {10, 10, 80},  {19, 19, 120},
+                {20, 20, 160}, {30, 20, 160}, {60, 20, 160}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.frames);
+    std::optional<RtpPeer> rtp(std::in_place);
+    Reach(CallState::kStartingH245);
+    peer->StartUp(MasterSlaveStatus::kMaster, CapabilitiesWith(row.frames));
+    EXPECT_EQ(GetFrameCount(AudioOf(peer->AcceptChannelAt(rtp->GetAddress()))), row.announced);
+    Await([&] { return rtp->GetPackets().size() >= 3; });
+    for (const RtpPeer::Packet& packet : rtp->GetPackets()) {
+      EXPECT_EQ(packet.payload.size(), row.octets);
+    }
+    rtp.reset();
+    Call().Hangup();
+    EXPECT_THAT(FollowHangup(), EndedWith(Reason::kNormal));
+  }
 }
 
 // The phone has no multicast: its channel is open, but its sound goes to no group.

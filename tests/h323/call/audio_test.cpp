@@ -62,6 +62,29 @@ class H323AudioTest : public H323CallFixture {
 
   bool HasOpenedChannel() { return engine->HasSender(Call().GetId()); }
 
+  /// The peer calls from `host` to the phone's `address` and is answered, and the H.245 session
+  /// starts on the address of the CONNECT, which this gives.
+  std::string AnswerFrom(const TestHost& host, const std::string& address) {
+    {
+      const TestHost::Visit visit(host);
+      peer->signalling.Connect({ParseDottedQuad(address).value(), kCallSignallingPort});
+    }
+    peer->Say("slow.01.SETUP");
+    peer->ExpectQ931(kQ931Alerting);
+    AwaitState(CallState::kIncomingCall);
+    EXPECT_TRUE(Call().Accept());
+    const ASN1ValuePtr connect = GetUserInformation(*peer->ExpectQ931(kQ931Connect));
+    const IPAddressPort h245 =
+        GetTransportAddress(GetMessageBody(connect)["connect"]["h245Address"])
+            .value_or(IPAddressPort());
+    {
+      const TestHost::Visit visit(host);
+      peer->control.Connect(h245);
+    }
+    peer->StartUp(MasterSlaveStatus::kSlave);
+    return h245.ToText();
+  }
+
   EndReason FollowHangup() {
     peer->FollowShutdown();
     return AwaitEnd();
@@ -75,23 +98,7 @@ TEST_F(H323AudioTest, ThePeerIsToldTheAddressItReaches) {
   const TestHost far("198.51.100.1", "198.51.100.2", TestHost::Reach::kOwnNetwork);
   OutputOf({"ip", "route", "add", "default", "via", far.GetAddress()});
   const std::string own = near.GetLocalAddress();
-  {
-    const TestHost::Visit visit(near);
-    peer->signalling.Connect({ParseDottedQuad(own).value(), kCallSignallingPort});
-  }
-  peer->Say("slow.01.SETUP");
-  peer->ExpectQ931(kQ931Alerting);
-  AwaitState(CallState::kIncomingCall);
-  ASSERT_TRUE(Call().Accept());
-  const ASN1ValuePtr connect = GetUserInformation(*peer->ExpectQ931(kQ931Connect));
-  const auto h245 = GetTransportAddress(GetMessageBody(connect)["connect"]["h245Address"]);
-  ASSERT_TRUE(h245);
-  EXPECT_EQ(h245->ToText(), own);
-  {
-    const TestHost::Visit visit(near);
-    peer->control.Connect(*h245);
-  }
-  peer->StartUp(MasterSlaveStatus::kSlave);
+  EXPECT_EQ(AnswerFrom(near, own), own);
   AwaitState(CallState::kOperational);
 
   OpenChannel(1, kALaw);
@@ -112,26 +119,13 @@ TEST_F(H323AudioTest, ThePeerIsToldTheAddressItReaches) {
 TEST_F(H323AudioTest, SoundLeavesFromTheAddressThatThePeerWasTold) {
   const TestHost near;
   const std::string second = "192.0.2.3";
-  OutputOf({"ip", "address", "add", second + "/24", "dev", near.GetInterface()});
+  near.AddLocalAddress(second);
   std::optional<RtpPeer> rtp;
   {
     const TestHost::Visit visit(near);
-    peer->signalling.Connect({ParseDottedQuad(second).value(), kCallSignallingPort});
     rtp.emplace(IPAddressPort{ParseDottedQuad(near.GetAddress()).value(), 0});
   }
-  peer->Say("slow.01.SETUP");
-  peer->ExpectQ931(kQ931Alerting);
-  AwaitState(CallState::kIncomingCall);
-  ASSERT_TRUE(Call().Accept());
-  const ASN1ValuePtr connect = GetUserInformation(*peer->ExpectQ931(kQ931Connect));
-  const auto h245 = GetTransportAddress(GetMessageBody(connect)["connect"]["h245Address"]);
-  ASSERT_TRUE(h245);
-  EXPECT_EQ(h245->ToText(), second);
-  {
-    const TestHost::Visit visit(near);
-    peer->control.Connect(*h245);
-  }
-  peer->StartUp(MasterSlaveStatus::kSlave);
+  EXPECT_EQ(AnswerFrom(near, second), second);
   peer->Say("slow.11.openLogicalChannel");
   peer->AcceptChannelAt(rtp->GetAddress());
   Await([&] { return rtp->GetPackets().size() >= 3; });

@@ -5,7 +5,6 @@
 #include "core/orderly_close.h"
 #include "tests/sip/stack/scripted_fixture.h"
 #include "tests/sound/rtp_peer.h"
-#include "tests/support/peer_program.h"
 #include "tests/support/test_host.h"
 
 namespace velafon::test {
@@ -100,7 +99,7 @@ TEST_F(SIPOverTCP, ByeOverUDPIsAnsweredOverUDP) {
 TEST_F(SIPOverTCP, SoundLeavesFromTheAddressThatTheAnswerNames) {
   const TestHost near;
   const std::string second = "192.0.2.3";
-  OutputOf({"ip", "address", "add", second + "/24", "dev", near.GetInterface()});
+  near.AddLocalAddress(second);
   std::optional<RtpPeer> caller;
   {
     const TestHost::Visit visit(near);

@@ -59,6 +59,10 @@ bool IsValidIPAddress(std::string_view text) {
   return address && *address != INADDR_ANY && *address != INADDR_BROADCAST;
 }
 
+bool IsMulticastOrBroadcast(uint32_t address) {
+  return IN_MULTICAST(address) || address == INADDR_BROADCAST;
+}
+
 IPAddressPort SockaddrToIPAddressPort(const sockaddr_in& name) {
   if (name.sin_family != AF_INET) {
     return {};

@@ -37,6 +37,10 @@ std::optional<uint32_t> ParseDottedQuad(std::string_view text);
 /// A dotted quad other than 0.0.0.0 and 255.255.255.255.
 bool IsValidIPAddress(std::string_view text);
 
+/// A multicast group, or the broadcast address of every network. A call's media never goes there:
+/// the phone has no multicast.
+bool IsMulticastOrBroadcast(uint32_t address);
+
 /// All zero for any family but AF_INET.
 IPAddressPort SockaddrToIPAddressPort(const sockaddr_in& name);
 sockaddr_in IPAddressPortToSockaddr(IPAddressPort address);

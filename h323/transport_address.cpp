@@ -81,7 +81,9 @@ ASN1ValuePtr CreateH245TransportAddress(IPAddressPort address) {
 
 std::optional<IPAddressPort> GetH245TransportAddress(ASN1View address) {
   const ASN1View ip = address["unicastAddress"]["iPAddress"];
-  return ReadAddress(ip["network"], ip["tsapIdentifier"]);
+  const std::optional<IPAddressPort> read = ReadAddress(ip["network"], ip["tsapIdentifier"]);
+  // A group written as a unicast address is still a group, and the phone has no multicast.
+  return read && !IsMulticastOrBroadcast(read->address) ? read : std::nullopt;
 }
 
 }  // namespace velafon

@@ -27,7 +27,8 @@ ASN1ValuePtr CreateTransportAddressList(std::span<const IPAddressPort> addresses
 /// The IPv4 addresses among the elements; nothing if there are no elements at all.
 std::optional<std::vector<IPAddressPort>> GetTransportAddressList(ASN1View list);
 
-/// H.245's TransportAddress, in its unicast form.
+/// H.245's TransportAddress, in its unicast form. One that names a multicast group or a broadcast
+/// address is read as none.
 ASN1ValuePtr CreateH245TransportAddress(IPAddressPort address);
 std::optional<IPAddressPort> GetH245TransportAddress(ASN1View address);
 

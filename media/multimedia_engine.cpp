@@ -230,6 +230,10 @@ bool CMultimediaEngine::SetSenderRemoteControlAddress(uint32_t id, const IPAddre
   return TellEndpoint(FindSession(id), &SenderOf, &CRTPEndpoint::SetRemoteControlAddress, address);
 }
 
+bool CMultimediaEngine::SetSenderSourceAddress(uint32_t id, uint32_t address) {
+  return TellEndpoint(FindSession(id), &SenderOf, &CRTPEndpoint::SetSourceAddress, address);
+}
+
 void CMultimediaEngine::OnMediaSessionEvent(MediaEventCode event, CMediaSession& session) {
   if (event == MEDIA_EVENT_CLOSED) {
     session.RemoveListener(this);

@@ -87,6 +87,7 @@ class CMultimediaEngine final : private IMediaSessionListener, private IAudioDev
   bool SetReceiverRemoteControlAddress(uint32_t id, const IPAddressPort& address);
   bool SetSenderRemoteAddress(uint32_t id, const IPAddressPort& address);
   bool SetSenderRemoteControlAddress(uint32_t id, const IPAddressPort& address);
+  bool SetSenderSourceAddress(uint32_t id, uint32_t address);
 
  private:
   void OnMediaSessionEvent(MediaEventCode event, CMediaSession& session) override;

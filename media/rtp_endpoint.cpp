@@ -32,6 +32,12 @@ void CRTPEndpoint::SetRemoteControlAddress(const IPAddressPort& address) {
   }
 }
 
+void CRTPEndpoint::SetSourceAddress(uint32_t address) {
+  if (socketPair_) {
+    socketPair_->SetSourceAddress(address);
+  }
+}
+
 void CRTPEndpoint::SetStream(Ref<IAudioStream> stream) {
   DetachStream();
   stream_ = std::move(stream);

@@ -27,6 +27,8 @@ class CRTPEndpoint : public RefCounted {
   IPAddressPort GetLocalControlAddress() const;
   void SetRemoteAddress(const IPAddressPort& address);
   void SetRemoteControlAddress(const IPAddressPort& address);
+  /// See `CRTPSocketPair::SetSourceAddress`.
+  void SetSourceAddress(uint32_t address);
 
   /// Not 0 when the peer is a Velafon too, which allows the sender longer packets.
   void SetMode(uint8_t mode) { mode_ = mode; }
@@ -34,8 +36,8 @@ class CRTPEndpoint : public RefCounted {
   void SetStream(Ref<IAudioStream> stream);
   void DetachStream();
 
-  /// False when the stage cannot take the codec. Packets have the codec's own length, whatever the
-  /// peer asked for.
+  /// False when the stage cannot take the codec. Packets have the codec's own length; a sender can
+  /// be given shorter ones.
   bool SetCodec(const CodecInfo& codec);
   const CodecInfo* GetCodec() const { return codec_; }
 

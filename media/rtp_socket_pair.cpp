@@ -76,7 +76,7 @@ bool CRTPSocketPair::Send(ByteView datagram) {
   // Linux delivers to this host what is sent to 0.0.0.0, but in a call that address means "send
   // nothing" (RFC 3264 section 8.4).
   return remoteSockaddr_.sin_addr.s_addr != INADDR_ANY &&
-         rtpSocket_.SendTo(datagram, remoteSockaddr_).error == 0;
+         rtpSocket_.SendTo(datagram, remoteSockaddr_, in_addr{sourceHost_}).error == 0;
 }
 
 std::optional<ByteView> CRTPSocketPair::Receive() {

@@ -30,6 +30,11 @@ class CRTPSocketPair {
   void SetRemoteControlAddress(const IPAddressPort& address);
   const IPAddressPort& GetRemoteControlAddress() const { return remoteControlAddress_; }
 
+  /// The address that the call told its peer, from which RTP then leaves; 0 leaves the choice to
+  /// the kernel's route. A peer that hears only the host it was told, as this phone does, would
+  /// drop RTP from another address of a host that has several.
+  void SetSourceAddress(uint32_t address) { sourceHost_ = htonl(address); }
+
   bool Send(ByteView datagram);
 
   /// The next datagram from the peer's host, valid until the next call; none when nothing waits.
@@ -57,6 +62,7 @@ class CRTPSocketPair {
   /// In network byte order; 0 until the call has signalled one.
   std::atomic<uint32_t> peerHost_ = 0;
   std::atomic<uint32_t> peerControlHost_ = 0;
+  std::atomic<uint32_t> sourceHost_ = 0;
   std::atomic<uint32_t> strayCount_ = 0;
   std::array<uint8_t, kMaxDatagram + 1> buffer_{};  ///< The spare octet shows a cut datagram.
 };

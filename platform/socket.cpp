@@ -3,6 +3,9 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <array>
+#include <cstring>
+
 namespace velafon {
 namespace {
 
@@ -92,6 +95,29 @@ TransferResult Socket::Receive(std::span<uint8_t> buffer) {
 TransferResult Socket::SendTo(ByteView data, const sockaddr_in& address) {
   return ResultOf(sendto(GetDescriptor(), data.data(), data.size(), MSG_NOSIGNAL, Generic(address),
                          sizeof address));
+}
+
+TransferResult Socket::SendTo(ByteView data, const sockaddr_in& address, in_addr source) {
+  if (source.s_addr == INADDR_ANY) {
+    return SendTo(data, address);
+  }
+  // ip(7): IP_PKTINFO's ipi_spec_dst sets the source address of a datagram.
+  iovec piece{.iov_base = const_cast<uint8_t*>(data.data()), .iov_len = data.size()};
+  alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(in_pktinfo))> control{};
+  msghdr message{.msg_name = const_cast<sockaddr*>(Generic(address)),
+                 .msg_namelen = sizeof address,
+                 .msg_iov = &piece,
+                 .msg_iovlen = 1,
+                 .msg_control = control.data(),
+                 .msg_controllen = control.size(),
+                 .msg_flags = 0};
+  cmsghdr* header = CMSG_FIRSTHDR(&message);
+  header->cmsg_level = IPPROTO_IP;
+  header->cmsg_type = IP_PKTINFO;
+  header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+  const in_pktinfo information{.ipi_ifindex = 0, .ipi_spec_dst = source, .ipi_addr = {}};
+  std::memcpy(CMSG_DATA(header), &information, sizeof information);
+  return ResultOf(sendmsg(GetDescriptor(), &message, MSG_NOSIGNAL));
 }
 
 TransferResult Socket::ReceiveFrom(std::span<uint8_t> buffer, sockaddr_in& sender) {

@@ -45,6 +45,9 @@ class Socket {
   /// Success with no octets is the end of the stream.
   TransferResult Receive(std::span<uint8_t> buffer);
   TransferResult SendTo(ByteView data, const sockaddr_in& address);
+  /// The same from the local address `source`, which a socket bound to every address would not
+  /// otherwise choose; INADDR_ANY leaves it to the kernel's route.
+  TransferResult SendTo(ByteView data, const sockaddr_in& address, in_addr source);
   /// A datagram is cut to the size of `buffer`.
   TransferResult ReceiveFrom(std::span<uint8_t> buffer, sockaddr_in& sender);
 

@@ -40,11 +40,15 @@ bool OutgoingAudioLogicalChannel::PrepareSender() {
   if (!session) {
     return Fail(kNoMediaSession, "operation Open");
   }
-  SetEndpoint(session->CreateSender());
-  if (!GetEndpoint()) {
+  const Ref<CRTPSender> sender = session->CreateSender();
+  SetEndpoint(sender);
+  if (!sender) {
     return Fail(kNoRTPChannel, "operation Open");
   }
-  return GetEndpoint()->SetCodec(*codec) || Fail(kCapabilityRefused, "operation Open");
+  sender->SetSourceAddress(Announced({}).address);
+  // The request announces this many frames a packet, which the peer may take as its limit.
+  const uint32_t frames = GetFrameCount(GetDataType()["audioData"]);
+  return sender->SetCodec(*codec, frames) || Fail(kCapabilityRefused, "operation Open");
 }
 
 ASN1ValuePtr OutgoingAudioLogicalChannel::BuildRequest() const {

@@ -31,6 +31,12 @@ bool CEntitySIPCore::OnNull_INVITE(EventPtr& event) {
   LogSIPHandler("CEntitySIPCore", __func__);
   LogSIP() << "INVITE COUNT " << ++requestCount_;
   const CPacketSIP2& request = ReceivedPacket(event);
+  // RFC 3261, 21.4.1. The transaction repeats the answer to every copy. An ACK is never answered,
+  // and may still acknowledge its call's 2xx.
+  if (request.HasUnreadableSDP() && !request.IsACK()) {
+    Refuse(request, kSIPUnreadableSDP);
+    return true;
+  }
   CProtocolSIPSession* session = core_.FindSessionForRequest(request);
   if (session && session->MatchesTags(request)) {
     session->PostFromBelow(std::move(event));

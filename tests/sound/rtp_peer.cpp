@@ -54,7 +54,7 @@ const std::vector<RtpPeer::Packet>& RtpPeer::GetPackets() {
       continue;
     }
     const ByteView payload = datagram.subspan(RTPHeader::kSize);
-    packets_.push_back({*header, ToBytes(payload)});
+    packets_.push_back({*header, ToBytes(payload), SockaddrToIPAddressPort(sender)});
     const CodecInfo& codec = header->payloadType == ALaw().payloadType ? ALaw() : ULaw();
     const CAudioFormatConverter decoder(codec.format, GetEngineFormat());
     const Samples sound = FromPcm(decoder.Convert(CSampleBuffer(payload)).GetData());

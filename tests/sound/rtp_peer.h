@@ -21,6 +21,7 @@ class RtpPeer final : public Ear {
   struct Packet {
     RTPHeader header;
     Bytes payload;
+    IPAddressPort source;
   };
 
   /// By default on a free port of 127.0.0.1.

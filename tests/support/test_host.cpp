@@ -75,6 +75,10 @@ TestHost::TestHost(std::string localAddress, std::string address, Reach reach)
   }));
 }
 
+void TestHost::AddLocalAddress(const std::string& address) const {
+  Configure(Format("address add %s/24 dev %s\n", address, interface_));
+}
+
 TestHost::~TestHost() {
   // The kernel would remove the link only some time after the last socket on the host is closed.
   Configure("link delete " + interface_ + '\n', this);

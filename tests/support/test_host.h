@@ -46,6 +46,10 @@ class TestHost {
   /// The name of the link's interface, on both hosts.
   const std::string& GetInterface() const { return interface_; }
 
+  /// Gives the test's end of the link one more address in its network. The kernel keeps sending
+  /// from the first one.
+  void AddLocalAddress(const std::string& address) const;
+
  private:
   std::string localAddress_;
   std::string address_;

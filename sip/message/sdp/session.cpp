@@ -264,7 +264,8 @@ std::optional<UsableMedia> CSDP_Session::FindUsableMedia(
     const CSDP_Connection& connection =
         media.m_connection.IsSet() ? media.m_connection : m_connection;
     IPAddressPort remote;
-    if (media.m_nPort == 0 || !remote.Parse(connection.m_strAddress, media.m_nPort)) {
+    if (media.m_nPort == 0 || !remote.Parse(connection.m_strAddress, media.m_nPort) ||
+        IsMulticastOrBroadcast(remote.address)) {
       continue;
     }
     if (const auto match = media.MatchCodec(codecs)) {

@@ -53,7 +53,8 @@ class CSDP_Session : public CSIPElement {
   void BuildAnswerTo(const CSDP_Session& offer, const UsableMedia& chosen, uint32_t rtpPort,
                      std::string_view encodingName);
 
-  /// The first media that are not refused, have an IPv4 address and list one of `codecs`.
+  /// The first media that are not refused, have a unicast IPv4 address (or 0.0.0.0) and list one
+  /// of `codecs`.
   std::optional<UsableMedia> FindUsableMedia(
       const std::vector<const CodecInfo*>& codecs = CSDP_Media::GetLocalCodecList()) const;
 

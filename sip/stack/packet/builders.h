@@ -19,14 +19,13 @@ inline constexpr SIPStatus kSIPTrying{"100", "Trying"};
 inline constexpr SIPStatus kSIPRinging{"180", "Ringing"};
 inline constexpr SIPStatus kSIPOK{"200", "OK"};
 inline constexpr SIPStatus kSIPBadRequest{"400", "Bad Request"};
+inline constexpr SIPStatus kSIPUnreadableSDP{"400", "Cannot parse this SDP message"};
 inline constexpr SIPStatus kSIPMethodNotAllowed{"405", "Method Not Allowed"};
 inline constexpr SIPStatus kSIPNoSuchCall{"481", "Call/Transaction Does Not Exist"};
 inline constexpr SIPStatus kSIPBusyHere{"486", "Busy Here"};
 inline constexpr SIPStatus kSIPRequestTerminated{"487", "Request terminated"};
 inline constexpr SIPStatus kSIPNotAcceptableHere{"488", "Not Acceptable Here"};
 inline constexpr SIPStatus kSIPServerError{"500", "Server Internal Error"};
-inline constexpr SIPStatus kSIPCannotAlignMedia{
-    "500", "Internal server error (cannot align media streams)"};
 
 /// What every request must carry besides Via and Max-Forwards (RFC 3261, 8.1.1).
 struct SIPRequestFields {

@@ -58,6 +58,9 @@ class CPacketSIP2 final : public SIPMessage {
   /// A body that is not SDP.
   ByteView GetRawBody() const { return AsBytes(rawBody_); }
 
+  /// A request whose SDP body could not be parsed. It has no body then, and is only to be refused.
+  bool HasUnreadableSDP() const { return unreadableSDP_; }
+
   /// The sender of the datagram, or the far end of the connection.
   IPAddressPort GetSource() const { return source_; }
 
@@ -76,6 +79,7 @@ class CPacketSIP2 final : public SIPMessage {
 
   IPAddressPort source_;
   std::string rawBody_;
+  bool unreadableSDP_ = false;
   EchoedTexts echoed_;
   std::vector<CDigestChallenge> wwwChallenges_;
   std::vector<CDigestChallenge> proxyChallenges_;

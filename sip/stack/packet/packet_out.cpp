@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/options.h"
+#include "media/multimedia_engine.h"
 #include "sip/message/headers/cseq.h"
 #include "sip/message/headers/via.h"
 #include "sip/message/tokens.h"
@@ -71,6 +72,9 @@ void CPacketOutSIP2::NameLocalAddress(IPAddressPort address) {
     // A connection address of 0.0.0.0 holds the call (RFC 3264, 8.4).
     if (std::string& connection = sdp_->m_connection.m_strAddress; connection != "0.0.0.0") {
       connection = host;
+      // The call's RTP leaves from the address named here, as a peer that hears only the host
+      // it was told requires.
+      GetMultimediaEngine().SetSenderSourceAddress(m_nOriginatorId, address.address);
     }
   }
 }

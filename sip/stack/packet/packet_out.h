@@ -52,8 +52,9 @@ class CPacketOutSIP2 final : public SIPMessage, public RefCounted {
   bool m_bLookUpFailed = false;
 
   /// Names `address` as the phone's own wherever the message does: in the Via of a request, in the
-  /// Contact and in the session description, all of which the phone wrote itself. The transport
-  /// gives the address from which it reaches the destination. Address 0 changes nothing.
+  /// Contact and in the session description, all of which the phone wrote itself; the call of the
+  /// originator then sends its RTP from there. The transport gives the address from which it
+  /// reaches the destination. Address 0 changes nothing.
   void NameLocalAddress(IPAddressPort address);
 
   /// The wire text, addressed to the destination and with the transaction as its cookie.

@@ -330,7 +330,18 @@ bool CStreamParserSIP::ParseBody() {
   }
   packet_->sdp_ = std::make_unique<CSDP_Session>();
   const std::string text = ReceivedBytesToText(std::exchange(packet_->rawBody_, {}));
-  return packet_->sdp_->Parse(text) == kParseOk || Fail("Cannot parse this SDP message");
+  if (packet_->sdp_->Parse(text) == kParseOk) {
+    return true;
+  }
+  packet_->sdp_.reset();
+  constexpr std::string_view kUnreadable = "Cannot parse this SDP message";
+  if (packet_->IsResponse()) {
+    return Fail(kUnreadable);
+  }
+  // The request itself is whole, so it can be answered; dropped, it would be sent again for 32 s.
+  LogParserNotice(kUnreadable);
+  packet_->unreadableSDP_ = true;
+  return true;
 }
 
 std::unique_ptr<CPacketSIP2> CStreamParserSIP::MakePacket() {

@@ -36,7 +36,8 @@ bool CEntitySessionSIP2::OnProvisionalResponseSent_Accept(EventPtr& /*event*/) {
   ringingTimer_.Stop();
   const CPacketSIP2& invite = session_.GetReceivedINVITE();
   if (!session_.media_.TakeOfferMakeAnswer(*invite.GetSDP())) {
-    session_.Respond(invite, kSIPCannotAlignMedia);
+    // RFC 3261, 13.3.1.3: the offer is well formed, but the phone can take none of its streams.
+    session_.Respond(invite, kSIPNotAcceptableHere);
     EndCall("Unable to agree on audio streams");
     return true;
   }

@@ -1,8 +1,10 @@
 #include "asn1/built_in_modules.h"
 #include "h323/h245/audio_capability.h"
+#include "h323/h245/capability_table.h"
 #include "h323/h245/message.h"
 #include "media/codec_list.h"
 #include "tests/h323/call/call_fixture.h"
+#include "tests/sound/rtp_peer.h"
 #include "tests/support/peer_program.h"
 #include "tests/support/test_host.h"
 
@@ -17,6 +19,17 @@ constexpr char kULaw[] = "g711Ulaw64k";
 
 ASN1View AudioOf(const ASN1ValuePtr& open) {
   return ASN1View(open)["forwardLogicalChannelParameters"]["dataType"]["audioData"];
+}
+
+/// Only G.711 A-law, with that many frames a packet.
+ASN1ValuePtr CapabilitiesWith(uint32_t frames) {
+  ASN1Builder set(kH245Module, "TerminalCapabilitySet");
+  set["sequenceNumber"] = 1;
+  set["protocolIdentifier"] = "0.0.8.245.0.2";
+  set["capabilityTable"].Append() =
+      CreateCapabilityTableEntry(1, CreateReceiveAudioCapability(kALaw, frames));
+  set["capabilityDescriptors"].Append() = CreateCapabilityDescriptor(0, std::array{1U});
+  return set.Take();
 }
 
 uint32_t NumberOf(const ASN1ValuePtr& message) {
@@ -49,6 +62,29 @@ class H323AudioTest : public H323CallFixture {
 
   bool HasOpenedChannel() { return engine->HasSender(Call().GetId()); }
 
+  /// The peer calls from `host` to the phone's `address` and is answered, and the H.245 session
+  /// starts on the address of the CONNECT, which this gives.
+  std::string AnswerFrom(const TestHost& host, const std::string& address) {
+    {
+      const TestHost::Visit visit(host);
+      peer->signalling.Connect({ParseDottedQuad(address).value(), kCallSignallingPort});
+    }
+    peer->Say("slow.01.SETUP");
+    peer->ExpectQ931(kQ931Alerting);
+    AwaitState(CallState::kIncomingCall);
+    EXPECT_TRUE(Call().Accept());
+    const ASN1ValuePtr connect = GetUserInformation(*peer->ExpectQ931(kQ931Connect));
+    const IPAddressPort h245 =
+        GetTransportAddress(GetMessageBody(connect)["connect"]["h245Address"])
+            .value_or(IPAddressPort());
+    {
+      const TestHost::Visit visit(host);
+      peer->control.Connect(h245);
+    }
+    peer->StartUp(MasterSlaveStatus::kSlave);
+    return h245.ToText();
+  }
+
   EndReason FollowHangup() {
     peer->FollowShutdown();
     return AwaitEnd();
@@ -62,23 +98,7 @@ TEST_F(H323AudioTest, ThePeerIsToldTheAddressItReaches) {
   const TestHost far("198.51.100.1", "198.51.100.2", TestHost::Reach::kOwnNetwork);
   OutputOf({"ip", "route", "add", "default", "via", far.GetAddress()});
   const std::string own = near.GetLocalAddress();
-  {
-    const TestHost::Visit visit(near);
-    peer->signalling.Connect({ParseDottedQuad(own).value(), kCallSignallingPort});
-  }
-  peer->Say("slow.01.SETUP");
-  peer->ExpectQ931(kQ931Alerting);
-  AwaitState(CallState::kIncomingCall);
-  ASSERT_TRUE(Call().Accept());
-  const ASN1ValuePtr connect = GetUserInformation(*peer->ExpectQ931(kQ931Connect));
-  const auto h245 = GetTransportAddress(GetMessageBody(connect)["connect"]["h245Address"]);
-  ASSERT_TRUE(h245);
-  EXPECT_EQ(h245->ToText(), own);
-  {
-    const TestHost::Visit visit(near);
-    peer->control.Connect(*h245);
-  }
-  peer->StartUp(MasterSlaveStatus::kSlave);
+  EXPECT_EQ(AnswerFrom(near, own), own);
   AwaitState(CallState::kOperational);
 
   OpenChannel(1, kALaw);
@@ -94,6 +114,26 @@ TEST_F(H323AudioTest, ThePeerIsToldTheAddressItReaches) {
   }
 }
 
+// The phone's host has a second address on the peer's network, which the peer calls. The kernel
+// would send to the peer from the first; the sound leaves from the one that the peer was told.
+TEST_F(H323AudioTest, SoundLeavesFromTheAddressThatThePeerWasTold) {
+  const TestHost near;
+  const std::string second = "192.0.2.3";
+  near.AddLocalAddress(second);
+  std::optional<RtpPeer> rtp;
+  {
+    const TestHost::Visit visit(near);
+    rtp.emplace(IPAddressPort{ParseDottedQuad(near.GetAddress()).value(), 0});
+  }
+  EXPECT_EQ(AnswerFrom(near, second), second);
+  peer->Say("slow.11.openLogicalChannel");
+  peer->AcceptChannelAt(rtp->GetAddress());
+  Await([&] { return rtp->GetPackets().size() >= 3; });
+  for (const RtpPeer::Packet& packet : rtp->GetPackets()) {
+    EXPECT_EQ(packet.source.ToText(), second);
+  }
+}
+
 TEST_F(H323AudioTest, TheSlaveFollowsTheMastersFormat) {
   AnswerAs(MasterSlaveStatus::kSlave);
   EXPECT_FALSE(HasOpenedChannel());
@@ -101,6 +141,48 @@ TEST_F(H323AudioTest, TheSlaveFollowsTheMastersFormat) {
   const ASN1ValuePtr open = peer->ExpectH245("openLogicalChannel");
   EXPECT_EQ(AudioOf(open).GetSelectedName(), kULaw);
   EXPECT_LT(GetFrameCount(AudioOf(open)), 200);
+}
+
+// A packet holds no more than the request announced, the peer's figure where it is below the
+// phone's 20 ms, and in a length that cuts the 60 ms of a captured frame evenly.
+TEST_F(H323AudioTest, PacketsHoldNoMoreThanThePeerTakes) {
+  const struct {
+    uint32_t frames;
+    uint32_t announced;
+    size_t octets;
+  } kCases[] = {{1, 1, 8},     {10, 10, 80},  {19, 19, 120},
+                {20, 20, 160}, {30, 20, 160}, {60, 20, 160}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.frames);
+    std::optional<RtpPeer> rtp(std::in_place);
+    Reach(CallState::kStartingH245);
+    peer->StartUp(MasterSlaveStatus::kMaster, CapabilitiesWith(row.frames));
+    EXPECT_EQ(GetFrameCount(AudioOf(peer->AcceptChannelAt(rtp->GetAddress()))), row.announced);
+    Await([&] { return rtp->GetPackets().size() >= 3; });
+    for (const RtpPeer::Packet& packet : rtp->GetPackets()) {
+      EXPECT_EQ(packet.payload.size(), row.octets);
+    }
+    rtp.reset();
+    Call().Hangup();
+    EXPECT_THAT(FollowHangup(), EndedWith(Reason::kNormal));
+  }
+}
+
+// The phone has no multicast: its channel is open, but its sound goes to no group.
+TEST_F(H323AudioTest, GroupAndBroadcastMediaAddressesAreRefused) {
+  for (const char* group : {"224.0.0.1", "239.1.2.3", "255.255.255.255"}) {
+    SCOPED_TRACE(group);
+    const uint32_t address = ParseDottedQuad(group).value();
+    AnswerAs(MasterSlaveStatus::kMaster);
+    logText.clear();
+    peer->AcceptChannelAt({address, 5004}, IPAddressPort{address, 5005});
+    Await([&] { return logText.find("open procedure succeeded") != std::string::npos; });
+    EXPECT_THAT(logText, HasSubstr("have not supplied media address or it is not"));
+    EXPECT_THAT(logText, HasSubstr("have not supplied media control address or it is not"));
+    EXPECT_THAT(logText, testing::Not(HasSubstr(group)));
+    Call().Hangup();
+    EXPECT_THAT(FollowHangup(), EndedWith(Reason::kNormal));
+  }
 }
 
 TEST_F(H323AudioTest, TheSlaveWaitsOnlySoLong) {

@@ -179,10 +179,13 @@ ASN1ValuePtr ScriptedPeer::ExpectH245(std::string_view name) {
   }
 }
 
-void ScriptedPeer::StartUp(MasterSlaveStatus phoneStatus) {
+void ScriptedPeer::StartUp(MasterSlaveStatus phoneStatus, ASN1ValuePtr capabilities) {
   ExpectH245("masterSlaveDetermination");
   control.SendTogether(
-      {Recorded("slow.05.terminalCapabilitySet").octets,
+      {capabilities ? EncodePer(CreateH245Message("request", "terminalCapabilitySet",
+                                                  std::move(capabilities)))
+                          .value()
+                    : Recorded("slow.05.terminalCapabilitySet").octets,
        Recorded("slow.08.terminalCapabilitySetAck").octets,
        Recorded(phoneStatus == MasterSlaveStatus::kMaster ? "slow.09.masterSlaveDeterminationAck"
                                                           : "slow.10.masterSlaveDeterminationAck")
@@ -196,13 +199,19 @@ void ScriptedPeer::AcceptChannel(std::string_view acknowledgement) {
   control.Send(message);
 }
 
-void ScriptedPeer::AcceptChannelAt(IPAddressPort media) {
+ASN1ValuePtr ScriptedPeer::AcceptChannelAt(IPAddressPort media,
+                                           std::optional<IPAddressPort> mediaControl) {
+  ASN1ValuePtr request = ExpectH245("openLogicalChannel");
   ASN1Builder ack(kH245Module, "OpenLogicalChannelAck");
-  ack["forwardLogicalChannelNumber"] = ChannelNumberOf(ExpectH245("openLogicalChannel"));
+  ack["forwardLogicalChannelNumber"] = ChannelNumberOf(request);
   const ASN1Slot answer = ack["forwardMultiplexAckParameters"]["h2250LogicalChannelAckParameters"];
   answer["sessionID"] = 1;
   answer["mediaChannel"] = CreateH245TransportAddress(media);
+  if (mediaControl) {
+    answer["mediaControlChannel"] = CreateH245TransportAddress(*mediaControl);
+  }
   SendH245("response", "openLogicalChannelAck", ack.Take());
+  return request;
 }
 
 ASN1ValuePtr ScriptedPeer::RejectChannel() {

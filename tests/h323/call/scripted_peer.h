@@ -61,12 +61,14 @@ class ScriptedPeer {
   Q931MessagePtr ExpectQ931(uint8_t type);
   ASN1ValuePtr ExpectH245(std::string_view name);
 
-  /// Exchanges capabilities and gives the phone its role.
-  void StartUp(MasterSlaveStatus phoneStatus);
+  /// Exchanges capabilities and gives the phone its role. The peer's TerminalCapabilitySet is the
+  /// recorded one unless the test gives one.
+  void StartUp(MasterSlaveStatus phoneStatus, ASN1ValuePtr capabilities = nullptr);
   /// Waits for the phone's OpenLogicalChannel and sends the recorded acknowledgement.
   void AcceptChannel(std::string_view acknowledgement = "slow.13.openLogicalChannelAck");
-  /// The same with the peer's RTP address.
-  void AcceptChannelAt(IPAddressPort media);
+  /// The same with the peer's RTP address, and its RTCP address if there is one. Returns the
+  /// request.
+  ASN1ValuePtr AcceptChannelAt(IPAddressPort media, std::optional<IPAddressPort> mediaControl = {});
   /// Returns the request.
   ASN1ValuePtr RejectChannel();
   /// Takes part in the phone's orderly end of the H.245 session.

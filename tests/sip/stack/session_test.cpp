@@ -160,17 +160,52 @@ TEST_F(SIPSession, ReinviteThatCrossesTheByeDoesNotRing) {
   EXPECT_EQ(peer_.Tell(InDialog("INVITE", 2)), "BYE 481");
 }
 
+// The phone has no multicast: a group or broadcast address is no more usable than no address.
 TEST_F(SIPSession, OfferWithoutUsableMediaEndsTheCall) {
+  const SIPText audio{AudioSDP()};
+  const std::string kOffers[] = {
+      AudioSDP("18"),
+      AudioSDP("0", 0),
+      audio.Replacing("c=IN IP4 127.0.0.1", "c=IN IP6 ::1").text,
+      audio.Replacing("c=IN IP4 127.0.0.1\r\n", "").text,
+      audio.Replacing("RTP/AVP", "RTP/SAVP").text +
+          "a=crypto:1 AES_CM_128_HMAC_SHA1_80 inline:x\r\n",
+      audio.Replacing("m=audio 40000 RTP/AVP 0\r\n", "").text,
+      AudioSDP("0", 40000, "224.0.0.1"),
+      AudioSDP("0", 40000, "239.1.2.3/127"),
+      AudioSDP("0", 40000, "255.255.255.255"),
+      AudioSDP("18") + "c=IN IP4 239.1.2.3/1\r\nm=audio 40002 RTP/AVP 0\r\nc=IN IP4 224.0.0.1\r\n",
+  };
   int number = 0;
-  for (const std::string& offer :
-       {AudioSDP("18"), AudioSDP("0", 0), AudioSDP("0", 40000, "::1"),
-        SIPText{AudioSDP()}.Replacing("c=IN IP4 127.0.0.1\r\n", "").text}) {
+  for (const std::string& offer : kOffers) {
+    SCOPED_TRACE(offer);
     EXPECT_EQ(
         Accept(PeerRequest("INVITE").With("Call-ID", std::to_string(++number)).WithBody(offer))
             .StartLine(),
-        "SIP/2.0 500 Internal server error (cannot align media streams)");
+        "SIP/2.0 488 Not Acceptable Here");
     EXPECT_EQ(EndText(), "Unable to agree on audio streams");
   }
+}
+
+// Its transaction gives each copy of the INVITE the same answer, and takes the ACK.
+TEST_F(SIPSession, OfferThatCannotBeReadIsABadRequest) {
+  const SIPText audio{AudioSDP()};
+  int number = 0;
+  for (const SIPText& offer : {audio.Replacing("s=-\r\n", ""), audio.Replacing("m=", "m =")}) {
+    SCOPED_TRACE(offer);
+    const SIPText invite =
+        PeerRequest("INVITE").With("Call-ID", std::to_string(++number)).WithBody(offer.text);
+    const SIPText answer = peer_.Ask(invite);
+    EXPECT_EQ(answer.StartLine(), "SIP/2.0 400 Cannot parse this SDP message");
+    EXPECT_EQ(peer_.Ask(invite).text, answer.text);
+    EXPECT_EQ(
+        peer_.Tell(PeerRequest("ACK", 1, answer.Tag("To")).With("Call-ID", std::to_string(number))),
+        "");
+    loop.Advance(500);
+    EXPECT_EQ(peer_.TakeKinds(), "") << "The ACK ends the answer's repetition";
+  }
+  EXPECT_THAT(host->calls, testing::IsEmpty());
+  ExpectNothingLeft();
 }
 
 TEST_F(SIPSession, AnswerWithoutUsableMediaIsHungUp) {

@@ -264,17 +264,29 @@ TEST_P(SippCall, ByeBeforeTheAckIsAnsweredWithAllItsVias) {
   EXPECT_TRUE(sipp.Succeeds());
 }
 
-TEST_P(SippCall, OfferWithoutAnAddressIsRefused) {
+TEST_P(SippCall, OfferWithoutAUsableStreamIsNotAcceptable) {
   host->autoAccept = true;
+  const std::pair<std::string_view, std::string_view> kEdits[] = {
+      {"c=IN IP4 [media_ip]\n", ""},
+      {"c=IN IP4 [media_ip]\n", "c=IN IP4 239.1.2.3/127\n"},
+      {"RTP/AVP", "RTP/SAVP"}};
+  for (const auto& [from, to] : kEdits) {
+    SCOPED_TRACE(to);
+    Sipp sipp(Scenario().Invite().Edit(from, to).Expect("100").Expect("488").AckFailure(), setup_);
+    EXPECT_EQ(AwaitEndText(AwaitIncomingCall()), "Unable to agree on audio streams");
+    EXPECT_TRUE(sipp.Succeeds());
+  }
+}
+
+TEST_P(SippCall, OfferThatCannotBeReadIsABadRequest) {
   Sipp sipp(Scenario()
                 .Invite()
-                .Edit("c=IN IP4 [media_ip]\n", "")
-                .Expect("100")
-                .Expect("500")
+                .Edit("s=-\n", "")
+                .Expect("400", "Cannot parse this SDP message")
                 .AckFailure(),
             setup_);
-  EXPECT_EQ(AwaitEndText(AwaitIncomingCall()), "Unable to agree on audio streams");
   EXPECT_TRUE(sipp.Succeeds());
+  EXPECT_THAT(host->calls, testing::IsEmpty());
 }
 
 TEST_P(SippCall, WhatBelongsToNoCallIsRefused) {

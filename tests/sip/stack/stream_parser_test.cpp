@@ -63,10 +63,14 @@ TEST(SIPStreamParser, SaysWhatIsWrongWithADatagram) {
       {good.With("Call-ID", "").With("Via", ""), "Missing Call-Id header"},
       {good.With("CSeq", "x"), "Missing CSeq header"},
       {good.With("Content-Type", ""), "Bad request (Content-Type is missing)"},
-      {good.WithBody("v=1\r\n"), "Cannot parse this SDP message"}};
+      {good.Response("200 OK", "v=1\r\n"), "Cannot parse this SDP message"}};
   for (const auto& [message, error] : cases) {
     EXPECT_EQ(Reader(SIPTransport::kUDP, message.text).error, error) << message;
   }
+  // A request is whole without its description, and so can be refused.
+  const auto request = ReadDatagram(good.WithBody("v=1\r\n"));
+  EXPECT_TRUE(request->HasUnreadableSDP());
+  EXPECT_FALSE(request->GetSDP());
 }
 
 TEST(SIPStreamParser, StreamMayBeCutAnywhere) {

@@ -6,7 +6,9 @@
 #include "sip/stack/transport/connection_handler.h"
 #include "sip/stack/transport/connection_manager.h"
 #include "tests/sip/stack/scripted_fixture.h"
+#include "tests/sound/rtp_peer.h"
 #include "tests/support/ports.h"
+#include "tests/support/test_host.h"
 
 namespace velafon::test {
 namespace {
@@ -14,18 +16,20 @@ namespace {
 /// The peer has a connection to the phone.
 class SIPOverTCP : public ScriptedSIPTest {
  protected:
+  static constexpr IPAddressPort kPhone{INADDR_LOOPBACK, 5060};
+
   SIPOverTCP() { Reconnect(); }
 
-  /// Leaves the connection for a new one.
-  void Reconnect() {
-    socket_ = Connect();
+  /// Leaves the connection for a new one, from the host on which the thread is.
+  void Reconnect(IPAddressPort phone = kPhone) {
+    socket_ = Connect(phone);
     closed_ = false;
   }
 
-  static Socket Connect() {
+  static Socket Connect(IPAddressPort phone = kPhone) {
     Socket socket;
     socket.Open(SocketType::kStream);
-    EXPECT_EQ(socket.Connect(IPAddressPortToSockaddr({INADDR_LOOPBACK, 5060})), 0);
+    EXPECT_EQ(socket.Connect(IPAddressPortToSockaddr(phone)), 0);
     return socket;
   }
 
@@ -99,6 +103,29 @@ TEST_F(SIPOverTCP, ByeOverUDPIsAnsweredOverUDP) {
   tag_ = answers.Tag("To");
   EXPECT_EQ(answers.Header("Contact"), "<sip:127.0.0.1:5060;transport=tcp>");
   EXPECT_EQ(peer_.Tell(InDialog("BYE", 2)), "200");
+}
+
+// The phone's host has a second address on the caller's network, which the caller reached. The
+// kernel would send to the caller from the first; the sound leaves from the one that the answer
+// names.
+TEST_F(SIPOverTCP, SoundLeavesFromTheAddressThatTheAnswerNames) {
+  const TestHost near;
+  const std::string second = "192.0.2.3";
+  near.AddLocalAddress(second);
+  std::optional<RtpPeer> caller;
+  {
+    const TestHost::Visit visit(near);
+    Reconnect({ParseDottedQuad(second).value(), 5060});
+    caller.emplace(IPAddressPort{ParseDottedQuad(near.GetAddress()).value(), 0});
+  }
+  Send(PeerRequest("INVITE").WithBody(AudioSDP("0", caller->GetAddress().port, near.GetAddress())));
+  Call(AwaitIncomingCall()).Accept();
+  EXPECT_THAT(Await(" 200 ").text, testing::HasSubstr("c=IN IP4 " + second + "\r\n"));
+  const size_t before = caller->GetPackets().size();
+  ASSERT_TRUE(SpeakUntil([&] { return caller->GetPackets().size() >= before + 3; }));
+  for (size_t i = before; i < caller->GetPackets().size(); ++i) {
+    EXPECT_EQ(caller->GetPackets()[i].source.ToText(), second);
+  }
 }
 
 TEST_F(SIPOverTCP, PeerThatClosesItsSendingSideGetsItsAnswersForAWhile) {

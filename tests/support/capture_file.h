@@ -46,7 +46,9 @@ class CaptureFile {
   std::string Ask(const std::string& filter, const std::vector<std::string>& arguments) const;
 
   std::string path_;
-  std::vector<std::string> options_;
+  // IRC claims port 57000 among the ephemeral ones, so a call that happens to leave from it would
+  // not be read as H.225.0.
+  std::vector<std::string> options_ = {"--disable-protocol", "irc"};
 };
 
 }  // namespace velafon::test

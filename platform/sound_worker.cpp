@@ -3,16 +3,12 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <utility>
+
+#include "platform/detached_thread.h"
 
 namespace velafon {
 namespace {
-
-void StartThread(std::function<void()> run) {
-  std::thread(std::move(run)).detach();
-}
 
 /// Opens and closes streams one after the other, in the order asked. Its thread runs until the
 /// process ends, and owns it with the work still to do.
@@ -28,10 +24,7 @@ class SoundWorker : public std::enable_shared_from_this<SoundWorker> {
   bool Add(Job job) {
     const std::scoped_lock lock(mutex_);
     if (!running_) {
-      std::function<void()> run = [self = shared_from_this()] { self->Run(); };
-      try {
-        starter_ ? starter_(std::move(run)) : StartThread(std::move(run));
-      } catch (const std::system_error&) {
+      if (!StartDetachedThread([self = shared_from_this()] { self->Run(); })) {
         return false;  // Nothing waits, since nothing was queued while no thread ran.
       }
       running_ = true;
@@ -44,11 +37,6 @@ class SoundWorker : public std::enable_shared_from_this<SoundWorker> {
   void AwaitIdle() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return waiting_.empty() && !busy_; });
-  }
-
-  void SetStarter(SoundWorkerStarter starter) {
-    const std::scoped_lock lock(mutex_);
-    starter_ = std::move(starter);
   }
 
  private:
@@ -73,7 +61,6 @@ class SoundWorker : public std::enable_shared_from_this<SoundWorker> {
   std::deque<Job> waiting_;
   bool busy_ = false;
   bool running_ = false;
-  SoundWorkerStarter starter_;
 };
 
 }  // namespace
@@ -91,10 +78,6 @@ void CloseSoundStreamLater(std::unique_ptr<SoundStream> stream) {
 
 void AwaitSoundWorker() {
   SoundWorker::Get().AwaitIdle();
-}
-
-void SetSoundWorkerStarter(SoundWorkerStarter starter) {
-  SoundWorker::Get().SetStarter(std::move(starter));
 }
 
 }  // namespace velafon

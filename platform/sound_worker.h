@@ -20,9 +20,4 @@ void CloseSoundStreamLater(std::unique_ptr<SoundStream> stream);
 /// Waits until the streams handed to the sound worker are opened or closed.
 void AwaitSoundWorker();
 
-/// Starts the worker's thread, which then runs `run`; throws `std::system_error` when it cannot, as
-/// `std::thread` does. Tests put one in place that fails; null brings back `std::thread`.
-using SoundWorkerStarter = std::function<void(std::function<void()> run)>;
-void SetSoundWorkerStarter(SoundWorkerStarter starter);
-
 }  // namespace velafon

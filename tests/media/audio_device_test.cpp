@@ -1,9 +1,5 @@
 // Both device families on hardware that the test clocks, so that every sample can be checked.
 
-#include <system_error>
-#include <thread>
-#include <utility>
-
 #include <gmock/gmock.h>
 
 #include "core/audio_levels.h"
@@ -15,7 +11,7 @@
 #include "media/sound_out_device.h"
 #include "media/wave_in_device.h"
 #include "media/wave_out_device.h"
-#include "platform/sound_worker.h"
+#include "platform/detached_thread.h"
 #include "tests/sound/hand_clocked_sound.h"
 #include "tests/sound/rtp_peer.h"
 #include "tests/support/manual_loop.h"
@@ -304,20 +300,15 @@ TEST_P(EitherFamily, AMissingDeviceIsTriedAgainByTheNextStart) {
 
 // A host that has run out of threads fails the device as if it were missing, and no more.
 TEST_P(EitherFamily, ASoundWorkerThatCannotStartIsTriedAgainByTheNextStart) {
-  bool refuse = true;
-  SetSoundWorkerStarter([&refuse](std::function<void()> run) {
-    if (std::exchange(refuse, false)) {
-      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-    }
-    std::thread(std::move(run)).detach();
-  });
-  const auto call = Listen(120);
+  const auto call = [this] {
+    const ThreadRefusal refusal;
+    return Listen(120);
+  }();
   EXPECT_TRUE(loop_.RunUntil([this] { return !speaker_->IsStarted(); }));
   EXPECT_TRUE(call->IsStarted());
 
   call->Start();
   EXPECT_THAT(PlayNextMix(), Each(120));
-  SetSoundWorkerStarter(nullptr);
 }
 
 TEST_F(Devices, TheWaveSpeakerStartsItsMixFromTheTap) {

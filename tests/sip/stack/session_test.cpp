@@ -208,6 +208,25 @@ TEST_F(SIPSession, OfferThatCannotBeReadIsABadRequest) {
   ExpectNothingLeft();
 }
 
+// In a call, such a request is refused and the call goes on; the ACK of the phone's 200 is taken,
+// since it cannot be answered.
+TEST_F(SIPSession, UnreadableDescriptionInTheCallIsRefusedAndTheCallGoesOn) {
+  const std::string unreadable = SIPText{AudioSDP()}.Replacing("s=-\r\n", "").text;
+  Accept();
+  EXPECT_EQ(peer_.Tell(InDialog("ACK", 1).WithBody(unreadable)), "");
+  EXPECT_EQ(Status(), "Operational");
+  const SIPText reinvite = InDialog("INVITE", 2).WithBody(unreadable);
+  const SIPText answer = peer_.Ask(reinvite);
+  EXPECT_EQ(answer.StartLine(), "SIP/2.0 400 Cannot parse this SDP message");
+  EXPECT_EQ(answer.Tag("To"), tag_);
+  EXPECT_EQ(peer_.Ask(reinvite).text, answer.text);
+  EXPECT_EQ(peer_.Tell(InDialog("ACK", 2)), "");
+  EXPECT_EQ(Status(), "Operational");
+  EXPECT_EQ(peer_.Tell(InDialog("BYE", 3)), "200");
+  EXPECT_EQ(EndText(), "Peer hung up");
+  ExpectNothingLeft();
+}
+
 TEST_F(SIPSession, AnswerWithoutUsableMediaIsHungUp) {
   EXPECT_EQ(peer_.Tell(DialPeer().Response("200 OK", AudioSDP("18"))), "ACK BYE");
   EXPECT_EQ(peer_.Tell(DialPeer().Response("200 OK")), "ACK BYE");

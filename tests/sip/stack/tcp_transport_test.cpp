@@ -125,6 +125,7 @@ TEST_F(SIPOverTCP, ConnectionWithoutARequestIsClosedSoon) {
   loop.Settle();
   loop.Advance(CProtocolConnectionHandler::kFirstRequestTimeoutMs - 1);
   Send({"\r\n\r\n"});
+  loop.Settle();
   loop.Advance(1);
   EXPECT_TRUE(AwaitClose());
   ExpectNothingLeft();

@@ -170,6 +170,17 @@ TEST_F(SIPOverTCP, RequestBeforeAnUnreadableOneIsAnsweredBeforeTheConnectionClos
   ExpectNothingLeft();
 }
 
+// The stream can no longer be read, but the call that came before has yet to be answered.
+TEST_F(SIPOverTCP, CallBeforeAnUnreadableRequestIsAnsweredWhenTheUserAccepts) {
+  Send({PeerRequest("INVITE").text + "NOTIFY\r\n\r\n"});
+  const ProtocolId call = AwaitIncomingCall();
+  loop.Advance(300);
+  Await(" 180 ");
+  loop.Advance(2 * kLingerMs);
+  Call(call).Accept();
+  EXPECT_THAT(Await(" 200 ").text, testing::HasSubstr("SIP/2.0 200 OK\r\n"));
+}
+
 TEST_F(SIPOverTCP, RefusedConnectEndsTheCallWithTimerB) {
   id_ = Dial("sip:127.0.0.1:5071;transport=tcp");
   loop.Advance(32000);

@@ -74,11 +74,13 @@ class CEntityConnectionHandler final : public Entity {
   }
 
   // A peer that has sent all it will is answered for a while yet, but not kept as long as one
-  // that may still speak. Octets that make no request do not keep a connection.
+  // that may still speak; a call that has yet to give its answers keeps the connection until it
+  // lets it go. Octets that make no request do not keep a connection.
   void RestartIdleTimer() {
     const uint32_t idle = GetOptions().SIPConnectionIdleTimeout;
     if (!handler_.IsAwaitingFirstRequest()) {
-      idleTimer_.Start(handler_.IsPeerDone() ? std::min(idle, kLingerMs) : idle);
+      const bool lingers = handler_.IsPeerDone() && !handler_.IsUsedByCall();
+      idleTimer_.Start(lingers ? std::min(idle, kLingerMs) : idle);
     } else if (!idleTimer_.IsRunning()) {
       idleTimer_.Start(std::min(idle, CProtocolConnectionHandler::kFirstRequestTimeoutMs));
     }

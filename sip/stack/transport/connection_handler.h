@@ -46,6 +46,7 @@ class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
   /// These count the calls that use the connection. The second gives how many are left.
   void AddCall() { ++callCount_; }
   size_t RemoveCall() { return --callCount_; }
+  bool IsUsedByCall() const { return callCount_ != 0; }
 
   /// What has been written still reaches the peer.
   void Close();

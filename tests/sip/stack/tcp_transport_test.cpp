@@ -152,6 +152,7 @@ TEST_F(SIPOverTCP, ConnectionWithoutARequestIsClosedSoon) {
   loop.Settle();
   loop.Advance(CProtocolConnectionHandler::kFirstRequestTimeoutMs - 1);
   Send({"\r\n\r\n"});
+  loop.Settle();
   loop.Advance(1);
   EXPECT_TRUE(AwaitClose());
   ExpectNothingLeft();
@@ -194,6 +195,17 @@ TEST_F(SIPOverTCP, RequestBeforeAnUnreadableOneIsAnsweredBeforeTheConnectionClos
   loop.Advance(kLingerMs);
   EXPECT_TRUE(AwaitClose());
   ExpectNothingLeft();
+}
+
+// The stream can no longer be read, but the call that came before has yet to be answered.
+TEST_F(SIPOverTCP, CallBeforeAnUnreadableRequestIsAnsweredWhenTheUserAccepts) {
+  Send({PeerRequest("INVITE").text + "NOTIFY\r\n\r\n"});
+  const ProtocolId call = AwaitIncomingCall();
+  loop.Advance(300);
+  Await(" 180 ");
+  loop.Advance(2 * kLingerMs);
+  Call(call).Accept();
+  EXPECT_THAT(Await(" 200 ").text, testing::HasSubstr("SIP/2.0 200 OK\r\n"));
 }
 
 TEST_F(SIPOverTCP, RefusedConnectEndsTheCallWithTimerB) {

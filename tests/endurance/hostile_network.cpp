@@ -5,6 +5,7 @@
 #include <random>
 
 #include "app/main_window/control_ids.h"
+#include "callcontrol/protocol_phone.h"
 #include "core/format.h"
 #include "core/host_name.h"
 #include "h323/q931/cause.h"
@@ -164,6 +165,8 @@ TEST_F(HostileNetwork, BurstOfInvites) {
 }
 
 // 1,200 callers over H.323 at once: beyond the limit each hears at once that the phone is busy.
+// They all connect before any sends its SETUP, so one that stays silent while 32 newer ones come is
+// closed as a silent connection is.
 TEST_F(HostileNetwork, BurstOfSetups) {
   constexpr size_t kCallers = 1200;
   constexpr double kMostMegabytes = 20;
@@ -179,6 +182,7 @@ TEST_F(HostileNetwork, BurstOfSetups) {
   }
   size_t rang = 0;
   size_t refused = 0;
+  size_t closed = 0;
   for (TpktLink& caller : callers) {
     const std::optional<Bytes> answer = caller.Receive();
     const Q931MessagePtr message = answer ? Q931Message::Decode(*answer) : nullptr;
@@ -187,12 +191,18 @@ TEST_F(HostileNetwork, BurstOfSetups) {
     } else if (message && message->GetMessageType() == kQ931ReleaseComplete &&
                GetCause(*message).GetValue() == kCauseUserBusy) {
       ++refused;
+    } else if (!answer) {
+      ++closed;
     }
   }
   const double ringing = GetAnonymousMegabytes(Program());
-  std::cout << Format("%u rang, %u were refused as busy; %.1f MB before, %.1f MB while they rang\n",
-                      static_cast<uint32_t>(rang), static_cast<uint32_t>(refused), before, ringing);
-  EXPECT_EQ(rang + refused, kCallers);
+  std::cout << Format(
+      "%u rang, %u were refused as busy, %u closed unheard; %.1f MB before, %.1f MB while they "
+      "rang\n",
+      static_cast<uint32_t>(rang), static_cast<uint32_t>(refused), static_cast<uint32_t>(closed),
+      before, ringing);
+  EXPECT_EQ(rang + refused + closed, kCallers);
+  EXPECT_LE(closed, kCallers - CProtocolPhone::kMaxSetupWaits);
   EXPECT_GT(refused, 0U);
   EXPECT_LE(ringing - before, kMostMegabytes);
   callers.clear();

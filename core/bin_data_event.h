@@ -13,7 +13,9 @@ namespace velafon {
 struct BinDataEvent : Event {
   explicit BinDataEvent(Bytes octets = {}, IPAddressPort peerAddress = {},
                         EventType type = EVENT_BIN_DATA)
-      : Event(type), data(std::move(octets)), peer(peerAddress) {}
+      : Event(type), data(std::move(octets)), peer(peerAddress) {
+    AddToCharge(data.size());
+  }
 
   Bytes data;
   /// The sender of a received datagram, or the destination of one to be sent.

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "core/connection_budget.h"
 #include "core/event_type.h"
 #include "core/name_table.h"
 
@@ -13,6 +15,10 @@ namespace velafon {
 /// carries. It belongs to whoever holds its EventPtr.
 class Event {
  public:
+  /// What an event costs its connection's budget before what it carries: its own allocation and its
+  /// place in a queue.
+  static constexpr size_t kBudgetCost = 128;
+
   explicit Event(EventType type, Code code = 0) : type_(type), code_(code.value) {}
   virtual ~Event() = default;
 
@@ -22,6 +28,12 @@ class Event {
   /// Names the connection that the event came from, where a protocol has several.
   uint32_t GetTag() const { return tag_; }
   void SetTag(uint32_t tag) { tag_ = tag; }
+
+  /// The connection whose work the event carries: the one it was read from or made for. Null for
+  /// the phone's own work.
+  ConnectionBudget* GetBudget() const { return charge_.GetBudget(); }
+  /// For what the event carries beyond its own members, such as a decoded message.
+  void AddToCharge(size_t octets) { charge_.Add(octets); }
 
   /// The event as the class that its type and code stand for.
   template <typename T>
@@ -43,6 +55,7 @@ class Event {
   EventType type_;
   uint32_t code_;
   uint32_t tag_ = 0;
+  ConnectionBudget::Charge charge_ = ConnectionBudget::Charge::ToCurrent(kBudgetCost);
 };
 
 using EventPtr = std::unique_ptr<Event>;

@@ -134,9 +134,12 @@ void Protocol::Step() {
 }
 
 EventPtr Protocol::FilterAndDispatch(EventPtr event, bool fromAbove) {
-  if (event) {
-    event = FilterEvent(std::move(event), fromAbove);
+  if (!event) {
+    return nullptr;
   }
+  // What the event brings about is charged to the connection whose work it carries.
+  const ConnectionBudget::Scope scope(event->GetBudget());
+  event = FilterEvent(std::move(event), fromAbove);
   if (event && DispatchToEntities(event)) {
     return nullptr;
   }

@@ -23,6 +23,10 @@ using ProtocolId = uint32_t;
 /// entities that do the work. An event that no entity takes travels on in its direction.
 class Protocol {
  public:
+  /// What a protocol made for the work of a connection, such as a transaction, costs that
+  /// connection's budget while it lives: its queues, links and entities.
+  static constexpr size_t kBudgetCost = 2048;
+
   explicit Protocol(std::string name);
   Protocol(const Protocol&) = delete;
   Protocol& operator=(const Protocol&) = delete;
@@ -148,6 +152,7 @@ class Protocol {
   ProtocolDriver* driver_ = nullptr;
   bool initialized_ = false;
   bool dead_ = false;
+  ConnectionBudget::Charge charge_ = ConnectionBudget::Charge::ToCurrent(kBudgetCost);
 };
 
 /// Points to a protocol that someone else owns, usually a driver, and is null once that protocol

@@ -108,7 +108,10 @@ void ProtocolTCP::Step() {
   Release(heldDown_, GetDownLink());
   // There is no layer below, and an event left in that queue would keep the driver busy.
   PopFromBelow();
-  if (EventPtr event = PopFromAbove()) {
+  // All that waits goes to the socket, where it costs the connection's budget least and from where
+  // it leaves soonest: a layer above that answers a read's hundred requests at once would
+  // otherwise wait for a hundred steps.
+  while (EventPtr event = PopFromAbove()) {
     Write(std::move(event));
   }
 }
@@ -117,10 +120,6 @@ void ProtocolTCP::Write(EventPtr event) {
   if (event->GetType() == EVENT_BIN_DATA) {
     stream_.Send(std::move(event->As<BinDataEvent>().data));
   }
-}
-
-size_t ProtocolTCP::GetBacklog() const {
-  return heldUp_.GetCount() + CountUnreadAbove();
 }
 
 }  // namespace velafon

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/connection_budget.h"
 #include "core/protocol.h"
 #include "core/socket_tcp_listener.h"
 #include "core/socket_tcp_stream.h"
@@ -44,6 +45,9 @@ class ProtocolTCP : public Protocol {
   IPAddressPort GetLocalIPAddress() const { return stream_.GetSockName(); }
   IPAddressPort GetPeerIPAddress() const { return stream_.GetPeer(); }
 
+  /// What the connection's work holds now, wherever it waits.
+  ConnectionBudget& GetBudget() const { return *budget_; }
+
   /// The tag of all that goes up, including the data already on its way there.
   void SetConnectionTag(uint32_t tag);
 
@@ -63,10 +67,10 @@ class ProtocolTCP : public Protocol {
   void OnAccepted(Socket connection);
   void SendOrHold(EventPtr event, EventQueue* link, EventQueue& held);
   void Write(EventPtr event);
-  size_t GetBacklog() const;
 
+  Ref<ConnectionBudget> budget_ = MakeRef<ConnectionBudget>();
   SocketTCPAcceptor acceptor_;
-  SocketTCPStream stream_{*this};
+  SocketTCPStream stream_{*this, budget_};
   IPAddressPort listeningAddress_;
   EventQueue heldUp_;
   EventQueue heldDown_;

@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <deque>
+#include <utility>
 
+#include "core/connection_budget.h"
 #include "platform/bytes.h"
+#include "platform/ref.h"
 #include "platform/socket.h"
 
 namespace velafon {
@@ -12,15 +15,20 @@ namespace velafon {
 class SendQueue {
  public:
   /// A peer that leaves this much unread is not reading at all.
-  static constexpr size_t kCapacity = size_t{16} << 20;
+  static constexpr size_t kCapacity = ConnectionBudget::kCapacity;
   /// What a packet takes beyond its octets: its place in the queue and its own allocation. A peer
   /// that sends a flood of small requests and reads none of the answers meets the capacity as soon
   /// as their memory does.
   static constexpr size_t kCostPerPacket = sizeof(Bytes) + 32;
 
+  /// What waits here is charged to `budget`, if there is one.
+  explicit SendQueue(Ref<ConnectionBudget> budget = nullptr) : charge_(std::move(budget), 0) {}
+
   /// False, and nothing is added, beyond the capacity.
   bool Add(Bytes packet);
   bool IsEmpty() const { return packets_.empty(); }
+  /// Forgets what waits, and keeps the budget.
+  void Clear();
 
   /// Writes as much as `socket` takes. Returns 0, or the error that ends the connection.
   int WriteTo(Socket& socket);
@@ -29,6 +37,7 @@ class SendQueue {
   std::deque<Bytes> packets_;
   size_t writtenOfFirst_ = 0;
   size_t cost_ = 0;
+  ConnectionBudget::Charge charge_;
 };
 
 }  // namespace velafon

@@ -40,8 +40,8 @@ class CSocketBaseCE {
   /// Reading stops after this many reads and resumes with the next notification, so that a flood
   /// leaves the thread time for its other work.
   static constexpr int kReadsPerNotification = 8;
-  /// With this many events unread above it a socket stops reading, and the flood stays in the
-  /// kernel's buffer.
+  /// With this many events unread above it a datagram socket stops reading, and the flood stays in
+  /// the kernel's buffer. A connection stops at its budget instead.
   static constexpr size_t kMaxBacklog = 1024;
 
   explicit CSocketBaseCE(Kind kind) : kind_(kind) {}

@@ -47,7 +47,7 @@ void SocketTCPStream::Send(Bytes packet) {
 
 void SocketTCPStream::CloseInOrder() {
   if (std::exchange(state_, State::kEnded) == State::kEstablished) {
-    velafon::CloseInOrder(Detach(), std::exchange(sendQueue_, {}));
+    velafon::CloseInOrder(Detach(), std::exchange(sendQueue_, SendQueue()));
   }
   Close();
 }
@@ -77,7 +77,7 @@ void SocketTCPStream::SendQueued() {
   // A failure is reported by OnReceive, behind the data that the peer sent before it.
   if (const int error = sendQueue_.WriteTo(GetSocket()); error != 0) {
     sendError_ = error;
-    sendQueue_ = {};
+    sendQueue_.Clear();
   }
   WatchStream();
 }
@@ -89,9 +89,12 @@ void SocketTCPStream::WatchStream() {
 void SocketTCPStream::OnReceive() {
   const Lifetime::Watcher self = WatchLifetime();
   std::array<uint8_t, kReceiveBufferSize> buffer;
+  // What the reads bring about is the connection's work.
+  const ConnectionBudget::Scope scope(&owner_.GetBudget());
   for (int i = 0; i < kReadsPerNotification && !self.expired() && IsOpen() && !peerDone_; ++i) {
-    // One read can bring a thousand small messages.
-    if (PauseWhenBacklogged(owner_.GetBacklog())) {
+    // One read can bring a thousand small messages, and each can have work waiting up and down.
+    if (owner_.GetBudget().IsSpent()) {
+      PauseReading();
       return;
     }
     const TransferResult result = GetSocket().Receive(buffer);
@@ -125,7 +128,7 @@ void SocketTCPStream::OnPeerDone() {
 void SocketTCPStream::End(int error, IPAddressPort local) {
   const bool wasConnecting = state_ == State::kConnecting;
   state_ = State::kEnded;
-  sendQueue_ = {};
+  sendQueue_.Clear();
   Close();
   const Lifetime::Watcher self = WatchLifetime();
   if (wasConnecting) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/connection_budget.h"
 #include "core/ip_address_port.h"
 #include "core/send_queue.h"
 #include "core/socket_base.h"
 #include "platform/bytes.h"
+#include "platform/ref.h"
 
 namespace velafon {
 
@@ -15,7 +17,9 @@ class SocketTCPStream : public CSocketBaseCE {
  public:
   enum class State { kUnused, kConnecting, kEstablished, kEnded };
 
-  explicit SocketTCPStream(ProtocolTCP& owner) : CSocketBaseCE(Kind::kData), owner_(owner) {}
+  /// What waits to be written is charged to `budget`.
+  SocketTCPStream(ProtocolTCP& owner, Ref<ConnectionBudget> budget)
+      : CSocketBaseCE(Kind::kData), owner_(owner), sendQueue_(std::move(budget)) {}
 
   State GetState() const { return state_; }
   /// While connecting, the target.

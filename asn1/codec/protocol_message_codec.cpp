@@ -36,6 +36,7 @@ void CProtocolMessageCodec::OnQueueChanged(EventQueue& queue) {
   if (!event) {
     return;
   }
+  const ConnectionBudget::Scope scope(event->GetBudget());
   if (&queue == &GetFromAboveQueue()) {
     HandleFromAbove(std::move(event));
   } else {
@@ -93,16 +94,18 @@ void CProtocolMessageCodec::DecodePacket(const BinDataEvent& packet) {
   const Ref<ASN1Decoder> decoder = decoder_;
   decodeFailed_ = false;
   const bool framed = decoder->AddData(packet.data);
-  DeliverDecoded(*decoder);
+  DeliverDecoded(*decoder, packet.data.size());
   if (!framed || decodeFailed_) {
     OnUndecodableInput();
   }
 }
 
-void CProtocolMessageCodec::DeliverDecoded(ASN1Decoder& decoder) {
-  for (ASN1ValuePtr& value : decoder.TakeAllValues()) {
+void CProtocolMessageCodec::DeliverDecoded(ASN1Decoder& decoder, size_t octets) {
+  ASN1Decoder::Values values = decoder.TakeAllValues();
+  for (ASN1ValuePtr& value : values) {
     if (EventPtr event = CreateMessageEvent(std::move(value))) {
       event->SetTag(receivedTag_);
+      event->AddToCharge(kBudgetCostPerOctet * octets / values.size());
       SendUp(std::move(event));
     }
   }

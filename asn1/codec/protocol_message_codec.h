@@ -25,6 +25,11 @@ class CProtocolMessageCodec : public Protocol,
   void EnableMessageLog(std::string_view category);
 
  protected:
+  /// What a decoded message costs its connection's budget for each octet it was decoded from: a
+  /// heap profile of H.245 floods shows character strings at four octets a character, and the
+  /// other values no larger.
+  static constexpr size_t kBudgetCostPerOctet = 4;
+
   CProtocolMessageCodec(EventType messageType, std::string_view logSource, uint32_t logContext,
                         std::string name);
 
@@ -48,7 +53,8 @@ class CProtocolMessageCodec : public Protocol,
   bool EncodeMessage(const ASN1TypeBase2* value);
   void SendEncoded(uint32_t tag, IPAddressPort destination);
   void DecodePacket(const BinDataEvent& packet);
-  void DeliverDecoded(ASN1Decoder& decoder);
+  /// The values that `octets` completed; each is charged its share of them.
+  void DeliverDecoded(ASN1Decoder& decoder, size_t octets);
 
   void OnEncoderEvent(ASN1CodecEvent event, ASN1Encoder& encoder,
                       const ASN1CodecEventData& data) override;

@@ -1,5 +1,7 @@
 #include "tests/support/process_figures.h"
 
+#include <malloc.h>
+
 #include <ctime>
 #include <fstream>
 #include <string>
@@ -8,6 +10,18 @@
 
 #include "core/format.h"
 #include "tests/support/wait.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VELAFON_SANITIZER_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VELAFON_SANITIZER_HEAP 1
+#endif
+#ifdef VELAFON_SANITIZER_HEAP
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace velafon::test {
 namespace {
@@ -28,6 +42,16 @@ double GetAnonymousMegabytes(pid_t process) {
   double kilobytes = 0;
   EXPECT_TRUE(status >> kilobytes);
   return kilobytes / 1024;
+}
+
+double GetHeapMegabytes() {
+#ifdef VELAFON_SANITIZER_HEAP
+  const double octets = static_cast<double>(__sanitizer_get_current_allocated_bytes());
+#else
+  const struct mallinfo2 heap = mallinfo2();
+  const double octets = static_cast<double>(heap.uordblks + heap.hblkhd);
+#endif
+  return octets / (1 << 20);
 }
 
 double MeasureLoad(pid_t process, std::chrono::milliseconds period) {

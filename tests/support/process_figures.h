@@ -5,11 +5,15 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 
 namespace velafon::test {
 
 /// Its resident memory that no file backs.
 double GetAnonymousMegabytes(pid_t process);
+
+/// What this process has allocated and not yet freed, also under a sanitizer.
+double GetHeapMegabytes();
 
 /// The percentage of one core that it uses over `period`, during which the test's loop runs.
 double MeasureLoad(pid_t process, std::chrono::milliseconds period);

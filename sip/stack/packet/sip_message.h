@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/connection_budget.h"
 #include "core/ip_address_port.h"
 #include "sip/message/headers/header.h"
 #include "sip/message/name_addr.h"
@@ -26,6 +27,11 @@ constexpr std::string_view GetTransportName(SIPTransport transport) {
 /// perhaps a session description. Asking for a header that is missing gives an empty value.
 class SIPMessage {
  public:
+  /// What a message made for the work of a connection costs that connection's budget while it
+  /// lives: its start line, headers and their texts, as a heap profile of typical requests and
+  /// answers shows them.
+  static constexpr size_t kBudgetCost = 3072;
+
   SIPMessage(const SIPMessage&) = delete;
   SIPMessage& operator=(const SIPMessage&) = delete;
 
@@ -75,6 +81,8 @@ class SIPMessage {
  protected:
   SIPMessage() = default;
   ~SIPMessage() = default;
+
+  ConnectionBudget::Charge charge_ = ConnectionBudget::Charge::ToCurrent(kBudgetCost);
 
   std::string GetStartLineText() const;
   std::string GetHeaderText(ESIPHeaderType type) const;

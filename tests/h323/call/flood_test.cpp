@@ -1,25 +1,100 @@
 #include <algorithm>
+#include <iostream>
 
 #include "asn1/builder.h"
 #include "asn1/built_in_modules.h"
 #include "asn1/codec/tpkt.h"
 #include "asn1/coding.h"
+#include "core/format.h"
 #include "h323/h245/message.h"
 #include "tests/h323/call/call_fixture.h"
+#include "tests/support/process_figures.h"
 
 namespace velafon::test {
 namespace {
 
 using testing::HasSubstr;
 
-using H323FloodTest = H323CallFixture;
+class H323FloodTest : public H323CallFixture {
+ protected:
+  // As the phone ships. Message logging slows the phone, but takes no more memory for a flood.
+  H323FloodTest() { GetOptions().Service1 &= ~kLoggingOn; }
+
+  struct Flood {
+    size_t sent = 0;
+    size_t answered = 0;
+    /// Above what the process held before.
+    double peakMegabytes = 0;
+    bool ended = false;
+    /// A SETUP on another connection during the flood was answered with ALERTING.
+    bool callerAlerted = false;
+  };
+
+  /// STATUS ENQUIRY as fast as `link` takes it, reading the answers or not, until the phone ends
+  /// the connection or a bounded number has gone. Once the flood is under way, a caller sends a
+  /// SETUP on a connection of its own.
+  Flood FloodWithStatusEnquiries(TpktLink& link, uint32_t callReference, bool reading) {
+    // Far more than the budget of a connection, were each of them to wait.
+    constexpr size_t kMostEnquiries = 1'000'000;
+    constexpr size_t kPerBurst = 1000;
+    constexpr size_t kCallerAfter = 50 * kPerBurst;
+    constexpr double kGiveUpMegabytes = 400;
+    const Bytes enquiry = *MakeTpktFrame(Q931Message(kQ931StatusEnquiry, callReference).Encode());
+    Bytes burst;
+    for (size_t i = 0; i < kPerBurst; ++i) {
+      burst.insert(burst.end(), enquiry.begin(), enquiry.end());
+    }
+    const double before = GetHeapMegabytes();
+    Flood flood;
+    ScriptedPeer caller;
+    bool calling = false;
+    ByteView rest = burst;
+    // The clock runs, as the phone pauses its reading for a while when it is behind.
+    EXPECT_TRUE(loop.RunInRealTimeUntil(
+        [&] {
+          flood.peakMegabytes = std::max(flood.peakMegabytes, GetHeapMegabytes() - before);
+          if (reading) {
+            flood.answered += link.DiscardFrames();
+          }
+          if (!calling && flood.sent >= kCallerAfter) {
+            calling = true;
+            caller.signalling.Connect({INADDR_LOOPBACK, kCallSignallingPort});
+            caller.Say("slow.01.SETUP");
+          }
+          flood.callerAlerted = flood.callerAlerted || (calling && caller.signalling.HasFrame() &&
+                                                        Q931Message::Decode(*caller.signalling
+                                                                                 .Receive())
+                                                                ->GetMessageType() == kQ931Alerting);
+          if (!link.SendWithoutReading(rest)) {
+            flood.ended = true;
+            return true;
+          }
+          if (rest.empty()) {
+            rest = burst;
+            flood.sent += kPerBurst;
+          }
+          return flood.sent >= kMostEnquiries || flood.peakMegabytes > kGiveUpMegabytes;
+        },
+        120000));
+    std::cout << Format("%zu enquiries sent, %zu answered, %.1f MB at most%s\n", flood.sent,
+                        flood.answered, flood.peakMegabytes, flood.ended ? ", then closed" : "");
+    if (reading) {
+      EXPECT_TRUE(loop.RunInRealTimeUntil([&] {
+        flood.answered += link.DiscardFrames();
+        return flood.answered >= flood.sent;
+      }));
+    }
+    return flood;
+  }
+
+  /// What the work of one connection may hold, and what the phone's allocations take beyond it.
+  static constexpr double kMostMegabytes = 40;
+};
 
 // The phone reads a flood no faster than it answers it, and the answers that the peer leaves
 // unread end the connection once they take 16 MiB, as on any connection. (That small answers count
 // with the memory each takes is shown by the send queue's own test.)
 TEST_F(H323FloodTest, PeerThatFloodsTheControlChannelAndReadsNothingLosesTheCall) {
-  // The layers above a connection hold a backlog of its messages, and what one read brings.
-  constexpr size_t kMostWaitingEvents = 4000;
   constexpr size_t kMostBursts = 1000;
   // The flood takes seconds of the real clock, in which the peer opens no audio.
   GetOptions().OLCFlags &= ~(kOLCHangUpWithoutOutgoingAudio | kOLCHangUpWithoutIncomingAudio);
@@ -35,12 +110,13 @@ TEST_F(H323FloodTest, PeerThatFloodsTheControlChannelAndReadsNothingLosesTheCall
     burst.insert(burst.end(), request.begin(), request.end());
   }
   size_t bursts = 0;
-  size_t mostWaiting = 0;
+  const double before = GetHeapMegabytes();
+  double peak = 0;
   ByteView rest = burst;
   // The clock runs, as the phone pauses its reading for a while when it is behind.
   ASSERT_TRUE(loop.RunInRealTimeUntil(
       [&] {
-        mostWaiting = std::max(mostWaiting, Protocol::CountWaitingEvents());
+        peak = std::max(peak, GetHeapMegabytes() - before);
         if (!peer->control.SendWithoutReading(rest)) {
           return true;
         }
@@ -51,10 +127,48 @@ TEST_F(H323FloodTest, PeerThatFloodsTheControlChannelAndReadsNothingLosesTheCall
         return bursts == kMostBursts;
       },
       120000));
-  EXPECT_LT(mostWaiting, kMostWaitingEvents);
+  EXPECT_LT(peak, kMostMegabytes);
   EXPECT_LT(bursts, kMostBursts);
   EXPECT_THAT(AwaitEnd(),
               EndedWith(H323CallEndReason::kControlChannelLost, HasSubstr("No buffer space")));
+}
+
+// Each enquiry is answered at once, but the answers wait on their way down to the connection, and
+// a read brings hundreds of enquiries. What one connection's work holds is bounded wherever it
+// waits, so the phone reads no faster than it writes its answers.
+TEST_F(H323FloodTest, StatusEnquiriesOnABareConnectionTakeBoundedMemory) {
+  for (const bool reading : {true, false}) {
+    SCOPED_TRACE(reading ? "answers read" : "answers never read");
+    TpktLink link;
+    link.Connect({INADDR_LOOPBACK, kCallSignallingPort});
+    const Flood flood = FloodWithStatusEnquiries(link, 1, reading);
+    EXPECT_LT(flood.peakMegabytes, kMostMegabytes);
+    EXPECT_TRUE(flood.callerAlerted);
+    // A peer that reads is answered in full; one that reads nothing is left at 16 MiB unread.
+    EXPECT_EQ(flood.ended, !reading);
+    if (reading) {
+      EXPECT_EQ(flood.answered, flood.sent);
+    }
+    Call().Hangup();
+    link.Drop();
+    loop.Settle();
+    EXPECT_FALSE(phone.newest);
+  }
+}
+
+TEST_F(H323FloodTest, StatusEnquiriesInACallTakeBoundedMemoryAndEndItWhenNeverRead) {
+  GetOptions().OLCFlags &= ~(kOLCHangUpWithoutOutgoingAudio | kOLCHangUpWithoutIncomingAudio);
+  Reach(CallState::kOperational);
+  const uint32_t reference =
+      Q931Message::Decode(peer->InThisCall("slow.02.CALL_PROCEEDING"))->GetCallReference();
+  const Flood flood = FloodWithStatusEnquiries(peer->signalling, reference, false);
+  EXPECT_LT(flood.peakMegabytes, kMostMegabytes);
+  EXPECT_TRUE(flood.callerAlerted);
+  EXPECT_TRUE(flood.ended);
+  // The caller has left as well.
+  Await([&] { return !phone.newest && phone.endings.size() == 2; });
+  EXPECT_THAT(phone.endings, testing::Contains(EndedWith(H323CallEndReason::kUnexpected,
+                                                         HasSubstr("No buffer space"))));
 }
 
 }  // namespace

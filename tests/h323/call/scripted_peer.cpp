@@ -2,6 +2,8 @@
 
 #include <sys/socket.h>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "asn1/builder.h"
@@ -93,6 +95,11 @@ bool TpktLink::HasFrame() {
   return !frames_.empty();
 }
 
+size_t TpktLink::DiscardFrames() {
+  Poll();
+  return std::exchange(frames_, {}).size();
+}
+
 void TpktLink::Poll() {
   if (listener_.IsOpen() && listener_.Accept(connection_) == 0) {
     listener_.Close();
@@ -106,14 +113,17 @@ void TpktLink::Poll() {
     ended_ = result.size == 0;
     input_.insert(input_.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(result.size));
   }
-  while (input_.size() >= kTpktHeaderSize) {
-    const std::ptrdiff_t length = input_[2] << 8 | input_[3];
-    if (std::ssize(input_) < length) {
+  // Erased once, since a flood of answers brings megabytes at a time.
+  auto frame = input_.begin();
+  while (input_.end() - frame >= std::ptrdiff_t{kTpktHeaderSize}) {
+    const std::ptrdiff_t length = frame[2] << 8 | frame[3];
+    if (length < std::ptrdiff_t{kTpktHeaderSize} || input_.end() - frame < length) {
       break;
     }
-    frames_.emplace_back(input_.begin() + kTpktHeaderSize, input_.begin() + length);
-    input_.erase(input_.begin(), input_.begin() + length);
+    frames_.emplace_back(frame + kTpktHeaderSize, frame + length);
+    frame += length;
   }
+  input_.erase(input_.begin(), frame);
 }
 
 void ScriptedPeer::Say(std::string_view name) {

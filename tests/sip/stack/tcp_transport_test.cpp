@@ -1,13 +1,20 @@
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <chrono>
+#include <iostream>
+#include <utility>
 
+#include "core/format.h"
 #include "core/orderly_close.h"
 #include "sip/stack/transport/connection_handler.h"
 #include "sip/stack/transport/connection_manager.h"
 #include "tests/sip/stack/scripted_fixture.h"
 #include "tests/sound/rtp_peer.h"
 #include "tests/support/ports.h"
+#include "tests/support/process_figures.h"
 #include "tests/support/test_host.h"
 
 namespace velafon::test {
@@ -53,6 +60,12 @@ class SIPOverTCP : public ScriptedSIPTest {
       return closed_ || received.find(text) != std::string::npos;
     }));
     return {received};
+  }
+
+  /// Whether something has come, without waiting for it.
+  bool HasReceived() {
+    std::array<uint8_t, 4096> buffer;
+    return socket_.Receive(buffer).size > 0;
   }
 
   bool IsOpen() {
@@ -181,6 +194,129 @@ TEST_F(SIPOverTCP, FloodOfSilentConnectionsLeavesRoomForACaller) {
   AwaitIncomingCall();
   loop.Advance(300);
   EXPECT_THAT(Await(" 180 ").text, testing::HasSubstr("SIP/2.0 180 "));
+}
+
+/// A peer with a connection of its own that sends OPTIONS numbered from 1, each a transaction of
+/// its own, and reads the answers, which must come in order.
+class OptionsOverOneConnection {
+ public:
+  explicit OptionsOverOneConnection(Socket connection) : socket_(std::move(connection)) {}
+
+  /// Sends the next `count` of them, as far as the connection takes them now. False once the
+  /// phone has closed it.
+  bool SendMore(size_t count) {
+    if (unsent_.empty()) {
+      for (size_t i = 0; i < count; ++i) {
+        unsent_ += PeerRequest("OPTIONS", static_cast<int>(++sent_)).Replacing("/UDP", "/TCP").text;
+      }
+    }
+    const TransferResult result = socket_.Send(AsBytes(unsent_));
+    unsent_.erase(0, result.size);
+    return result.error == 0 || result.WouldBlock();
+  }
+  bool IsSent() const { return unsent_.empty(); }
+
+  /// Reads what has come. False on an answer out of order.
+  bool ReadAnswers() {
+    std::array<uint8_t, 65536> buffer;
+    for (TransferResult result; !(result = socket_.Receive(buffer)).WouldBlock() &&
+                                result.error == 0 && result.size > 0;) {
+      received_ += AsText(ByteView(buffer).first(result.size));
+    }
+    constexpr std::string_view kCSeq = "\r\nCSeq: ";
+    size_t at = 0;
+    for (size_t found; (found = received_.find(kCSeq, at)) != std::string::npos;) {
+      const char* number = received_.data() + found + kCSeq.size();
+      size_t cseq = 0;
+      const auto [end, error] = std::from_chars(number, received_.data() + received_.size(), cseq);
+      if (end == received_.data() + received_.size()) {
+        break;  // The rest has yet to come.
+      }
+      if (error != std::errc() || cseq != answered_ + 1) {
+        return false;
+      }
+      ++answered_;
+      at = static_cast<size_t>(end - received_.data());
+    }
+    received_.erase(0, at);
+    return true;
+  }
+
+  size_t GetSent() const { return sent_; }
+  size_t GetAnswered() const { return answered_; }
+
+ private:
+  Socket socket_;
+  std::string unsent_;
+  std::string received_;
+  size_t sent_ = 0;
+  size_t answered_ = 0;
+};
+
+// The phone answers each OPTIONS at once, but a read brings dozens of them, and their
+// transactions and answers wait in the layers on their way down. What one connection's work holds
+// is bounded wherever it waits, so the phone reads no faster than it answers; every request is
+// answered, and a caller on another connection meanwhile.
+TEST_F(SIPOverTCP, FloodOfOptionsTakesBoundedMemoryAndIsAnsweredInFull) {
+  // Far more than the budget of a connection, were each of them to wait.
+  constexpr size_t kRequests = 50000;
+  constexpr size_t kPerBurst = 100;
+  constexpr double kMostMegabytes = 40;
+  constexpr double kGiveUpMegabytes = 100;
+  GetOptions().Service1 &= ~kLoggingOn;
+  const double before = GetHeapMegabytes();
+  double peak = 0;
+  OptionsOverOneConnection flood(Connect());
+  bool inOrder = true;
+  bool callerTold = false;
+  bool callerAnswered = false;
+  EXPECT_TRUE(loop.RunInRealTimeUntil(
+      [&] {
+        peak = std::max(peak, GetHeapMegabytes() - before);
+        inOrder = inOrder && flood.ReadAnswers();
+        if (flood.GetSent() < kRequests || !flood.IsSent()) {
+          EXPECT_TRUE(flood.SendMore(kPerBurst));
+        }
+        if (!callerTold && flood.GetSent() >= kRequests / 10) {
+          callerTold = true;
+          Send(PeerRequest("INVITE").With("Call-ID", "caller"));
+        }
+        callerAnswered = callerAnswered || (callerTold && HasReceived());
+        return !inOrder || peak > kGiveUpMegabytes ||
+               (flood.GetAnswered() == kRequests && callerAnswered);
+      },
+      120000));
+  std::cout << Format("%zu of %zu OPTIONS answered in order, %.1f MB at most\n",
+                      flood.GetAnswered(), flood.GetSent(), peak);
+  EXPECT_TRUE(inOrder);
+  EXPECT_LT(peak, kMostMegabytes);
+  EXPECT_TRUE(callerAnswered);
+}
+
+// As a proxy's connection carries requests: 2,000 a second, each answered in order.
+TEST_F(SIPOverTCP, PacedOptionsAreAnsweredInFullAndInOrder) {
+  constexpr size_t kRequests = 4000;
+  constexpr size_t kPerMillisecond = 2;
+  GetOptions().Service1 &= ~kLoggingOn;
+  OptionsOverOneConnection proxy(Connect());
+  const auto start = std::chrono::steady_clock::now();
+  bool inOrder = true;
+  ASSERT_TRUE(loop.RunInRealTimeUntil(
+      [&] {
+        inOrder = inOrder && proxy.ReadAnswers();
+        const auto due = static_cast<size_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 std::chrono::steady_clock::now() - start)
+                                                 .count()) *
+                         kPerMillisecond;
+        if (proxy.IsSent() && proxy.GetSent() < std::min(due, kRequests)) {
+          EXPECT_TRUE(proxy.SendMore(std::min(due, kRequests) - proxy.GetSent()));
+        } else if (!proxy.IsSent()) {
+          EXPECT_TRUE(proxy.SendMore(0));
+        }
+        return !inOrder || proxy.GetAnswered() == kRequests;
+      },
+      60000));
+  EXPECT_TRUE(inOrder);
 }
 
 TEST_F(SIPOverTCP, OversizedMessageDropsTheConnectionUnanswered) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "app/address_book/address_book_store.h"
 #include "app/address_book/dlg_address_book.h"
 #include "core/format.h"
+#include "asn1/codec/tpkt.h"
 #include "core/options.h"
 #include "h323/q931/message.h"
 #include "h323/q931/message_type.h"
@@ -438,6 +440,201 @@ BENCHMARK_CAPTURE(FloodOfSilentConnections, sip, uint32_t{kDefaultSIPPort})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(FloodOfSilentConnections, h323, uint32_t{kCallSignallingPort})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+/// What one peer sends over one connection, or over UDP, as fast as it goes unless it is paced.
+enum class Flood {
+  kStatusEnquiries,
+  kStatusEnquiriesRead,
+  kStatusEnquiriesInARingingCall,
+  kOptionsOverTCP,
+  kOptionsOverTCPPaced,
+  kOptionsOverUDP,
+};
+
+/// The flood's peer, on a thread of its own until it is destroyed.
+class FloodingPeer {
+ public:
+  explicit FloodingPeer(Flood flood) : flood_(flood), thread_([this] { Run(); }) {}
+  FloodingPeer(const FloodingPeer&) = delete;
+  FloodingPeer& operator=(const FloodingPeer&) = delete;
+  ~FloodingPeer() {
+    stop_ = true;
+    thread_.join();
+  }
+
+  size_t GetSent() const { return sent_; }
+
+ private:
+  static constexpr size_t kPerBurst = 100;
+  static constexpr size_t kPacedPerSecond = 2000;
+
+  bool IsOptions() const { return flood_ >= Flood::kOptionsOverTCP; }
+  bool Reads() const { return flood_ != Flood::kStatusEnquiries && !IsCalling(); }
+  bool IsCalling() const { return flood_ == Flood::kStatusEnquiriesInARingingCall; }
+
+  std::string Burst(size_t first) const {
+    std::string burst;
+    for (size_t number = first; number < first + kPerBurst; ++number) {
+      if (!IsOptions()) {
+        const Bytes enquiry = *MakeTpktFrame(
+            Q931Message(kQ931StatusEnquiry, callReference_).Encode());
+        burst += AsText(enquiry);
+        continue;
+      }
+      burst += Format(
+          "OPTIONS sip:phone@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/%s 127.0.0.1:5071;branch=z9hG4bK%zu\r\n"
+          "Max-Forwards: 70\r\nFrom: <sip:flood@127.0.0.1:5071>;tag=flood\r\n"
+          "To: <sip:phone@127.0.0.1>\r\nCall-ID: flood-%zu\r\nCSeq: 1 OPTIONS\r\n"
+          "Content-Length: 0\r\n\r\n",
+          flood_ == Flood::kOptionsOverUDP ? "UDP" : "TCP", number, number);
+      if (flood_ == Flood::kOptionsOverUDP) {
+        burst += '\0';  // Where one datagram ends.
+      }
+    }
+    return burst;
+  }
+
+  void Run() {
+    Socket socket;
+    const bool udp = flood_ == Flood::kOptionsOverUDP;
+    socket.Open(udp ? SocketType::kDatagram : SocketType::kStream);
+    const sockaddr_in phone =
+        IPAddressPortToSockaddr({INADDR_LOOPBACK, IsOptions() ? kDefaultSIPPort : kCallSignallingPort});
+    if (udp) {
+      socket.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK, 5071}));
+    } else if (socket.Connect(phone) != 0 && !WaitWritable(socket)) {
+      return;
+    }
+    if (IsCalling()) {
+      const Bytes setup = test::Recorded("fast.01.SETUP").octets;
+      callReference_ = Q931Message::Decode(setup)->GetCallReference();
+      SendAll(socket, AsText(*MakeTpktFrame(setup)));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::array<uint8_t, 65536> answers;
+    while (!stop_) {
+      if (flood_ == Flood::kOptionsOverTCPPaced) {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        if (static_cast<double>(sent_) >= elapsed.count() * kPacedPerSecond) {
+          std::this_thread::sleep_for(1ms);
+          continue;
+        }
+      }
+      const std::string burst = Burst(sent_);
+      if (udp) {
+        for (std::string_view rest = burst; !rest.empty();) {
+          const size_t end = rest.find('\0');
+          socket.SendTo(AsBytes(rest.substr(0, end)), phone);
+          rest.remove_prefix(end + 1);
+        }
+      } else if (!SendAll(socket, burst)) {
+        return;
+      }
+      sent_ += kPerBurst;
+      while (Reads() && socket.Receive(answers).size > 0) {
+      }
+    }
+  }
+
+  /// False once the phone has closed the connection.
+  bool SendAll(Socket& socket, std::string_view text) {
+    for (ByteView rest = AsBytes(text); !rest.empty() && !stop_;) {
+      const TransferResult result = socket.Send(rest);
+      if (result.error != 0 && !result.WouldBlock()) {
+        return false;
+      }
+      rest = rest.subspan(result.size);
+      if (result.WouldBlock()) {
+        std::array<uint8_t, 65536> answers;
+        while (Reads() && socket.Receive(answers).size > 0) {
+        }
+        WaitWritable(socket);
+      }
+    }
+    return true;
+  }
+
+  static bool WaitWritable(Socket& socket) {
+    pollfd ready{.fd = socket.GetDescriptor(), .events = POLLOUT, .revents = 0};
+    return poll(&ready, 1, 10) == 1;
+  }
+
+  Flood flood_;
+  uint32_t callReference_ = 1;
+  std::atomic<bool> stop_ = false;
+  std::atomic<size_t> sent_ = 0;
+  std::thread thread_;
+};
+
+/// One peer floods the phone for five seconds over one connection: the most anonymous memory that
+/// the phone takes meanwhile, and how soon a caller on another connection is answered.
+void FloodOverOneConnection(benchmark::State& state, Flood kind) {
+  constexpr auto kFloodLength = 5s;
+  constexpr auto kSample = 20ms;
+  const Workplace workplace;
+  std::optional<test::PeerProgram> phone;
+  if (!StartCallee(phone, workplace, "velafon", false) ||
+      !phone->WaitForTcpPort(kCallSignallingPort)) {
+    state.SkipWithError("the phone does not listen");
+    return;
+  }
+  const pid_t process = phone->GetProcessId();
+  TimingCaller caller(kDefaultSIPPort);
+  for (auto _ : state) {
+    std::this_thread::sleep_for(3s);
+    const double before = test::GetAnonymousMegabytes(process);
+    double peak = before;
+    const auto sample = [&](std::chrono::milliseconds period) {
+      for (auto end = std::chrono::steady_clock::now() + period;
+           std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(kSample)) {
+        peak = std::max(peak, test::GetAnonymousMegabytes(process));
+      }
+    };
+    std::optional<double> invite;
+    std::optional<double> setup;
+    size_t sent = 0;
+    {
+      const FloodingPeer peer(kind);
+      sample(2s);
+      invite = caller.Ring();
+      setup = TimeSetupToAlerting();
+      sample(std::chrono::duration_cast<std::chrono::milliseconds>(kFloodLength - 2s));
+      sent = peer.GetSent();
+    }
+    // Over UDP the caller's INVITE shares the flood's port and its fate.
+    if (!setup || (!invite && kind != Flood::kOptionsOverUDP)) {
+      state.SkipWithError("a caller was not answered during the flood");
+      return;
+    }
+    state.counters["requests_sent"] = static_cast<double>(sent);
+    state.counters["MB_before"] = before;
+    state.counters["MB_at_most"] = peak;
+    if (invite) {
+      state.counters["invite_first_response_ms"] = *invite;
+    }
+    state.counters["setup_to_alerting_ms"] = *setup;
+  }
+}
+BENCHMARK_CAPTURE(FloodOverOneConnection, status_enquiries_unread, Flood::kStatusEnquiries)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(FloodOverOneConnection, status_enquiries_read, Flood::kStatusEnquiriesRead)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(FloodOverOneConnection, status_enquiries_in_a_ringing_call_unread,
+                  Flood::kStatusEnquiriesInARingingCall)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(FloodOverOneConnection, options_over_tcp_read, Flood::kOptionsOverTCP)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(FloodOverOneConnection, options_over_tcp_2000_a_second,
+                  Flood::kOptionsOverTCPPaced)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(FloodOverOneConnection, options_over_udp, Flood::kOptionsOverUDP)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -92,7 +92,7 @@ class H323FloodTest : public H323CallFixture {
 };
 
 // The phone reads a flood no faster than it answers it, and the answers that the peer leaves
-// unread end the connection once they take 16 MiB, as on any connection. (That small answers count
+// unread end the connection once they take 2 MiB, as on any connection. (That small answers count
 // with the memory each takes is shown by the send queue's own test.)
 TEST_F(H323FloodTest, PeerThatFloodsTheControlChannelAndReadsNothingLosesTheCall) {
   constexpr size_t kMostBursts = 1000;
@@ -144,7 +144,7 @@ TEST_F(H323FloodTest, StatusEnquiriesOnABareConnectionTakeBoundedMemory) {
     const Flood flood = FloodWithStatusEnquiries(link, 1, reading);
     EXPECT_LT(flood.peakMegabytes, kMostMegabytes);
     EXPECT_TRUE(flood.callerAlerted);
-    // A peer that reads is answered in full; one that reads nothing is left at 16 MiB unread.
+    // A peer that reads is answered in full; one that reads nothing is left at 2 MiB unread.
     EXPECT_EQ(flood.ended, !reading);
     if (reading) {
       EXPECT_EQ(flood.answered, flood.sent);

@@ -23,22 +23,37 @@ void SendQueue::Clear() {
 }
 
 int SendQueue::WriteTo(Socket& socket) {
+  Bytes batch;
   while (!packets_.empty()) {
-    const TransferResult result = socket.Send(ByteView(packets_.front()).subspan(writtenOfFirst_));
+    ByteView next = ByteView(packets_.front()).subspan(writtenOfFirst_);
+    // Short packets leave together, since a flood of small answers would cost a system call each.
+    if (next.size() < kBatchSize && packets_.size() > 1) {
+      batch.assign(next.begin(), next.end());
+      for (auto packet = packets_.begin() + 1;
+           packet != packets_.end() && batch.size() + packet->size() <= kBatchSize; ++packet) {
+        batch.insert(batch.end(), packet->begin(), packet->end());
+      }
+      next = batch;
+    }
+    const TransferResult result = socket.Send(next);
     if (result.error != 0) {
       charge_.Resize(cost_);
       return result.WouldBlock() ? 0 : result.error;
     }
-    cost_ -= result.size;
-    writtenOfFirst_ += result.size;
-    if (writtenOfFirst_ == packets_.front().size()) {
-      cost_ -= kCostPerPacket;
-      packets_.pop_front();
-      writtenOfFirst_ = 0;
-    }
+    Consume(result.size);
   }
   charge_.Resize(cost_);
   return 0;
+}
+
+void SendQueue::Consume(size_t octets) {
+  cost_ -= octets;
+  writtenOfFirst_ += octets;
+  while (!packets_.empty() && writtenOfFirst_ >= packets_.front().size()) {
+    writtenOfFirst_ -= packets_.front().size();
+    cost_ -= kCostPerPacket;
+    packets_.pop_front();
+  }
 }
 
 }  // namespace velafon

@@ -34,6 +34,12 @@ class SendQueue {
   int WriteTo(Socket& socket);
 
  private:
+  /// The most that one write takes of packets that leave together.
+  static constexpr size_t kBatchSize = 65536;
+
+  /// Forgets what the socket has taken.
+  void Consume(size_t octets);
+
   std::deque<Bytes> packets_;
   size_t writtenOfFirst_ = 0;
   size_t cost_ = 0;

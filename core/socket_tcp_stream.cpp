@@ -11,6 +11,13 @@
 #include "core/tcp_event.h"
 
 namespace velafon {
+namespace {
+
+// One read brings hundreds of small requests, whose work is done before the loop turns to the
+// other connections; more would keep a caller on another connection waiting.
+constexpr int kStreamReadsPerNotification = 1;
+
+}  // namespace
 
 bool SocketTCPStream::Connect(IPAddressPort target) {
   Socket socket;
@@ -91,7 +98,7 @@ void SocketTCPStream::OnReceive() {
   std::array<uint8_t, kReceiveBufferSize> buffer;
   // What the reads bring about is the connection's work.
   const ConnectionBudget::Scope scope(&owner_.GetBudget());
-  for (int i = 0; i < kReadsPerNotification && !self.expired() && IsOpen() && !peerDone_; ++i) {
+  for (int i = 0; i < kStreamReadsPerNotification && !self.expired() && IsOpen() && !peerDone_; ++i) {
     // One read can bring a thousand small messages, and each can have work waiting up and down.
     if (owner_.GetBudget().IsSpent()) {
       PauseReading();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -17,8 +18,8 @@
 
 #include "app/address_book/address_book_store.h"
 #include "app/address_book/dlg_address_book.h"
-#include "core/format.h"
 #include "asn1/codec/tpkt.h"
+#include "core/format.h"
 #include "core/options.h"
 #include "h323/q931/message.h"
 #include "h323/q931/message_type.h"
@@ -398,6 +399,31 @@ std::optional<double> TimeSetupToAlerting() {
   return std::nullopt;
 }
 
+/// The program, which rings for callers, and a caller that times its answers.
+struct RingingPhone {
+  /// Until it listens for both protocols. False, with the benchmark failed, if it does not.
+  bool Start(benchmark::State& state) {
+    if (StartCallee(program, workplace, "velafon", false) &&
+        program->WaitForTcpPort(kCallSignallingPort)) {
+      process = program->GetProcessId();
+      return true;
+    }
+    state.SkipWithError("the phone does not listen");
+    return false;
+  }
+
+  /// Its anonymous memory once it has come to rest.
+  double Settle() const {
+    std::this_thread::sleep_for(3s);
+    return test::GetAnonymousMegabytes(process);
+  }
+
+  Workplace workplace;
+  std::optional<test::PeerProgram> program;
+  pid_t process = 0;
+  TimingCaller caller{kDefaultSIPPort};
+};
+
 /// What a connection that never sends anything costs the phone while it waits, and how soon a real
 /// caller is answered while 1,000 such connections flood the port; then whether the memory comes
 /// back once they are gone.
@@ -405,24 +431,19 @@ void FloodOfSilentConnections(benchmark::State& state, uint32_t port) {
   constexpr size_t kFewerThanTheCap = 30;
   constexpr size_t kFlood = 1000;
   test::RaiseDescriptorLimit();
-  const Workplace workplace;
-  std::optional<test::PeerProgram> phone;
-  if (!StartCallee(phone, workplace, "velafon", false) ||
-      !phone->WaitForTcpPort(kCallSignallingPort)) {
-    state.SkipWithError("the phone does not listen");
+  RingingPhone phone;
+  if (!phone.Start(state)) {
     return;
   }
-  const pid_t process = phone->GetProcessId();
-  TimingCaller caller(kDefaultSIPPort);
+  const pid_t process = phone.process;
   for (auto _ : state) {
-    std::this_thread::sleep_for(3s);
-    const double before = test::GetAnonymousMegabytes(process);
+    const double before = phone.Settle();
     std::vector<Socket> few = ConnectSilently(port, kFewerThanTheCap);
     state.counters["KB_per_waiting_connection"] =
         (test::GetAnonymousMegabytes(process) - before) * 1024 / kFewerThanTheCap;
     std::vector<Socket> flood = ConnectSilently(port, kFlood);
     state.counters["MB_during_flood"] = test::GetAnonymousMegabytes(process) - before;
-    const std::optional<double> invite = caller.Ring();
+    const std::optional<double> invite = phone.caller.Ring();
     const std::optional<double> setup = TimeSetupToAlerting();
     if (!invite || !setup) {
       state.SkipWithError("a caller was not answered during the flood");
@@ -474,34 +495,27 @@ class FloodingPeer {
   bool Reads() const { return flood_ != Flood::kStatusEnquiries && !IsCalling(); }
   bool IsCalling() const { return flood_ == Flood::kStatusEnquiriesInARingingCall; }
 
-  std::string Burst(size_t first) const {
-    std::string burst;
-    for (size_t number = first; number < first + kPerBurst; ++number) {
-      if (!IsOptions()) {
-        const Bytes enquiry = *MakeTpktFrame(
-            Q931Message(kQ931StatusEnquiry, callReference_).Encode());
-        burst += AsText(enquiry);
-        continue;
-      }
-      burst += Format(
-          "OPTIONS sip:phone@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/%s 127.0.0.1:5071;branch=z9hG4bK%zu\r\n"
-          "Max-Forwards: 70\r\nFrom: <sip:flood@127.0.0.1:5071>;tag=flood\r\n"
-          "To: <sip:phone@127.0.0.1>\r\nCall-ID: flood-%zu\r\nCSeq: 1 OPTIONS\r\n"
-          "Content-Length: 0\r\n\r\n",
-          flood_ == Flood::kOptionsOverUDP ? "UDP" : "TCP", number, number);
-      if (flood_ == Flood::kOptionsOverUDP) {
-        burst += '\0';  // Where one datagram ends.
-      }
+  /// The request numbered `number`.
+  std::string Request(size_t number) const {
+    if (!IsOptions()) {
+      return std::string(
+          AsText(*MakeTpktFrame(Q931Message(kQ931StatusEnquiry, callReference_).Encode())));
     }
-    return burst;
+    return Format(
+        "OPTIONS sip:phone@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/%s "
+        "127.0.0.1:5071;branch=z9hG4bK%zu\r\n"
+        "Max-Forwards: 70\r\nFrom: <sip:flood@127.0.0.1:5071>;tag=flood\r\n"
+        "To: <sip:phone@127.0.0.1>\r\nCall-ID: flood-%zu\r\nCSeq: 1 OPTIONS\r\n"
+        "Content-Length: 0\r\n\r\n",
+        flood_ == Flood::kOptionsOverUDP ? "UDP" : "TCP", number, number);
   }
 
   void Run() {
     Socket socket;
     const bool udp = flood_ == Flood::kOptionsOverUDP;
     socket.Open(udp ? SocketType::kDatagram : SocketType::kStream);
-    const sockaddr_in phone =
-        IPAddressPortToSockaddr({INADDR_LOOPBACK, IsOptions() ? kDefaultSIPPort : kCallSignallingPort});
+    const sockaddr_in phone = IPAddressPortToSockaddr(
+        {INADDR_LOOPBACK, IsOptions() ? kDefaultSIPPort : kCallSignallingPort});
     if (udp) {
       socket.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK, 5071}));
     } else if (socket.Connect(phone) != 0 && !WaitWritable(socket)) {
@@ -522,14 +536,15 @@ class FloodingPeer {
           continue;
         }
       }
-      const std::string burst = Burst(sent_);
-      if (udp) {
-        for (std::string_view rest = burst; !rest.empty();) {
-          const size_t end = rest.find('\0');
-          socket.SendTo(AsBytes(rest.substr(0, end)), phone);
-          rest.remove_prefix(end + 1);
+      std::string burst;
+      for (size_t number = sent_; number < sent_ + kPerBurst; ++number) {
+        if (udp) {
+          socket.SendTo(AsBytes(Request(number)), phone);
+        } else {
+          burst += Request(number);
         }
-      } else if (!SendAll(socket, burst)) {
+      }
+      if (!udp && !SendAll(socket, burst)) {
         return;
       }
       sent_ += kPerBurst;
@@ -573,18 +588,13 @@ class FloodingPeer {
 void FloodOverOneConnection(benchmark::State& state, Flood kind) {
   constexpr auto kFloodLength = 5s;
   constexpr auto kSample = 20ms;
-  const Workplace workplace;
-  std::optional<test::PeerProgram> phone;
-  if (!StartCallee(phone, workplace, "velafon", false) ||
-      !phone->WaitForTcpPort(kCallSignallingPort)) {
-    state.SkipWithError("the phone does not listen");
+  RingingPhone phone;
+  if (!phone.Start(state)) {
     return;
   }
-  const pid_t process = phone->GetProcessId();
-  TimingCaller caller(kDefaultSIPPort);
+  const pid_t process = phone.process;
   for (auto _ : state) {
-    std::this_thread::sleep_for(3s);
-    const double before = test::GetAnonymousMegabytes(process);
+    const double before = phone.Settle();
     double peak = before;
     const auto sample = [&](std::chrono::milliseconds period) {
       for (auto end = std::chrono::steady_clock::now() + period;
@@ -598,7 +608,7 @@ void FloodOverOneConnection(benchmark::State& state, Flood kind) {
     {
       const FloodingPeer peer(kind);
       sample(2s);
-      invite = caller.Ring();
+      invite = phone.caller.Ring();
       setup = TimeSetupToAlerting();
       sample(std::chrono::duration_cast<std::chrono::milliseconds>(kFloodLength - 2s));
       sent = peer.GetSent();
@@ -617,26 +627,23 @@ void FloodOverOneConnection(benchmark::State& state, Flood kind) {
     state.counters["setup_to_alerting_ms"] = *setup;
   }
 }
-BENCHMARK_CAPTURE(FloodOverOneConnection, status_enquiries_unread, Flood::kStatusEnquiries)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(FloodOverOneConnection, status_enquiries_read, Flood::kStatusEnquiriesRead)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(FloodOverOneConnection, status_enquiries_in_a_ringing_call_unread,
-                  Flood::kStatusEnquiriesInARingingCall)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(FloodOverOneConnection, options_over_tcp_read, Flood::kOptionsOverTCP)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(FloodOverOneConnection, options_over_tcp_2000_a_second,
-                  Flood::kOptionsOverTCPPaced)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(FloodOverOneConnection, options_over_udp, Flood::kOptionsOverUDP)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
+const bool kFloodsRegistered = [] {
+  constexpr std::pair<const char*, Flood> kFloods[] = {
+      {"status_enquiries_unread", Flood::kStatusEnquiries},
+      {"status_enquiries_read", Flood::kStatusEnquiriesRead},
+      {"status_enquiries_in_a_ringing_call_unread", Flood::kStatusEnquiriesInARingingCall},
+      {"options_over_tcp_read", Flood::kOptionsOverTCP},
+      {"options_over_tcp_2000_a_second", Flood::kOptionsOverTCPPaced},
+      {"options_over_udp", Flood::kOptionsOverUDP},
+  };
+  for (const auto& [name, kind] : kFloods) {
+    benchmark::RegisterBenchmark(Format("FloodOverOneConnection/%s", name).c_str(),
+                                 FloodOverOneConnection, kind)
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+  }
+  return true;
+}();
 
 /// From reading the file until the dialog has painted its rows.
 void LoadAndShowAddressBook(benchmark::State& state) {

@@ -98,7 +98,8 @@ void SocketTCPStream::OnReceive() {
   std::array<uint8_t, kReceiveBufferSize> buffer;
   // What the reads bring about is the connection's work.
   const ConnectionBudget::Scope scope(&owner_.GetBudget());
-  for (int i = 0; i < kStreamReadsPerNotification && !self.expired() && IsOpen() && !peerDone_; ++i) {
+  for (int i = 0; i < kStreamReadsPerNotification && !self.expired() && IsOpen() && !peerDone_;
+       ++i) {
     // One read can bring a thousand small messages, and each can have work waiting up and down.
     if (owner_.GetBudget().IsSpent()) {
       PauseReading();

@@ -20,7 +20,8 @@
 #define VELAFON_SANITIZER_HEAP 1
 #endif
 #ifdef VELAFON_SANITIZER_HEAP
-#include <sanitizer/allocator_interface.h>
+// The sanitizers' own allocator keeps the count; GCC ships no header that declares it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace velafon::test {

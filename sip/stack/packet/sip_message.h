@@ -82,8 +82,6 @@ class SIPMessage {
   SIPMessage() = default;
   ~SIPMessage() = default;
 
-  ConnectionBudget::Charge charge_ = ConnectionBudget::Charge::ToCurrent(kBudgetCost);
-
   std::string GetStartLineText() const;
   std::string GetHeaderText(ESIPHeaderType type) const;
 
@@ -91,6 +89,9 @@ class SIPMessage {
   std::optional<CRequestLine> requestLine_;
   std::vector<std::unique_ptr<CHeader>> headers_;
   std::unique_ptr<CSDP_Session> sdp_;
+
+ private:
+  ConnectionBudget::Charge charge_ = ConnectionBudget::Charge::ToCurrent(kBudgetCost);
 };
 
 }  // namespace velafon

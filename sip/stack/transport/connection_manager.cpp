@@ -1,5 +1,7 @@
 #include "sip/stack/transport/connection_manager.h"
 
+#include <algorithm>
+
 #include "core/local_address.h"
 #include "core/options.h"
 #include "core/protocol_driver.h"
@@ -44,6 +46,16 @@ void CProtocolSIPConnectionManager::Initialize() {
   Stack(*this, *tcpServer_);
   udpHandler_ = GetDriver()->Attach(std::make_unique<CProtocolUDPHandler>("SIP Client/Server UDP"));
   udpHandler_->SetUpper(*this);
+}
+
+// All connections share this queue. Were it worked off one message a step, a flood's answers would
+// keep a caller on another connection waiting behind them; on their connection they wait for it
+// alone, and count against its budget.
+void CProtocolSIPConnectionManager::Step() {
+  for (size_t waiting = std::max<size_t>(GetFromAboveQueue().GetCount(), 1); waiting > 0;
+       --waiting) {
+    Protocol::Step();
+  }
 }
 
 void CProtocolSIPConnectionManager::OnDetach() {

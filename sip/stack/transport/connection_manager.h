@@ -27,6 +27,8 @@ class CProtocolSIPConnectionManager final : public Protocol {
 
   void Initialize() override;
   void OnDetach() override;
+  /// Takes every message that waits to its connection or datagram at once.
+  void Step() override;
 
   /// Beyond this many connections that peers opened and have sent no request over, the oldest is
   /// closed.

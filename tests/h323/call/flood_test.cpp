@@ -61,10 +61,7 @@ class H323FloodTest : public H323CallFixture {
             caller.signalling.Connect({INADDR_LOOPBACK, kCallSignallingPort});
             caller.Say("slow.01.SETUP");
           }
-          flood.callerAlerted = flood.callerAlerted || (calling && caller.signalling.HasFrame() &&
-                                                        Q931Message::Decode(*caller.signalling
-                                                                                 .Receive())
-                                                                ->GetMessageType() == kQ931Alerting);
+          flood.callerAlerted = flood.callerAlerted || (calling && IsAlerted(caller));
           if (!link.SendWithoutReading(rest)) {
             flood.ended = true;
             return true;
@@ -85,6 +82,14 @@ class H323FloodTest : public H323CallFixture {
       }));
     }
     return flood;
+  }
+
+  static bool IsAlerted(ScriptedPeer& caller) {
+    if (!caller.signalling.HasFrame()) {
+      return false;
+    }
+    const Q931MessagePtr answer = Q931Message::Decode(*caller.signalling.Receive());
+    return answer && answer->GetMessageType() == kQ931Alerting;
   }
 
   /// What the work of one connection may hold, and what the phone's allocations take beyond it.

@@ -38,6 +38,9 @@ class H323FloodTest : public H323CallFixture {
     constexpr size_t kMostEnquiries = 1'000'000;
     constexpr size_t kPerBurst = 1000;
     constexpr size_t kCallerAfter = 50 * kPerBurst;
+    // A peer that reads keeps no more unanswered: far more than the budget, were each to wait,
+    // and fewer answers than may be left unread, however slowly the peer reads.
+    constexpr size_t kMostUnanswered = 500'000;
     constexpr double kGiveUpMegabytes = 400;
     const Bytes enquiry = *MakeTpktFrame(Q931Message(kQ931StatusEnquiry, callReference).Encode());
     Bytes burst;
@@ -62,6 +65,9 @@ class H323FloodTest : public H323CallFixture {
             caller.Say("slow.01.SETUP");
           }
           flood.callerAlerted = flood.callerAlerted || (calling && IsAlerted(caller));
+          if (reading && flood.sent - flood.answered >= kMostUnanswered) {
+            return false;
+          }
           if (!link.SendWithoutReading(rest)) {
             flood.ended = true;
             return true;
@@ -97,7 +103,7 @@ class H323FloodTest : public H323CallFixture {
 };
 
 // The phone reads a flood no faster than it answers it, and the answers that the peer leaves
-// unread end the connection once they take 2 MiB, as on any connection. (That small answers count
+// unread end the connection once they take 16 MiB, as on any connection. (That small answers count
 // with the memory each takes is shown by the send queue's own test.)
 TEST_F(H323FloodTest, PeerThatFloodsTheControlChannelAndReadsNothingLosesTheCall) {
   constexpr size_t kMostBursts = 1000;
@@ -149,7 +155,7 @@ TEST_F(H323FloodTest, StatusEnquiriesOnABareConnectionTakeBoundedMemory) {
     const Flood flood = FloodWithStatusEnquiries(link, 1, reading);
     EXPECT_LT(flood.peakMegabytes, kMostMegabytes);
     EXPECT_TRUE(flood.callerAlerted);
-    // A peer that reads is answered in full; one that reads nothing is left at 2 MiB unread.
+    // A peer that reads is answered in full; one that reads nothing is left at 16 MiB unread.
     EXPECT_EQ(flood.ended, !reading);
     if (reading) {
       EXPECT_EQ(flood.answered, flood.sent);

@@ -17,8 +17,9 @@ namespace velafon {
 class ConnectionBudget : public RefCounted {
  public:
   /// A peer that has this much of its work waiting in the phone is sending faster than the phone
-  /// can finish it, or not reading its answers.
-  static constexpr size_t kCapacity = size_t{16} << 20;
+  /// can finish it, or not reading its answers. It is room for hundreds of requests in flight, and
+  /// little enough to be worked off between the turns in which other connections are served.
+  static constexpr size_t kCapacity = size_t{2} << 20;
 
   /// A part of a budget held by one object; released when it goes. A copy holds a part of its own.
   class Charge {

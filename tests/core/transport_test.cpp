@@ -138,8 +138,15 @@ TEST_F(UDPTest, FloodStaysInTheKernelWhileNobodyReads) {
 }
 
 struct TCPTest : TransportTest {
-  ProtocolTCP& Connect() {
+  /// A `receiveBuffer` other than 0 narrows the window that the peer gives, so that what it has
+  /// yet to read waits in the phone rather than in the kernel.
+  ProtocolTCP& Connect(int receiveBuffer = 0) {
     listener.Open(SocketType::kStream);
+    if (receiveBuffer != 0) {
+      EXPECT_EQ(setsockopt(listener.GetDescriptor(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer,
+                           sizeof(receiveBuffer)),
+                0);
+    }
     listener.Bind(IPAddressPortToSockaddr(kPeer));
     listener.Listen(1);
     auto& tcp = Add<ProtocolTCP>(0, "TCP");
@@ -172,15 +179,18 @@ struct TCPTest : TransportTest {
     return sent;
   }
 
+  static constexpr int kNarrowWindow = 4096;
+
   Socket listener;
   Socket peer;
 };
 
-TEST_F(TCPTest, TenMegabytesReachASlowReaderEvenAfterTheProtocolIsGone) {
-  ProtocolTCP& tcp = Connect();
-  std::string sent = SendMegabytes(5);
+// Two megabytes, and their bookkeeping, are just within what may wait on a connection.
+TEST_F(TCPTest, TwoMegabytesReachASlowReaderEvenAfterTheProtocolIsGone) {
+  ProtocolTCP& tcp = Connect(kNarrowWindow);
+  std::string sent = SendMegabytes(1);
   EXPECT_THAT(Heard(1), ElementsAre("connected"));
-  sent += SendMegabytes(5);
+  sent += SendMegabytes(1);
   peer.Send(AsBytes("unread input must not reset the connection"));
   tcp.MarkDead();
   loop.RunPending();
@@ -204,9 +214,14 @@ TEST(SendQueueTest, SmallPacketsMeetTheCapWithTheMemoryTheyTake) {
 }
 
 TEST_F(TCPTest, ClosedConnectionDoesNotWaitForEver) {
-  ProtocolTCP& tcp = Connect();
+  ProtocolTCP& tcp = Connect(kNarrowWindow);
   Heard(1);
-  const size_t sent = SendMegabytes(15).size();
+  // Until the kernel's buffers are full and the rest waits in the phone.
+  size_t sent = 0;
+  while (!tcp.HasUnwritten()) {
+    sent += SendMegabytes(1).size();
+    loop.Settle();
+  }
   tcp.Close();
   loop.Advance(kLingerMs);
   EXPECT_LT(ReadToEnd().size(), sent);

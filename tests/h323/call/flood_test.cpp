@@ -34,14 +34,14 @@ class H323FloodTest : public H323CallFixture {
   /// the connection or a bounded number has gone. Once the flood is under way, a caller sends a
   /// SETUP on a connection of its own.
   Flood FloodWithStatusEnquiries(TpktLink& link, uint32_t callReference, bool reading) {
-    // Far more than the budget of a connection, were each of them to wait.
-    constexpr size_t kMostEnquiries = 1'000'000;
+    // For a peer that reads: far more than the budget of a connection, were each of them to wait.
+    constexpr size_t kMostEnquiries = 400'000;
     constexpr size_t kPerBurst = 1000;
     constexpr size_t kCallerAfter = 50 * kPerBurst;
-    // A peer that reads keeps no more unanswered: far more than the budget, were each to wait,
-    // and fewer answers than may be left unread, however slowly the peer reads.
-    constexpr size_t kMostUnanswered = 500'000;
-    constexpr double kGiveUpMegabytes = 400;
+    // A peer that reads keeps no more unanswered, so that it is not left behind however slowly
+    // it reads.
+    constexpr size_t kMostUnanswered = 50'000;
+    constexpr double kGiveUpMegabytes = 100;
     const Bytes enquiry = *MakeTpktFrame(Q931Message(kQ931StatusEnquiry, callReference).Encode());
     Bytes burst;
     for (size_t i = 0; i < kPerBurst; ++i) {
@@ -76,7 +76,9 @@ class H323FloodTest : public H323CallFixture {
             rest = burst;
             flood.sent += kPerBurst;
           }
-          return flood.sent >= kMostEnquiries || flood.peakMegabytes > kGiveUpMegabytes;
+          // One that does not read goes on until the phone ends the connection.
+          return (reading && flood.sent >= kMostEnquiries) ||
+                 flood.peakMegabytes > kGiveUpMegabytes;
         },
         120000));
     std::cout << Format("%zu enquiries sent, %zu answered, %.1f MB at most%s\n", flood.sent,
@@ -99,11 +101,11 @@ class H323FloodTest : public H323CallFixture {
   }
 
   /// What the work of one connection may hold, and what the phone's allocations take beyond it.
-  static constexpr double kMostMegabytes = 40;
+  static constexpr double kMostMegabytes = 16;
 };
 
 // The phone reads a flood no faster than it answers it, and the answers that the peer leaves
-// unread end the connection once they take 16 MiB, as on any connection. (That small answers count
+// unread end the connection once they take 2 MiB, as on any connection. (That small answers count
 // with the memory each takes is shown by the send queue's own test.)
 TEST_F(H323FloodTest, PeerThatFloodsTheControlChannelAndReadsNothingLosesTheCall) {
   constexpr size_t kMostBursts = 1000;
@@ -155,7 +157,7 @@ TEST_F(H323FloodTest, StatusEnquiriesOnABareConnectionTakeBoundedMemory) {
     const Flood flood = FloodWithStatusEnquiries(link, 1, reading);
     EXPECT_LT(flood.peakMegabytes, kMostMegabytes);
     EXPECT_TRUE(flood.callerAlerted);
-    // A peer that reads is answered in full; one that reads nothing is left at 16 MiB unread.
+    // A peer that reads is answered in full; one that reads nothing is left at 2 MiB unread.
     EXPECT_EQ(flood.ended, !reading);
     if (reading) {
       EXPECT_EQ(flood.answered, flood.sent);

@@ -96,15 +96,22 @@ bool TpktLink::HasFrame() {
 }
 
 size_t TpktLink::DiscardFrames() {
-  Poll();
-  return std::exchange(frames_, {}).size();
+  size_t count = std::exchange(frames_, {}).size();
+  ReadInput();
+  TakeFrames([&count](auto /*begin*/, auto /*end*/) { ++count; });
+  return count;
 }
 
 void TpktLink::Poll() {
+  ReadInput();
+  TakeFrames([this](auto begin, auto end) { frames_.emplace_back(begin, end); });
+}
+
+void TpktLink::ReadInput() {
   if (listener_.IsOpen() && listener_.Accept(connection_) == 0) {
     listener_.Close();
   }
-  std::array<uint8_t, 4096> buffer{};
+  std::array<uint8_t, 65536> buffer{};
   while (connection_.IsOpen() && !ended_) {
     const TransferResult result = connection_.Receive(buffer);
     if (result.WouldBlock()) {
@@ -113,6 +120,10 @@ void TpktLink::Poll() {
     ended_ = result.size == 0;
     input_.insert(input_.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(result.size));
   }
+}
+
+template <typename Take>
+void TpktLink::TakeFrames(Take take) {
   // Erased once, since a flood of answers brings megabytes at a time.
   auto frame = input_.begin();
   while (input_.end() - frame >= std::ptrdiff_t{kTpktHeaderSize}) {
@@ -120,7 +131,7 @@ void TpktLink::Poll() {
     if (length < std::ptrdiff_t{kTpktHeaderSize} || input_.end() - frame < length) {
       break;
     }
-    frames_.emplace_back(frame + kTpktHeaderSize, frame + length);
+    take(frame + kTpktHeaderSize, frame + length);
     frame += length;
   }
   input_.erase(input_.begin(), frame);

@@ -36,6 +36,10 @@ class TpktLink {
 
  private:
   void Poll();
+  void ReadInput();
+  /// Gives `take` each whole frame's payload, and forgets it.
+  template <typename Take>
+  void TakeFrames(Take take);
 
   Socket listener_;
   Socket connection_;

@@ -259,9 +259,9 @@ class OptionsOverOneConnection {
 // answered, and a caller on another connection meanwhile.
 TEST_F(SIPOverTCP, FloodOfOptionsTakesBoundedMemoryAndIsAnsweredInFull) {
   // Far more than the budget of a connection, were each of them to wait.
-  constexpr size_t kRequests = 50000;
+  constexpr size_t kRequests = 20000;
   constexpr size_t kPerBurst = 100;
-  constexpr double kMostMegabytes = 40;
+  constexpr double kMostMegabytes = 16;
   constexpr double kGiveUpMegabytes = 100;
   GetOptions().Service1 &= ~kLoggingOn;
   const double before = GetHeapMegabytes();

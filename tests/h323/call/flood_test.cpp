@@ -47,6 +47,10 @@ class H323FloodTest : public H323CallFixture {
     for (size_t i = 0; i < kPerBurst; ++i) {
       burst.insert(burst.end(), enquiry.begin(), enquiry.end());
     }
+    if (!reading) {
+      // What the kernel would otherwise hold of the answers the phone has in hand sooner.
+      link.NarrowReceiveWindow();
+    }
     const double before = GetHeapMegabytes();
     Flood flood;
     ScriptedPeer caller;

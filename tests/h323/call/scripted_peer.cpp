@@ -95,6 +95,12 @@ bool TpktLink::HasFrame() {
   return !frames_.empty();
 }
 
+void TpktLink::NarrowReceiveWindow() {
+  constexpr int kLeast = 1;
+  EXPECT_EQ(setsockopt(connection_.GetDescriptor(), SOL_SOCKET, SO_RCVBUF, &kLeast, sizeof(kLeast)),
+            0);
+}
+
 size_t TpktLink::DiscardFrames() {
   size_t count = std::exchange(frames_, {}).size();
   ReadInput();

@@ -30,6 +30,8 @@ class TpktLink {
   /// The next frame's payload; nothing once the phone has closed the connection.
   std::optional<Bytes> Receive();
   bool HasFrame();
+  /// Makes the window that the phone is given as small as the kernel allows, from now on.
+  void NarrowReceiveWindow();
   /// Reads what has come and forgets it; gives the number of frames.
   size_t DiscardFrames();
   void Drop() { connection_.Close(); }

@@ -94,7 +94,9 @@ void CProtocolMessageCodec::DecodePacket(const BinDataEvent& packet) {
   decodeFailed_ = false;
   const bool framed = decoder->AddData(packet.data);
   DeliverDecoded(*decoder);
-  if (!framed || decodeFailed_) {
+  if (!framed) {
+    OnFramingLost();
+  } else if (decodeFailed_) {
     OnUndecodableInput();
   }
 }

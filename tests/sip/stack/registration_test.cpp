@@ -50,6 +50,22 @@ TEST_F(SIPRegistration, StartsByRemovingAllBindingsEvenIfThatTimesOut) {
   EXPECT_TRUE(Registration().IsRegistering());
 }
 
+// RFC 3261, 21.5.4: a registrar that gives a Retry-After is not asked again before it.
+TEST_F(SIPRegistration, RefusedRemovalOfTheBindingsDelaysTheRegistrationAsItAsks) {
+  Start();
+  const SIPText removal = proxy_.TakeOne();
+  proxy_.Tell(removal.Response("503 Service Unavailable").With("Retry-After", "30"));
+  EXPECT_FALSE(Registration().IsRegistering());
+  loop.Advance(29999);
+  EXPECT_EQ(proxy_.TakeKinds(), "");
+  loop.Advance(1);
+  const SIPText request = proxy_.TakeOne();
+  EXPECT_EQ(request.Header("Contact"), "<sip:127.0.0.1>");
+  EXPECT_EQ(request.Header("Call-ID"), removal.Header("Call-ID"));
+  proxy_.Tell(request.Response("200 OK"));
+  EXPECT_TRUE(Registration().IsRegistered());
+}
+
 TEST_F(SIPRegistration, RefreshesBeforeItsOwnBindingEnds) {
   const struct {
     std::string_view contact, expires;

@@ -80,8 +80,27 @@ TEST_F(SIPOverTCP, RejectionIsSentOnceAndTheConnectionAwaitsItsAck) {
   loop.Advance(10000);
   EXPECT_TRUE(IsOpen());
   Send(InDialog("ACK", 1));
+  loop.Advance(GetOptions().SIPConnectionIdleTimeout - 1);
+  EXPECT_TRUE(IsOpen()) << "the caller's connection is the caller's to close";
+  loop.Advance(GetOptions().SIPConnectionIdleTimeout);
   EXPECT_TRUE(AwaitClose());
   ExpectNothingLeft();
+}
+
+// RFC 3261, 18: the side that opened a connection closes it. A caller or a proxy sends its next
+// request over the same one.
+TEST_F(SIPOverTCP, CallersConnectionOutlivesItsCall) {
+  Send(PeerRequest("INVITE"));
+  Call(AwaitIncomingCall()).Accept();
+  tag_ = Await(" 200 ").Tag("To");
+  Send(InDialog("ACK", 1));
+  Send(InDialog("BYE", 2));
+  Await("2 BYE");
+  loop.Advance(64 * 500);  // Every transaction of the call has ended.
+  EXPECT_TRUE(IsOpen());
+  Send(PeerRequest("INVITE").With("Call-ID", "next"));
+  AwaitIncomingCall();
+  EXPECT_EQ(Await(" 100 ").Kind(), "100");
 }
 
 TEST_F(SIPOverTCP, ConnectionStaysWhileAnotherCallUsesIt) {
@@ -195,6 +214,19 @@ TEST_F(SIPOverTCP, RequestBeforeAnUnreadableOneIsAnsweredBeforeTheConnectionClos
   loop.Advance(kLingerMs);
   EXPECT_TRUE(AwaitClose());
   ExpectNothingLeft();
+}
+
+TEST_F(SIPOverTCP, WhatFollowsAnUnreadableRequestDoesNotKeepTheConnection) {
+  Send(PeerRequest("NOTIFY"));
+  EXPECT_EQ(Await(" 405 ").Kind(), "405");
+  loop.Advance(kLingerMs / 2);
+  Send({"NOTIFY\r\n\r\n"});
+  loop.Settle();
+  loop.Advance(kLingerMs / 2 - 1);
+  Send({"NOTIFY\r\n\r\n"});
+  loop.Settle();
+  loop.Advance(1);
+  EXPECT_TRUE(AwaitClose());
 }
 
 // The stream can no longer be read, but the call that came before has yet to be answered.

@@ -103,6 +103,17 @@ TEST_F(SIPOverTCP, CallersConnectionOutlivesItsCall) {
   EXPECT_EQ(Await(" 100 ").Kind(), "100");
 }
 
+// What the phone sends keeps the connection as what it receives does.
+TEST_F(SIPOverTCP, CallersConnectionStaysForTheIdleTimeAfterItsLastAnswer) {
+  Send(PeerRequest("INVITE"));
+  const ProtocolId call = AwaitIncomingCall();
+  loop.Advance(100000);
+  Call(call).Reject();
+  Await(" 486 ");
+  loop.Advance(GetOptions().SIPConnectionIdleTimeout - 1);
+  EXPECT_TRUE(IsOpen());
+}
+
 TEST_F(SIPOverTCP, ConnectionStaysWhileAnotherCallUsesIt) {
   Send(PeerRequest("INVITE").With("Call-ID", "other"));
   AwaitIncomingCall();

@@ -273,9 +273,12 @@ void CProtocolSIPRegistration::OnFailed() {
 
 void CProtocolSIPRegistration::OnUnregistered(std::optional<uint32_t> retryAfterSeconds) {
   NotifyListener(SIPRegistrationEvent::kReset);
-  if (retryAfterSeconds && !exiting_) {
+  const SIPRegistrationSettings next = SIPRegistrationSettings::Load();
+  const bool sameServer = next.ProxyAddress.address == active_.ProxyAddress.address &&
+                          next.ProxyPort == active_.ProxyPort;
+  if (retryAfterSeconds && !exiting_ && sameServer) {
     // The registrar is not asked again before the time it gave (RFC 3261, 21.5.4), as after a
-    // refused REGISTER.
+    // refused REGISTER. Another one has asked nothing.
     state_ = State::kNotRegistered;
     refreshing_ = false;
     entity_.ScheduleRetry(retryAfterSeconds);

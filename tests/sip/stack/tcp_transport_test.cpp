@@ -55,6 +55,12 @@ class SIPOverTCP : public ScriptedSIPTest {
     return {received};
   }
 
+  /// Takes the connection that the phone opens to `listener` in place of the one the test opened.
+  void AcceptFrom(Socket& listener) {
+    EXPECT_TRUE(loop.RunUntil([&] { return listener.Accept(socket_) == 0; }));
+    closed_ = false;
+  }
+
   bool IsOpen() {
     Send(PeerRequest("NOTIFY", ++probes_));
     return Await(" 405 ").Kind() == "405";
@@ -101,6 +107,36 @@ TEST_F(SIPOverTCP, CallersConnectionOutlivesItsCall) {
   Send(PeerRequest("INVITE").With("Call-ID", "next"));
   AwaitIncomingCall();
   EXPECT_EQ(Await(" 100 ").Kind(), "100");
+}
+
+// What the phone sends keeps the connection as what it receives does.
+TEST_F(SIPOverTCP, CallersConnectionStaysForTheIdleTimeAfterItsLastAnswer) {
+  Send(PeerRequest("INVITE"));
+  const ProtocolId call = AwaitIncomingCall();
+  loop.Advance(100000);
+  Call(call).Reject();
+  Await(" 486 ");
+  loop.Advance(GetOptions().SIPConnectionIdleTimeout - 1);
+  EXPECT_TRUE(IsOpen());
+}
+
+// Unlike a caller's, the connection that the phone opened for its own call closes with it.
+TEST_F(SIPOverTCP, ConnectionThatThePhoneOpenedClosesWithItsCall) {
+  Socket callee;
+  callee.Open(SocketType::kStream);
+  ASSERT_EQ(callee.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK, 5071})), 0);
+  ASSERT_EQ(callee.Listen(1), 0);
+  id_ = Dial("sip:bob@127.0.0.1:5071;transport=tcp");
+  AcceptFrom(callee);
+  const SIPText invite = Await("\r\n\r\nv=0");
+  Send(invite.Response("200 OK", AudioSDP())
+           .With("Contact", "<sip:bob@127.0.0.1:5071;transport=tcp>"));
+  Await("ACK ");
+  ASSERT_TRUE(AwaitStatus(id_, "Operational"));
+  Call(id_).Hangup();
+  Send(Await("BYE ").Response("200 OK"));
+  loop.Advance(64 * 500);  // Every transaction of the call has ended.
+  EXPECT_TRUE(AwaitClose());
 }
 
 TEST_F(SIPOverTCP, ConnectionStaysWhileAnotherCallUsesIt) {

@@ -209,7 +209,7 @@ int CPhoneApp::RunMainWindow(const StartArguments& arguments) {
   CDlgPhone window(
       {arguments.port, arguments.address, [this] { QApplication::exit(exitStatus_); }});
   const ExitSignals exitSignals([&window] { window.ExitUnasked(); });
-  const DisplayLoss displayLoss([&window] { return window.EndOnDisplayLoss(); });
+  const DisplayLoss displayLoss([&window] { window.EndOnDisplayLoss(); });
   window_ = &window;
   window.OnInitDialog();
   const int status = QApplication::exec();

@@ -21,9 +21,8 @@ void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString&
   forward(type, context, message);
   if (type == QtWarningMsg && message.startsWith(QLatin1String(kConnectionBroke)) && lossHandler) {
     // Once: what it does may make Qt warn again.
-    if (std::exchange(lossHandler, nullptr)()) {
-      std::_Exit(kExitDisplayLost);
-    }
+    std::exchange(lossHandler, nullptr)();
+    std::_Exit(kExitDisplayLost);
   }
 }
 

@@ -8,13 +8,11 @@ namespace velafon {
 
 /// Qt ends the process with exit() when its connection to the X server breaks, from deep inside
 /// its event loop. The static objects that exit() destroys are then still used by what is on the
-/// stack, so while this lives a function runs first. When it has done the exit's work itself, the
-/// process ends at once after it, with Qt's status, and nothing more is destroyed. There is one at
-/// a time.
+/// stack, so while this lives a function that does the exit's work runs instead, and the process
+/// ends at once after it, with Qt's status; nothing more is destroyed. There is one at a time.
 class DisplayLoss {
  public:
-  /// True when it did the work of the exit.
-  using Handler = std::function<bool()>;
+  using Handler = std::function<void()>;
 
   explicit DisplayLoss(Handler onLoss);
   ~DisplayLoss();

@@ -127,11 +127,10 @@ void CDlgPhone::ExitUnasked() {
   }
 }
 
-bool CDlgPhone::EndOnDisplayLoss() {
-  if (CountCalls() == 0) {
-    return false;
+void CDlgPhone::EndOnDisplayLoss() {
+  if (CountCalls() != 0) {
+    LogApp(LogLevel::kWarning) << "The display is gone: the calls are ended";
   }
-  LogApp(LogLevel::kWarning) << "The display is gone: the calls are ended";
   exitPending_ = true;
   phone_->PrepareExitNow();
   // The loop runs no more, so the driver is ticked here for the calls' last messages to leave.
@@ -139,7 +138,6 @@ bool CDlgPhone::EndOnDisplayLoss() {
     driver_.Tick();
   }
   OnDestroy();
-  return true;
 }
 
 void CDlgPhone::OnReadyToExit() {

@@ -46,10 +46,10 @@ class CDlgPhone final : public CDlgPhoneBase,
 
   /// Starts the exit sequence without asking about running calls.
   void ExitUnasked();
-  /// The display is gone, and the process ends as soon as this returns. With calls up they are
-  /// ended as by Exit, their peers told but not waited for, and what the window keeps is saved.
-  /// False with no call up, which leaves the end as it was.
-  bool EndOnDisplayLoss();
+  /// The display is gone, and the process ends as soon as this returns. Calls that are up are
+  /// ended as by Exit, their peers told but not waited for, and what the window keeps is saved,
+  /// with or without calls.
+  void EndOnDisplayLoss();
 
   bool Dial(std::string_view address) override;
   bool HangupAll() override;

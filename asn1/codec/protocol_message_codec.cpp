@@ -95,7 +95,9 @@ void CProtocolMessageCodec::DecodePacket(const BinDataEvent& packet) {
   decodeFailed_ = false;
   const bool framed = decoder->AddData(packet.data);
   DeliverDecoded(*decoder, packet.data.size());
-  if (!framed || decodeFailed_) {
+  if (!framed) {
+    OnFramingLost();
+  } else if (decodeFailed_) {
     OnUndecodableInput();
   }
 }

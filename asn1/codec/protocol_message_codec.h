@@ -39,11 +39,15 @@ class CProtocolMessageCodec : public Protocol,
   virtual IPAddressPort GetDestination(const ASN1MessageEvent& event) const;
   /// Some received octets could not be decoded. Called after the messages that came with them.
   virtual void OnUndecodableInput() {}
+  /// The received octets can no longer be cut into messages, and the layer has dropped them.
+  virtual void OnFramingLost() { OnUndecodableInput(); }
   virtual Ref<ASN1Encoder> CreateEncoder() const = 0;
   virtual Ref<ASN1Decoder> CreateDecoder() const = 0;
 
   /// The sender of the octets that are being decoded.
   IPAddressPort GetReceivedPeer() const { return receivedPeer_; }
+  /// The tag of the octets that are being decoded.
+  uint32_t GetReceivedTag() const { return receivedTag_; }
 
   void OnQueueChanged(EventQueue& queue) override;
 

@@ -60,7 +60,9 @@ bool ProtocolH323Call::Accept() {
 // Only the caller may open H.245, and only for so long. A stranger that reached the port first
 // could end the call, or have its sound sent where it likes. A gatekeeper that routes the call
 // signalling may leave H.245 to the endpoints: then the caller connects from an address of its own,
-// which the SETUP does not tell, and the first connection is taken.
+// which the SETUP does not tell, and the first connection is taken. Such a gatekeeper may send the
+// SETUP from another address of its host than the one the phone registered with, so its confirm of
+// the answer is the surer sign.
 void ProtocolH323Call::AnswerCall() {
   auto listener = std::make_unique<ProtocolTCP>(0, "Listening Control Channel");
   if (!IsRoutedByGatekeeper()) {
@@ -78,9 +80,14 @@ void ProtocolH323Call::AnswerCall() {
 }
 
 bool ProtocolH323Call::IsRoutedByGatekeeper() const {
+  if (!useGatekeeper_) {
+    return false;
+  }
+  if (record_.GetCallModel()["gatekeeperRouted"]) {
+    return true;
+  }
   const IH323Host* host = GetHost();
-  return useGatekeeper_ && host &&
-         host->GetGatekeeperAddress().address == signalling_->GetPeerAddress().address;
+  return host && host->GetGatekeeperAddress().address == signalling_->GetPeerAddress().address;
 }
 
 void ProtocolH323Call::OnControlChannelNotConnected() {

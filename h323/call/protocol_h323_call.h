@@ -145,7 +145,8 @@ class ProtocolH323Call final : public CProtocolCall,
   // incoming_setup.cpp
   void OnSetup(const Q931Message& setup);
   void AnswerCall();
-  /// The SETUP came from the host of the gatekeeper that the call uses.
+  /// The gatekeeper's confirm of the answer says it routes the call, or the SETUP came from the
+  /// gatekeeper's address.
   bool IsRoutedByGatekeeper() const;
   void OnControlChannelNotConnected();
 

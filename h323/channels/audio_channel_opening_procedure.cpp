@@ -1,6 +1,7 @@
 #include "h323/channels/audio_channel_opening_procedure.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "core/options.h"
@@ -147,6 +148,8 @@ void AudioChannelOpeningProcedure::OnIncomingChannel(const LogicalChannel& incom
   OpenAfterWaiting();
 }
 
+// What the peer sends need not be what it receives: its format is taken only where the common
+// formats hold it, and with no more frames than the peer takes.
 void AudioChannelOpeningProcedure::PreferFormatOf(ASN1View dataType) {
   const std::string name = Blue(GetDataTypeName(dataType));
   const CodecInfo* codec = FindCodecForDataType(dataType, kCodecCapture);
@@ -155,9 +158,19 @@ void AudioChannelOpeningProcedure::PreferFormatOf(ASN1View dataType) {
                                 << name << ". Will try to open other audio format.";
     return;
   }
-  LogLine() << "Symmetric audio channel required. Will try " << name << " format first";
   ASN1ValuePtr format = dataType["audioData"].Clone();
-  SetFrameCount(*format, std::min<uint32_t>(codec->framesPerPacket, GetFrameCount(format)));
+  std::optional<uint32_t> frames;
+  for (auto common = formats_.begin(); !frames && common != formats_.end(); ++common) {
+    frames = GetCommonFrameCount(format, *common);
+  }
+  if (!frames) {
+    LogLine(LogLevel::kWarning) << "Symmetric audio channel required, but the other party does "
+                                << "not receive " << name << ". Will try to open other audio "
+                                << "format.";
+    return;
+  }
+  LogLine() << "Symmetric audio channel required. Will try " << name << " format first";
+  SetFrameCount(*format, std::min<uint32_t>(codec->framesPerPacket, *frames));
   formats_.push_front(std::move(format));
 }
 

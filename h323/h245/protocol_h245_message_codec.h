@@ -17,6 +17,7 @@ class ProtocolH245MessageCodec : public CProtocolPerMessageCodec {
 
  private:
   EventPtr CreateMessageEvent(ASN1ValuePtr value) override;
+  void OnFramingLost() override;
 };
 
 }  // namespace velafon

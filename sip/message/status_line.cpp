@@ -28,6 +28,10 @@ int CStatusLine::Parse(std::string_view& line) {
   }
   m_strCode = *code;
   SkipBlanks(line);
+  // As in a header value, a line break cannot be written back as part of the line.
+  if (HasLineBreak(line)) {
+    return ParseFailure("Line break in Reason-Phrase: ", line);
+  }
   m_strReason = TakeUntil(line, TOK_CRLF);
   return kParseOk;
 }

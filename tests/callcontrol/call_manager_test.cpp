@@ -452,18 +452,34 @@ TEST_F(GatekeeperServicesTest, TheGatekeeperEndsOnlyTheCallItNamesAndOnlyWhileRe
 }
 
 // A gatekeeper that routes the call signalling may leave H.245 between the endpoints: it passes the
-// phone's h245Address on to the caller, which connects from its own host. The phone takes that
-// connection only for a call whose SETUP came from the gatekeeper's host.
+// phone's h245Address on to the caller, which connects from its own host. The gatekeeper's host may
+// send the SETUP from another of its addresses than the one that the phone registered with. The
+// phone takes the caller's connection when the SETUP came from the gatekeeper's address, or when
+// the gatekeeper confirmed the answer as a call that it routes; otherwise only the SETUP's sender
+// may connect.
 TEST_F(GatekeeperServicesTest, TheCallerOfARoutedCallOpensH245FromItsOwnHost) {
   StartRegistered();
-  const IPAddressPort callerHost{INADDR_LOOPBACK + 1, 0};
-  for (const bool routed : {true, false}) {
-    SCOPED_TRACE(routed ? "routed" : "from another host");
+  const IPAddressPort gatekeepersOwn{};
+  const IPAddressPort gatekeepersSecond{INADDR_LOOPBACK + 1, 0};
+  const IPAddressPort callerHost{INADDR_LOOPBACK + 2, 0};
+  const struct {
+    const char* trace;
+    IPAddressPort setupFrom;
+    Reaction admission;
+    bool taken;
+  } kCases[] = {
+      {"from the gatekeeper's address", gatekeepersOwn, Reaction::kConfirm, true},
+      {"from its second address, confirmed as routed", gatekeepersSecond, Reaction::kConfirmRouted,
+       true},
+      {"from elsewhere, confirmed as direct", gatekeepersSecond, Reaction::kConfirm, false},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.trace);
+    gatekeeper.SetReaction(kAdmissionRequest, row.admission);
     test::ScriptedPeer caller;
-    const ProtocolId call =
-        AnswerRoutedCall(caller, routed ? IPAddressPort{} : IPAddressPort{INADDR_LOOPBACK + 2, 0});
+    const ProtocolId call = AnswerRoutedCall(caller, row.setupFrom);
     caller.control.Connect(GetH245Address(), callerHost);
-    if (routed) {
+    if (row.taken) {
       caller.StartUp(MasterSlaveStatus::kSlave);
       ASSERT_TRUE(AwaitOperational(call));
       EXPECT_TRUE(FindH323Call(call)->GetRemoteCapabilities());
@@ -471,7 +487,8 @@ TEST_F(GatekeeperServicesTest, TheCallerOfARoutedCallOpensH245FromItsOwnHost) {
       caller.FollowShutdown();
     } else {
       EXPECT_FALSE(caller.control.Receive()) << "the phone closes the connection";
-      EXPECT_THAT(logText, HasSubstr("Refused connection from 127.0.0.2"));
+      EXPECT_THAT(logText, HasSubstr("Refused connection from 127.0.0.3"));
+      EXPECT_THAT(logText, HasSubstr("only 127.0.0.2 may connect"));
       EXPECT_EQ(FindH323Call(call)->GetState(), ProtocolH323CallState::kAcceptingCall);
       EXPECT_TRUE(Phone()->Hangup(call));
     }

@@ -88,7 +88,9 @@ void CProtocolSIPRegistration::Disconnect() {
 }
 
 void CProtocolSIPRegistration::Refresh() {
-  if (!exiting_ && (IsRegistered() || IsFailed())) {
+  if (!exiting_ && state_ == State::kNotRegistered) {
+    StartAfresh();
+  } else if (!exiting_ && (IsRegistered() || IsFailed())) {
     refreshing_ = true;
     StartAttempt(State::kRegistering);
   }
@@ -193,7 +195,7 @@ void CProtocolSIPRegistration::OnDataFromNetwork(const CPacketSIP2& response) {
     if (response.IsSuccess()) {
       LogSIP() << "SIP Proxy Unregistration succeeded.";
     }
-    OnUnregistered();
+    OnUnregistered(response.IsSuccess() ? std::nullopt : GetRetryAfterSeconds(response));
   } else if (response.IsSuccess()) {
     LogSIP() << "SIP Proxy Registration succeeded.";
     OnRegistered(GetGrantedSeconds(response));
@@ -269,9 +271,20 @@ void CProtocolSIPRegistration::OnFailed() {
   TellHostOfCompletion();
 }
 
-void CProtocolSIPRegistration::OnUnregistered() {
+void CProtocolSIPRegistration::OnUnregistered(std::optional<uint32_t> retryAfterSeconds) {
   NotifyListener(SIPRegistrationEvent::kReset);
-  StartAfresh();
+  const SIPRegistrationSettings next = SIPRegistrationSettings::Load();
+  const bool sameServer = next.ProxyAddress.address == active_.ProxyAddress.address &&
+                          next.ProxyPort == active_.ProxyPort;
+  if (retryAfterSeconds && !exiting_ && sameServer) {
+    // The registrar is not asked again before the time it gave (RFC 3261, 21.5.4), as after a
+    // refused REGISTER. Another one has asked nothing.
+    state_ = State::kNotRegistered;
+    refreshing_ = false;
+    entity_.ScheduleRetry(retryAfterSeconds);
+  } else {
+    StartAfresh();
+  }
   TellHostOfCompletion();
 }
 

@@ -33,6 +33,8 @@ class CProtocolSIPRegistration final : public Protocol, public ISIPRegistration 
   bool IsUnregistering() const override { return state_ == State::kUnregistering; }
   bool IsFailed() const override { return state_ == State::kFailed; }
 
+  /// The timer has run out: for a refresh, a retry, or the end of the wait that the registrar
+  /// asked for.
   void Refresh();
 
   /// The REGISTER timed out or could not be sent.
@@ -62,7 +64,8 @@ class CProtocolSIPRegistration final : public Protocol, public ISIPRegistration 
   static std::optional<uint32_t> GetRetryAfterSeconds(const CPacketSIP2& response);
   void OnRegistered(uint32_t expirySeconds);
   void OnFailed();
-  void OnUnregistered();
+  /// With a Retry-After, the next REGISTER waits for it.
+  void OnUnregistered(std::optional<uint32_t> retryAfterSeconds = std::nullopt);
   void NotifyListener(SIPRegistrationEvent event);
 
   ISIPRegistrationListener* listener_;

@@ -8,13 +8,13 @@
 #include "core/options.h"
 #include "core/orderly_close.h"
 #include "core/tcp_event.h"
+#include "platform/message_loop.h"
 #include "sip/stack/sip_log.h"
 #include "sip/stack/transaction/transaction_manager.h"
 #include "sip/stack/transport/connection_manager.h"
 #include "sip/stack/transport/own_via.h"
 
 namespace velafon {
-namespace {
 
 class CEntityConnectionHandler final : public Entity {
  public:
@@ -22,6 +22,18 @@ class CEntityConnectionHandler final : public Entity {
       : Entity(handler, kNull, {EVENT_SIP_PACKET_OUT, EVENT_TCP, EVENT_BIN_DATA}),
         handler_(handler) {
     RestartIdleTimer();
+  }
+
+  // A peer that has sent all it will has a while from the last answer to take the rest, unless a
+  // call has yet to give its answers. What it sends meanwhile does not keep the connection.
+  void Linger() {
+    if (handler_.IsUsedByCall()) {
+      return;
+    }
+    const uint32_t linger = std::min(GetOptions().SIPConnectionIdleTimeout, kLingerMs);
+    const uint32_t elapsed = GetTickCount() - lastAnswerTick_;
+    // An answer about to be sent still goes out, and starts the linger again.
+    idleTimer_.Start(elapsed < linger ? linger - elapsed : 1);
   }
 
  private:
@@ -42,12 +54,20 @@ class CEntityConnectionHandler final : public Entity {
   }
 
   bool OnNull_Data(EventPtr& event) {
+    if (handler_.IsPeerDone()) {
+      return true;
+    }
     handler_.OnData(event->As<BinDataEvent>());
-    RestartIdleTimer();
+    if (handler_.IsPeerDone()) {
+      Linger();
+    } else {
+      RestartIdleTimer();
+    }
     return true;
   }
 
   bool OnNull_DataFromUpper(EventPtr& event) {
+    lastAnswerTick_ = GetTickCount();
     RestartIdleTimer();
     if (const Ref<CPacketOutSIP2>& packet = OutgoingPacket(event)) {
       packet->NameLocalAddress(handler_.GetAnnouncedAddress());
@@ -61,7 +81,7 @@ class CEntityConnectionHandler final : public Entity {
   bool OnNull_Dropped(EventPtr& event) {
     if (event->As<TCPErrorEvent>().error != 0) {
       handler_.OnDropped();
-    } else {
+    } else if (!handler_.IsPeerDone()) {
       handler_.OnPeerDone();
       RestartIdleTimer();
     }
@@ -88,9 +108,8 @@ class CEntityConnectionHandler final : public Entity {
 
   CProtocolConnectionHandler& handler_;
   EntityTimer idleTimer_{*this, kIdleTimer};
+  uint32_t lastAnswerTick_ = GetTickCount();
 };
-
-}  // namespace
 
 CProtocolConnectionHandler::CProtocolConnectionHandler(std::unique_ptr<ProtocolTCP> tcp,
                                                        bool accepted, std::string name)
@@ -104,7 +123,7 @@ CProtocolConnectionHandler::CProtocolConnectionHandler(std::unique_ptr<ProtocolT
            << "\n\tGetClientRemoteAddress: " << addresses_.remote.ToShortTextWithPort()
            << "\n\tGetAddress: "
            << GetSocketProtocol().GetListeningIPAddress().ToShortTextWithPort();
-  AddEntity<CEntityConnectionHandler>(*this);
+  entity_ = &AddEntity<CEntityConnectionHandler>(*this);
 }
 
 CProtocolConnectionHandler* CProtocolConnectionHandler::Find(ProtocolId connectionId) {
@@ -124,6 +143,12 @@ void CProtocolConnectionHandler::OnDropped() {
   Close();
 }
 
+void CProtocolConnectionHandler::OnCallsDone() {
+  if (peerDone_) {
+    entity_->Linger();
+  }
+}
+
 void CProtocolConnectionHandler::OnData(BinDataEvent& piece) {
   // After a message that cannot be read there is no telling where the next one starts.
   if (!peerDone_) {
@@ -133,13 +158,16 @@ void CProtocolConnectionHandler::OnData(BinDataEvent& piece) {
 
 bool CProtocolConnectionHandler::OnEventInParser(bool error) {
   if (error) {
-    LogSIP() << "Error in stream parser for TCP connection. Dropping connection: "
-             << addresses_.ToText();
     // The requests that came before it in the stream are answered first, as when the peer has
     // closed its side.
     if (carriedRequest_) {
+      LogSIP() << "Error in stream parser for TCP connection. Reading no more, keeping connection "
+                  "for its answers: "
+               << addresses_.ToText();
       peerDone_ = true;
     } else {
+      LogSIP() << "Error in stream parser for TCP connection. Dropping connection: "
+               << addresses_.ToText();
       Close();
     }
     return false;

@@ -10,6 +10,8 @@
 
 namespace velafon {
 
+class CEntityConnectionHandler;
+
 /// One SIP connection over TCP, whichever side opened it. It ends when the peer drops it, when its
 /// stream cannot be parsed, and when it has been idle for long, or for a while after the peer has
 /// closed its side.
@@ -47,6 +49,10 @@ class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
   void AddCall() { ++callCount_; }
   size_t RemoveCall() { return --callCount_; }
   bool IsUsedByCall() const { return callCount_ != 0; }
+  /// The peer opened the connection, so it is the peer's to close (RFC 3261, 18).
+  bool IsAccepted() const { return accepted_; }
+  /// No call uses the connection any longer. It stays for the peer's next requests.
+  void OnCallsDone();
 
   /// What has been written still reaches the peer.
   void Close();
@@ -57,6 +63,7 @@ class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
 
   SIPAddressPair addresses_;
   CStreamParserSIP parser_;
+  CEntityConnectionHandler* entity_ = nullptr;
   size_t callCount_ = 0;
   bool accepted_;
   bool carriedRequest_ = false;

@@ -89,7 +89,12 @@ void CProtocolSIPConnectionManager::RemoveConnection(ProtocolId connectionId) {
 void CProtocolSIPConnectionManager::ReleaseConnections(std::span<const ProtocolId> connectionIds) {
   for (const ProtocolId id : connectionIds) {
     CProtocolConnectionHandler* connection = CProtocolConnectionHandler::Find(id);
-    if (connection && connection->RemoveCall() == 0 && !GetOptions().UseOutboundProxy) {
+    if (!connection || connection->RemoveCall() != 0) {
+      continue;
+    }
+    if (connection->IsAccepted()) {
+      connection->OnCallsDone();
+    } else if (!GetOptions().UseOutboundProxy) {
       connection->Close();
     }
   }

@@ -38,8 +38,8 @@ class CProtocolSIPConnectionManager final : public Protocol {
   CProtocolConnectionHandler& AddConnection(std::unique_ptr<ProtocolTCP> connection, bool accepted);
   void RemoveConnection(ProtocolId connectionId);
 
-  /// A call is done with these connections. Those that no other call uses are closed, unless they
-  /// lead to the outbound proxy.
+  /// A call is done with these connections. Those that the phone opened and no other call uses are
+  /// closed, unless they lead to the outbound proxy; those that peers opened are left to them.
   static void ReleaseConnections(std::span<const ProtocolId> connectionIds);
 
   /// The connection that the message names, else one to its destination, else null.

@@ -21,13 +21,13 @@ ASN1View AudioOf(const ASN1ValuePtr& open) {
   return ASN1View(open)["forwardLogicalChannelParameters"]["dataType"]["audioData"];
 }
 
-/// Only G.711 A-law, with that many frames a packet.
-ASN1ValuePtr CapabilitiesWith(uint32_t frames) {
+/// Only one format, G.711 A-law by default, with that many frames a packet.
+ASN1ValuePtr CapabilitiesWith(uint32_t frames, std::string_view format = kALaw) {
   ASN1Builder set(kH245Module, "TerminalCapabilitySet");
   set["sequenceNumber"] = 1;
   set["protocolIdentifier"] = "0.0.8.245.0.2";
   set["capabilityTable"].Append() =
-      CreateCapabilityTableEntry(1, CreateReceiveAudioCapability(kALaw, frames));
+      CreateCapabilityTableEntry(1, CreateReceiveAudioCapability(format, frames));
   set["capabilityDescriptors"].Append() = CreateCapabilityDescriptor(0, std::array{1U});
   return set.Take();
 }
@@ -45,11 +45,12 @@ class H323AudioTest : public H323CallFixture {
   }
 
   /// Session 0 leaves the H.225.0 parameters out.
-  void OpenChannel(uint32_t number, std::string_view format, uint32_t session = 1) {
+  void OpenChannel(uint32_t number, std::string_view format, uint32_t session = 1,
+                   uint32_t frames = 200) {
     ASN1Builder open(kH245Module, "OpenLogicalChannel");
     open["forwardLogicalChannelNumber"] = number;
     const ASN1Slot parameters = open["forwardLogicalChannelParameters"];
-    parameters["dataType"] = CreateAudioDataType(format, 200);
+    parameters["dataType"] = CreateAudioDataType(format, frames);
     if (session != 0) {
       parameters["multiplexParameters"]["h2250LogicalChannelParameters"]["sessionID"] = session;
     } else {
@@ -141,6 +142,45 @@ TEST_F(H323AudioTest, TheSlaveFollowsTheMastersFormat) {
   const ASN1ValuePtr open = peer->ExpectH245("openLogicalChannel");
   EXPECT_EQ(AudioOf(open).GetSelectedName(), kULaw);
   EXPECT_LT(GetFrameCount(AudioOf(open)), 200);
+}
+
+// As the slave the phone prefers the format of the peer's channel, but what a peer sends is not
+// what it receives: the format and its frames are bounded by the peer's capabilities too.
+TEST_F(H323AudioTest, TheSlaveSendsOnlyWhatThePeerReceives) {
+  const struct {
+    const char* receives;
+    uint32_t receivedFrames;
+    const char* sends;
+    uint32_t sentFrames;
+    const char* opened;
+    uint32_t announced;
+    uint8_t payloadType;
+    size_t octets;
+  } kCases[] = {
+      {kALaw, 10, kALaw, 20, kALaw, 10, 8, 80},
+      {kULaw, 20, kALaw, 20, kULaw, 20, 0, 160},
+      {kALaw, 30, kALaw, 15, kALaw, 15, 8, 120},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(testing::Message() << row.receives << " " << row.receivedFrames << ", sends "
+                                    << row.sends << " " << row.sentFrames);
+    std::optional<RtpPeer> rtp(std::in_place);
+    Reach(CallState::kStartingH245);
+    peer->StartUp(MasterSlaveStatus::kSlave, CapabilitiesWith(row.receivedFrames, row.receives));
+    AwaitState(CallState::kOperational);
+    OpenChannel(1, row.sends, 1, row.sentFrames);
+    const ASN1ValuePtr open = peer->AcceptChannelAt(rtp->GetAddress());
+    EXPECT_EQ(AudioOf(open).GetSelectedName(), row.opened);
+    EXPECT_EQ(GetFrameCount(AudioOf(open)), row.announced);
+    Await([&] { return rtp->GetPackets().size() >= 3; });
+    for (const RtpPeer::Packet& packet : rtp->GetPackets()) {
+      EXPECT_EQ(packet.header.payloadType, row.payloadType);
+      EXPECT_EQ(packet.payload.size(), row.octets);
+    }
+    rtp.reset();
+    Call().Hangup();
+    EXPECT_THAT(FollowHangup(), EndedWith(Reason::kNormal));
+  }
 }
 
 // A packet holds no more than the request announced, the peer's figure where it is below the

@@ -1,3 +1,4 @@
+#include <array>
 #include <chrono>
 
 #include "asn1/builder.h"
@@ -276,6 +277,27 @@ TEST_F(H323ReleaseTest, SetupMayComeOctetByOctetButBadFramingEndsTheCall) {
   AwaitState(CallState::kIncomingCall);
   peer->signalling.SendRaw(AsBytes("GET / HTTP/1.1\r\n"));
   EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kUnexpected, HasSubstr("Protocol error")));
+}
+
+// A TPKT length below that of its own header leaves nothing after it that could be read. On the
+// H.245 connection, as on the call-signalling one, it ends the call and the connection with it. A
+// frame of the header alone keeps the connection alive and asks nothing.
+TEST_F(H323ReleaseTest, BadFramingOnTheControlChannelEndsTheCall) {
+  for (const uint8_t length : std::array<uint8_t, 3>{0, 3, 4}) {
+    SCOPED_TRACE(static_cast<int>(length));
+    Reach(CallState::kOperational);
+    peer->control.SendRaw(std::array<uint8_t, 4>{kTpktVersion, 0, 0, length});
+    if (length == kTpktHeaderSize) {
+      Call().Hangup();
+      peer->FollowShutdown();
+      EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kNormal));
+      continue;
+    }
+    peer->ExpectQ931(kQ931ReleaseComplete);
+    while (peer->control.Receive()) {
+    }
+    EXPECT_THAT(AwaitEnd(), EndedWith(Reason::kControlChannelLost, HasSubstr("Protocol error")));
+  }
 }
 
 // Without a close timer of their own, the channels wait as long as H.245 lets a request wait.

@@ -53,8 +53,8 @@ TEST(SIPStatusLine, ReadsCodeAndReason) {
 
   EXPECT_EQ(ResultOf<CStatusLine>(" "), 2);
   EXPECT_EQ(ResultOf<CStatusLine>("SIP/1.0 200 OK"), 505);
-  for (const char* text :
-       {"SIP/2.0", "SIP/2.0 099 x", "SIP/2.0 20 x", "SIP/2.0 2000", "SIP/2.0 2x0"}) {
+  for (const char* text : {"SIP/2.0", "SIP/2.0 099 x", "SIP/2.0 20 x", "SIP/2.0 2000",
+                           "SIP/2.0 2x0", "SIP/2.0 486 x \nH", "SIP/2.0 200 OK\r\nX"}) {
     EXPECT_EQ(ResultOf<CStatusLine>(text), SIP_PARSE_ERROR) << text;
   }
 }

@@ -50,6 +50,65 @@ TEST_F(SIPRegistration, StartsByRemovingAllBindingsEvenIfThatTimesOut) {
   EXPECT_TRUE(Registration().IsRegistering());
 }
 
+// RFC 3261, 21.5.4: a registrar that gives a Retry-After is not asked again before it.
+TEST_F(SIPRegistration, RefusedRemovalOfTheBindingsDelaysTheRegistrationAsItAsks) {
+  Start();
+  const SIPText removal = proxy_.TakeOne();
+  proxy_.Tell(removal.Response("503 Service Unavailable").With("Retry-After", "30"));
+  EXPECT_FALSE(Registration().IsRegistering());
+  loop.Advance(29999);
+  EXPECT_EQ(proxy_.TakeKinds(), "");
+  loop.Advance(1);
+  const SIPText request = proxy_.TakeOne();
+  EXPECT_EQ(request.Header("Contact"), "<sip:127.0.0.1>");
+  EXPECT_EQ(request.Header("Call-ID"), removal.Header("Call-ID"));
+  proxy_.Tell(request.Response("200 OK"));
+  EXPECT_TRUE(Registration().IsRegistered());
+}
+
+// Whatever the error, as for the REGISTER itself; without a Retry-After the REGISTER follows at
+// once.
+TEST_F(SIPRegistration, RefusedRemovalAfterAChangeDelaysTheRegistrationAsItAsks) {
+  const struct {
+    std::string_view status, retryAfter;
+    uint32_t waitMs;
+  } refusals[] = {
+      {"480 Temporarily Unavailable", "120 (maintenance)", 120000},
+      {"503 Service Unavailable", "", 0},
+      {"500 Server Internal Error", "", 0},
+  };
+  proxy_.Tell(StartRegistering().Response("200 OK"));
+  for (const auto& [status, retryAfter, waitMs] : refusals) {
+    SCOPED_TRACE(testing::Message() << status << ' ' << retryAfter);
+    options_.ProxyUserPassword += '+';
+    Registration().Kick();
+    const SIPText removal = proxy_.TakeOne();
+    ASSERT_EQ(removal.Header("Contact"), "*");
+    proxy_.Post(removal.Response(status).With("Retry-After", retryAfter));
+    if (waitMs != 0) {
+      EXPECT_EQ(proxy_.TakeKinds(), "");
+      EXPECT_FALSE(Registration().IsRegistering());
+      loop.Advance(waitMs - 1);
+      EXPECT_EQ(proxy_.TakeKinds(), "");
+      loop.Advance(1);
+    }
+    proxy_.Tell(proxy_.TakeOne().Response("200 OK"));
+    EXPECT_TRUE(Registration().IsRegistered());
+  }
+}
+
+// The old proxy's Retry-After does not hold back the REGISTER to the one that replaces it.
+TEST_F(SIPRegistration, RefusedRemovalAtTheOldProxyDoesNotDelayTheNewOne) {
+  proxy_.Tell(StartRegistering().Response("200 OK"));
+  ScriptedSIPPeer newProxy(loop, 5071);
+  options_.ProxyPort = 5071;
+  Registration().Kick();
+  const SIPText removal = proxy_.TakeOne();
+  EXPECT_EQ(removal.Header("Contact"), "*");
+  proxy_.Tell(removal.Response("503 Service Unavailable").With("Retry-After", "30"));
+  EXPECT_EQ(newProxy.TakeOne().Header("Contact"), "<sip:127.0.0.1>");
+}
+
 TEST_F(SIPRegistration, RefreshesBeforeItsOwnBindingEnds) {
   const struct {
     std::string_view contact, expires;

@@ -107,6 +107,18 @@ TEST_P(SippCall, ItsOwnCallerIsServed) {
   EXPECT_TRUE(sipp.Succeeds());
 }
 
+// Over TCP, SIPp places both calls and the requests after them over one connection.
+TEST_P(SippCall, CallerPlacesCallAfterCallOverItsConnection) {
+  host->autoAccept = true;
+  setup_.calls = 2;
+  setup_.arguments = {"-l", "1"};
+  Sipp sipp(Scenario().Call().Bye().Request("OPTIONS").Expect("405"), setup_);
+  for (int i = 0; i < setup_.calls; ++i) {
+    EXPECT_EQ(AwaitEndText(AwaitIncomingCall()), "Peer hung up");
+  }
+  EXPECT_TRUE(sipp.Succeeds());
+}
+
 TEST_P(SippCall, BusyCalleeIsAcknowledged) {
   Sipp sipp(Scenario().ExpectInvite().RespondToInvite("486 Busy Here").Expect("ACK", "tag=sipp1"),
             setup_);

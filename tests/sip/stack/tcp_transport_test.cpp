@@ -68,6 +68,12 @@ class SIPOverTCP : public ScriptedSIPTest {
     return socket_.Receive(buffer).size > 0;
   }
 
+  /// Takes the connection that the phone opens to `listener` in place of the one the test opened.
+  void AcceptFrom(Socket& listener) {
+    EXPECT_TRUE(loop.RunUntil([&] { return listener.Accept(socket_) == 0; }));
+    closed_ = false;
+  }
+
   bool IsOpen() {
     Send(PeerRequest("NOTIFY", ++probes_));
     return Await(" 405 ").Kind() == "405";
@@ -93,8 +99,57 @@ TEST_F(SIPOverTCP, RejectionIsSentOnceAndTheConnectionAwaitsItsAck) {
   loop.Advance(10000);
   EXPECT_TRUE(IsOpen());
   Send(InDialog("ACK", 1));
+  loop.Advance(GetOptions().SIPConnectionIdleTimeout - 1);
+  EXPECT_TRUE(IsOpen()) << "the caller's connection is the caller's to close";
+  loop.Advance(GetOptions().SIPConnectionIdleTimeout);
   EXPECT_TRUE(AwaitClose());
   ExpectNothingLeft();
+}
+
+// RFC 3261, 18: the side that opened a connection closes it. A caller or a proxy sends its next
+// request over the same one.
+TEST_F(SIPOverTCP, CallersConnectionOutlivesItsCall) {
+  Send(PeerRequest("INVITE"));
+  Call(AwaitIncomingCall()).Accept();
+  tag_ = Await(" 200 ").Tag("To");
+  Send(InDialog("ACK", 1));
+  Send(InDialog("BYE", 2));
+  Await("2 BYE");
+  loop.Advance(64 * 500);  // Every transaction of the call has ended.
+  EXPECT_TRUE(IsOpen());
+  Send(PeerRequest("INVITE").With("Call-ID", "next"));
+  AwaitIncomingCall();
+  EXPECT_EQ(Await(" 100 ").Kind(), "100");
+}
+
+// What the phone sends keeps the connection as what it receives does.
+TEST_F(SIPOverTCP, CallersConnectionStaysForTheIdleTimeAfterItsLastAnswer) {
+  Send(PeerRequest("INVITE"));
+  const ProtocolId call = AwaitIncomingCall();
+  loop.Advance(100000);
+  Call(call).Reject();
+  Await(" 486 ");
+  loop.Advance(GetOptions().SIPConnectionIdleTimeout - 1);
+  EXPECT_TRUE(IsOpen());
+}
+
+// Unlike a caller's, the connection that the phone opened for its own call closes with it.
+TEST_F(SIPOverTCP, ConnectionThatThePhoneOpenedClosesWithItsCall) {
+  Socket callee;
+  callee.Open(SocketType::kStream);
+  ASSERT_EQ(callee.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK, 5071})), 0);
+  ASSERT_EQ(callee.Listen(1), 0);
+  id_ = Dial("sip:bob@127.0.0.1:5071;transport=tcp");
+  AcceptFrom(callee);
+  const SIPText invite = Await("\r\n\r\nv=0");
+  Send(invite.Response("200 OK", AudioSDP())
+           .With("Contact", "<sip:bob@127.0.0.1:5071;transport=tcp>"));
+  Await("ACK ");
+  ASSERT_TRUE(AwaitStatus(id_, "Operational"));
+  Call(id_).Hangup();
+  Send(Await("BYE ").Response("200 OK"));
+  loop.Advance(64 * 500);  // Every transaction of the call has ended.
+  EXPECT_TRUE(AwaitClose());
 }
 
 TEST_F(SIPOverTCP, ConnectionStaysWhileAnotherCallUsesIt) {
@@ -331,6 +386,19 @@ TEST_F(SIPOverTCP, RequestBeforeAnUnreadableOneIsAnsweredBeforeTheConnectionClos
   loop.Advance(kLingerMs);
   EXPECT_TRUE(AwaitClose());
   ExpectNothingLeft();
+}
+
+TEST_F(SIPOverTCP, WhatFollowsAnUnreadableRequestDoesNotKeepTheConnection) {
+  Send(PeerRequest("NOTIFY"));
+  EXPECT_EQ(Await(" 405 ").Kind(), "405");
+  loop.Advance(kLingerMs / 2);
+  Send({"NOTIFY\r\n\r\n"});
+  loop.Settle();
+  loop.Advance(kLingerMs / 2 - 1);
+  Send({"NOTIFY\r\n\r\n"});
+  loop.Settle();
+  loop.Advance(1);
+  EXPECT_TRUE(AwaitClose());
 }
 
 // The stream can no longer be read, but the call that came before has yet to be answered.

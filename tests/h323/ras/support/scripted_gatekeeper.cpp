@@ -130,7 +130,9 @@ void ScriptedGatekeeper::Answer(const Received& request, Reaction reaction) {
     Send(RecordedRASMessage(answers->reject, seqNum), request.sender);
     return;
   }
-  Bytes confirm = RecordedRASMessage(answers->confirm, seqNum);
+  const bool routed = reaction == Reaction::kConfirmRouted && type == kAdmissionRequest;
+  Bytes confirm =
+      RecordedRASMessage(routed ? "gk-routed.01.admissionConfirm" : answers->confirm, seqNum);
   if (placesCall) {
     confirm = WithComponent(confirm, "destCallSignalAddress", CreateTransportAddress(*destination));
   } else if (type == kRegistrationRequest) {

@@ -26,8 +26,9 @@ Bytes RecordedRASMessage(std::string_view name, uint32_t seqNum);
 /// The ASN.1 modules must be loaded.
 class ScriptedGatekeeper : private Protocol {
  public:
-  /// kForgetCaller rejects an admission as from a gatekeeper that has restarted without a word.
-  enum class Reaction { kConfirm, kReject, kSilence, kForgetCaller };
+  /// kForgetCaller rejects an admission as from a gatekeeper that has restarted without a word;
+  /// kConfirmRouted confirms it with the call model of a gatekeeper that routes the signalling.
+  enum class Reaction { kConfirm, kReject, kSilence, kForgetCaller, kConfirmRouted };
 
   struct Received {
     ASN1View GetBody() const { return ASN1View(message).GetSelected(); }

@@ -45,9 +45,12 @@ void SocketTCPStream::Send(Bytes packet) {
   if (state_ == State::kEnded || sendError_ != 0) {
     return;
   }
+  // What waits is there because the socket took no more; the packet follows it when the socket
+  // has room, rather than each packet trying the full socket anew.
+  const bool waiting = !sendQueue_.IsEmpty();
   if (!sendQueue_.Add(std::move(packet))) {
     End(ENOBUFS, GetSockName());
-  } else if (state_ == State::kEstablished) {
+  } else if (state_ == State::kEstablished && !waiting) {
     SendQueued();
   }
 }

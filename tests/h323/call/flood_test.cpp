@@ -39,8 +39,9 @@ class H323FloodTest : public H323CallFixture {
     constexpr size_t kPerBurst = 1000;
     constexpr size_t kCallerAfter = 50 * kPerBurst;
     // A peer that reads keeps no more unanswered, so that it is not left behind however slowly
-    // it reads.
-    constexpr size_t kMostUnanswered = 50'000;
+    // it reads; still enough that a phone which takes them in faster than it answers them holds
+    // tens of megabytes.
+    constexpr size_t kMostUnanswered = 300'000;
     constexpr double kGiveUpMegabytes = 100;
     const Bytes enquiry = *MakeTpktFrame(Q931Message(kQ931StatusEnquiry, callReference).Encode());
     Bytes burst;

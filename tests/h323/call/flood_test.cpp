@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <fstream>
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "asn1/builder.h"
 #include "asn1/built_in_modules.h"
@@ -20,6 +23,31 @@ class H323FloodTest : public H323CallFixture {
   // As the phone ships. Message logging slows the phone, but takes no more memory for a flood.
   H323FloodTest() { GetOptions().Service1 &= ~kLoggingOn; }
 
+  /// While one lives, the kernel of the test's network namespace gives the TCP connections opened
+  /// meanwhile small buffers, so that a flood that is never read meets the phone's own bounds after
+  /// a few kilobytes in the kernel rather than megabytes.
+  class NarrowKernelBuffers {
+   public:
+    NarrowKernelBuffers() {
+      for (size_t i = 0; i < std::size(kPaths); ++i) {
+        std::getline(std::ifstream(kPaths[i]), saved_[i]);
+        EXPECT_TRUE(std::ofstream(kPaths[i]) << "4096 16384 16384") << kPaths[i];
+      }
+    }
+    NarrowKernelBuffers(const NarrowKernelBuffers&) = delete;
+    NarrowKernelBuffers& operator=(const NarrowKernelBuffers&) = delete;
+    ~NarrowKernelBuffers() {
+      for (size_t i = 0; i < std::size(kPaths); ++i) {
+        std::ofstream(kPaths[i]) << saved_[i];
+      }
+    }
+
+   private:
+    static constexpr const char* kPaths[] = {"/proc/sys/net/ipv4/tcp_rmem",
+                                             "/proc/sys/net/ipv4/tcp_wmem"};
+    std::string saved_[std::size(kPaths)];
+  };
+
   struct Flood {
     size_t sent = 0;
     size_t answered = 0;
@@ -37,7 +65,7 @@ class H323FloodTest : public H323CallFixture {
     // For a peer that reads: far more than the budget of a connection, were each of them to wait.
     constexpr size_t kMostEnquiries = 400'000;
     constexpr size_t kPerBurst = 1000;
-    constexpr size_t kCallerAfter = 50 * kPerBurst;
+    constexpr size_t kCallerAfter = 10 * kPerBurst;
     // A peer that reads keeps no more unanswered, so that it is not left behind however slowly
     // it reads; still enough that a phone which takes them in faster than it answers them holds
     // tens of megabytes.
@@ -157,6 +185,10 @@ TEST_F(H323FloodTest, PeerThatFloodsTheControlChannelAndReadsNothingLosesTheCall
 TEST_F(H323FloodTest, StatusEnquiriesOnABareConnectionTakeBoundedMemory) {
   for (const bool reading : {true, false}) {
     SCOPED_TRACE(reading ? "answers read" : "answers never read");
+    std::optional<NarrowKernelBuffers> narrow;
+    if (!reading) {
+      narrow.emplace();
+    }
     TpktLink link;
     link.Connect({INADDR_LOOPBACK, kCallSignallingPort});
     const Flood flood = FloodWithStatusEnquiries(link, 1, reading);
@@ -176,6 +208,7 @@ TEST_F(H323FloodTest, StatusEnquiriesOnABareConnectionTakeBoundedMemory) {
 
 TEST_F(H323FloodTest, StatusEnquiriesInACallTakeBoundedMemoryAndEndItWhenNeverRead) {
   GetOptions().OLCFlags &= ~(kOLCHangUpWithoutOutgoingAudio | kOLCHangUpWithoutIncomingAudio);
+  const NarrowKernelBuffers narrow;
   Reach(CallState::kOperational);
   const uint32_t reference =
       Q931Message::Decode(peer->InThisCall("slow.02.CALL_PROCEEDING"))->GetCallReference();

@@ -15,9 +15,7 @@ struct ListingWatch : ILSOperationListener {
   explicit ListingWatch(const test::ScriptedLDAPServer& sender) : server(sender) {}
 
   /// What the phone holds beyond `before`, without what the server has yet to send.
-  double Held() const {
-    return test::GetHeapMegabytes() - server.GetUnsentMegabytes() - before;
-  }
+  double Held() const { return test::GetHeapMegabytes() - server.GetUnsentMegabytes() - before; }
 
   void OnILSOperationEvent(const ILSOperationEvent& event, ILSOperation& /*operation*/) override {
     constexpr size_t kSampleEvery = 1000;
@@ -65,7 +63,8 @@ void ListPeople(benchmark::State& state) {
     operation->AddListener(&watch);
     if (!operation->Perform() || !services.loop.RunInRealTimeUntil([&] {
           return operation->GetState() == ILSOperationState::kClosed;
-        }) || std::cmp_less(watch.entries, state.range())) {
+        }) ||
+        std::cmp_less(watch.entries, state.range())) {
       state.SkipWithError("the listing is incomplete");
     }
     most = std::max(most, watch.most);

@@ -242,8 +242,7 @@ bool ProtocolLDAPSession::HasRoomForMessage() {
   }
   // Messages are decoded much faster than they are routed, so those that still wait count too.
   const size_t waiting = GetFromBelowQueue().GetCount();
-  return unasked + waiting < kMaxKeptMessages &&
-         unasked + answers + waiting < kMaxAnswerMessages &&
+  return unasked + waiting < kMaxKeptMessages && unasked + answers + waiting < kMaxAnswerMessages &&
          codec_->GetOctetsReceived() - octetsWhenEmpty_ <= kMaxKeptOctets;
 }
 

@@ -75,16 +75,17 @@ TEST(LDAPListingTest, AHundredThousandPeopleArriveWholeAndInOrderAndOnlyPassThro
       [&] { return session->GetState() == LDAPSession::State::kOperational; }));
 
   ListingWatch watch;
-  const ProtocolHandle<LDAPRequest> search =
-      session->Search(MakeLDAPString("LDAPDN", "o=test"), {.scope = LDAPSearchOptions::kSingleLevel},
-                      ParseLDAPFilter("(objectClass=person)"),
-                      ASN1Builder(kLDAPModule, "AttributeDescriptionList").View());
+  const ProtocolHandle<LDAPRequest> search = session->Search(
+      MakeLDAPString("LDAPDN", "o=test"), {.scope = LDAPSearchOptions::kSingleLevel},
+      ParseLDAPFilter("(objectClass=person)"),
+      ASN1Builder(kLDAPModule, "AttributeDescriptionList").View());
   search->AddListener(&watch);
   ASSERT_TRUE(search->Send());
   ASSERT_TRUE(services.loop.RunInRealTimeUntil([&] { return watch.confirmed; }));
   EXPECT_EQ(watch.entries, kPeople);
   EXPECT_EQ(watch.inOrder, kPeople);
-  EXPECT_LT(watch.mostMegabytes, listingMegabytes / 2) << "for a listing of " << listingMegabytes << " MB";
+  EXPECT_LT(watch.mostMegabytes, listingMegabytes / 2)
+      << "for a listing of " << listingMegabytes << " MB";
 }
 
 }  // namespace

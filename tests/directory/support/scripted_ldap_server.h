@@ -8,8 +8,8 @@
 #include "core/protocol.h"
 #include "core/protocol_driver.h"
 #include "core/protocol_tcp.h"
-#include "platform/message_loop.h"
 #include "platform/bytes.h"
+#include "platform/message_loop.h"
 
 namespace velafon::test {
 
@@ -26,9 +26,7 @@ class ScriptedLDAPServer : public Protocol {
   /// time, as the connection takes it, as a server's would.
   void Send(ByteView octets);
   /// What it keeps of octets that it was given to send and has not yet sent all of.
-  double GetUnsentMegabytes() const {
-    return static_cast<double>(waiting_.capacity()) / (1 << 20);
-  }
+  double GetUnsentMegabytes() const { return static_cast<double>(waiting_.capacity()) / (1 << 20); }
   /// Closes the connection, and forgets what it had yet to send.
   void Drop();
 

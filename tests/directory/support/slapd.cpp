@@ -52,7 +52,12 @@ std::vector<std::string> Slapd::StartSlapd(const std::string& configurationPath,
     WriteTestFile(ldifPath, ldif);
     OutputOf({"/usr/sbin/slapadd", "-q", "-f", configurationPath, "-l", ldifPath});
   }
-  return {"/usr/sbin/slapd", "-d", "stats", "-f", configurationPath, "-h",
+  return {"/usr/sbin/slapd",
+          "-d",
+          "stats",
+          "-f",
+          configurationPath,
+          "-h",
           Format("ldap://0.0.0.0:%u/", port)};
 }
 

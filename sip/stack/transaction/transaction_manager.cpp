@@ -57,11 +57,9 @@ void CProtocolSIPTransactionManager::Initialize() {
 
 void CProtocolSIPTransactionManager::OnDetach() {
   std::vector<ProtocolHandle<CProtocolSIPTransaction>> all;
-  all.reserve(transactionCount_);
   for (const auto& [key, transactions] : std::exchange(transactions_, {})) {
     all.insert(all.end(), transactions.begin(), transactions.end());
   }
-  transactionCount_ = 0;
   // In the order they were made, as identifiers rise.
   std::ranges::sort(all, [](const auto& a, const auto& b) { return a.GetId() < b.GetId(); });
   for (const auto& transaction : all) {
@@ -98,8 +96,8 @@ void CProtocolSIPTransactionManager::Forget(const CProtocolSIPTransaction& trans
   if (found == manager->transactions_.end()) {
     return;
   }
-  manager->transactionCount_ -= std::erase_if(
-      found->second, [&](const auto& entry) { return entry.GetId() == transaction.GetId(); });
+  std::erase_if(found->second,
+                [&](const auto& entry) { return entry.GetId() == transaction.GetId(); });
   if (found->second.empty()) {
     manager->transactions_.erase(found);
   }
@@ -162,7 +160,6 @@ CProtocolSIPTransaction& CProtocolSIPTransactionManager::AddTransaction(const SI
   transaction->SetUpper(*this);
   transaction->SetLower(*transport_);
   transactions_[transaction->GetKey()].emplace_back(transaction);
-  ++transactionCount_;
   return *transaction;
 }
 

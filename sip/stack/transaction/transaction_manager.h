@@ -33,8 +33,6 @@ class CProtocolSIPTransactionManager final : public Protocol {
   /// Called by a transaction as it goes.
   static void Forget(const CProtocolSIPTransaction& transaction);
 
-  size_t GetTransactionCount() const { return transactionCount_; }
-
  private:
   void RouteIncoming(std::unique_ptr<CSIPPacketInEvent> event);
   void RouteOutgoing(std::unique_ptr<CSIPPacketOutEvent> event);
@@ -45,7 +43,6 @@ class CProtocolSIPTransactionManager final : public Protocol {
 
   // Each key's transactions in the order of their making, which is the order they are tried in.
   std::unordered_map<SIPTransactionKey, Transactions, SIPTransactionKey::Hash> transactions_;
-  size_t transactionCount_ = 0;
 };
 
 }  // namespace velafon

@@ -31,7 +31,7 @@ std::string AddressDetail(std::string_view operation, IPAddressPort address) {
   return Format("operation %s, address \"%s\"", operation, address.ToTextWithPort());
 }
 
-// What a gatekeeper may ask of an endpoint; all but the InfoRequest can name the endpoint.
+// What a gatekeeper may ask of an endpoint. A URQ, ARQ, BRQ, DRQ or LRQ can name the endpoint.
 bool IsGatekeepersRequest(RASMessageType type) {
   using enum RASMessageType;
   switch (type) {

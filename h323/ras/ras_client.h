@@ -133,8 +133,8 @@ class RASClient : public LastError {
 
   /// Sends a message outside any request.
   bool SendRASMessage(std::unique_ptr<RASMessageEvent> event);
-  /// Sends the answer to a request of the gatekeeper to where the request came from, unless that
-  /// is a stranger; see IsHeard.
+  /// Sends the answer to a request of the gatekeeper to where the request came from; that to an
+  /// InfoRequest from another address goes to the gatekeeper's.
   bool AnswerRASMessage(const RASMessageEvent& request, ASN1ValuePtr answer);
   bool SendToRASChannel(ASN1ValuePtr message, IPAddressPort destination);
 

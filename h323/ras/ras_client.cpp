@@ -31,24 +31,6 @@ std::string AddressDetail(std::string_view operation, IPAddressPort address) {
   return Format("operation %s, address \"%s\"", operation, address.ToTextWithPort());
 }
 
-// What a gatekeeper may ask of an endpoint. A URQ, ARQ, BRQ, DRQ or LRQ can name the endpoint.
-bool IsGatekeepersRequest(RASMessageType type) {
-  using enum RASMessageType;
-  switch (type) {
-    case kGatekeeperRequest:
-    case kRegistrationRequest:
-    case kUnregistrationRequest:
-    case kAdmissionRequest:
-    case kBandwidthRequest:
-    case kDisengageRequest:
-    case kLocationRequest:
-    case kInfoRequest:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 RASClient::RASClient() : LastError({}, kRASErrorName) {}
@@ -235,7 +217,7 @@ bool RASClient::IsHeard(const RASMessageEvent& event) const {
     return true;
   }
   const RASMessageType type = event.GetMessageType();
-  if (!IsGatekeepersRequest(type) || !parameters_.GetEndpointIdentifier()) {
+  if (!IsRASRequest(type) || !parameters_.GetEndpointIdentifier()) {
     return false;
   }
   return type == RASMessageType::kInfoRequest || NamesEndpoint(event);

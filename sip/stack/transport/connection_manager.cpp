@@ -1,12 +1,18 @@
 #include "sip/stack/transport/connection_manager.h"
 
 #include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
 
+#include "core/format.h"
 #include "core/local_address.h"
 #include "core/options.h"
 #include "core/protocol_driver.h"
 #include "core/protocol_tcp.h"
 #include "core/protocol_tcp_connection_server.h"
+#include "platform/text.h"
+#include "sip/stack/sip_log.h"
 #include "sip/stack/transport/connection_acceptor.h"
 #include "sip/stack/transport/connection_handler.h"
 #include "sip/stack/transport/udp_handler.h"
@@ -46,6 +52,25 @@ void CProtocolSIPConnectionManager::Initialize() {
   Stack(*this, *tcpServer_);
   udpHandler_ = GetDriver()->Attach(std::make_unique<CProtocolUDPHandler>("SIP Client/Server UDP"));
   udpHandler_->SetUpper(*this);
+  ReportTakenPorts();
+}
+
+// As a second phone on the computer finds them: it goes on without them, and so without SIP calls.
+void CProtocolSIPConnectionManager::ReportTakenPorts() const {
+  std::vector<std::string> taken;
+  if (!tcpServer_->IsListening()) {
+    taken.push_back(Format("TCP port %u", kDefaultSIPPort));
+  }
+  if (!udpHandler_->HasSocket()) {
+    taken.push_back(Format("UDP port %u", GetOptions().SIPUDPPort));
+  }
+  if (taken.empty()) {
+    return;
+  }
+  const std::string text =
+      "SIP is off: " + Join(taken, " and ") + (taken.size() > 1 ? " are" : " is") + " taken";
+  LogSIPInfo() << text;
+  std::cerr << text << '\n';
 }
 
 // All connections share this queue. Were it worked off one message a step, a flood's answers would

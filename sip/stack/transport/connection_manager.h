@@ -48,6 +48,8 @@ class CProtocolSIPConnectionManager final : public Protocol {
   void SendDatagram(CPacketOutSIP2& packet);
 
  private:
+  void ReportTakenPorts() const;
+
   std::vector<ProtocolHandle<CProtocolConnectionHandler>> connections_;
   WaitingConnections firstRequestWaits_;
   ProtocolHandle<ProtocolTCPConnectionServer> tcpServer_;

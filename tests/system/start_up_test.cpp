@@ -145,6 +145,14 @@ TEST(StartUp, ASecondPhoneSaysThatItHasNoSIP) {
   EXPECT_THAT(first.Process().GetErrors(), testing::Not(HasSubstr("SIP is off")));
 }
 
+// As on a bare X session: a sanitizer build reports only the phone's own leaks.
+TEST(StartUp, EndsCleanlyWithoutASessionBus) {
+  PhoneProgram phone({.environment = {"DBUS_SESSION_BUS_ADDRESS"}});
+  phone.Start();
+  phone.Click({.id = IDC_EXIT});
+  EXPECT_EQ(phone.Process().WaitForExit(), 0);
+}
+
 TEST(StartUp, WhatTheUserLeftComesBackAfterARestart) {
   PhoneProgram phone;
   phone.InItsFolders([] {

@@ -142,7 +142,7 @@ TEST(StartUp, ASecondPhoneSaysThatItHasNoSIP) {
   constexpr std::string_view kNoSIP = "SIP is off: TCP port 5060 and UDP port 5060 are taken";
   EXPECT_TRUE(second.Process().WaitForOutput(kNoSIP));
   EXPECT_TRUE(second.Logs(kNoSIP));
-  EXPECT_THAT(first.Process().GetErrors(), testing::Not(HasSubstr("SIP is off")));
+  EXPECT_THAT(first.Process().GetErrors(), testing::Not(HasSubstr(" is off: ")));
 }
 
 // As on a bare X session: a sanitizer build reports only the phone's own leaks.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include "core/format.h"
 #include "core/local_address.h"
@@ -11,7 +10,6 @@
 #include "core/protocol_driver.h"
 #include "core/protocol_tcp.h"
 #include "core/protocol_tcp_connection_server.h"
-#include "platform/text.h"
 #include "sip/stack/sip_log.h"
 #include "sip/stack/transport/connection_acceptor.h"
 #include "sip/stack/transport/connection_handler.h"
@@ -55,20 +53,22 @@ void CProtocolSIPConnectionManager::Initialize() {
   ReportTakenPorts();
 }
 
-// As a second phone on the computer finds them: it goes on without them, and so without SIP calls.
+// As a second phone on the computer finds them: it goes on without them, and so without SIP calls
+// over the transport whose port is taken.
 void CProtocolSIPConnectionManager::ReportTakenPorts() const {
-  std::vector<std::string> taken;
-  if (!tcpServer_->IsListening()) {
-    taken.push_back(Format("TCP port %u", kDefaultSIPPort));
-  }
-  if (!udpHandler_->HasSocket()) {
-    taken.push_back(Format("UDP port %u", GetOptions().SIPUDPPort));
-  }
-  if (taken.empty()) {
+  const bool tcp = tcpServer_->IsListening();
+  const bool udp = udpHandler_->HasSocket();
+  std::string text;
+  if (!tcp && !udp) {
+    text = Format("SIP is off: TCP port %u and UDP port %u are taken", kDefaultSIPPort,
+                  GetOptions().SIPUDPPort);
+  } else if (!tcp) {
+    text = Format("SIP over TCP is off: port %u is taken", kDefaultSIPPort);
+  } else if (!udp) {
+    text = Format("SIP over UDP is off: port %u is taken", GetOptions().SIPUDPPort);
+  } else {
     return;
   }
-  const std::string text =
-      "SIP is off: " + Join(taken, " and ") + (taken.size() > 1 ? " are" : " is") + " taken";
   LogSIPInfo() << text;
   std::cerr << text << '\n';
 }

@@ -175,9 +175,10 @@ std::optional<SoundClip> DecodeWav(ByteView file) {
 
 // These stand here so that every program that can open a sound device has them.
 #if defined(__SANITIZE_ADDRESS__)
-// SDL 2.26 drops a few PulseAudio requests unfreed, 88 bytes each time its audio starts.
+// SDL 2.26 drops a few PulseAudio requests unfreed, 88 bytes each time its audio starts. Without
+// a session bus, libdbus keeps what it made for Qt's search of one to the end.
 extern "C" [[gnu::visibility("default")]] const char* __lsan_default_suppressions() {
-  return "leak:pa_xmalloc\n";
+  return "leak:pa_xmalloc\nleak:libdbus-1.so\n";
 }
 #elif defined(__SANITIZE_THREAD__)
 // libpulse passes memory between threads through lock-free lists that the sanitizer cannot see.

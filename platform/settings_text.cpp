@@ -80,8 +80,8 @@ bool IsKeyOrBelow(const std::optional<std::string>& path, std::string_view key) 
 
 }  // namespace
 
-SettingsText::SettingsText(std::string_view text) : sections_(1) {
-  ConsumePrefix(text, kByteOrderMark);
+SettingsText::SettingsText(std::string_view text)
+    : byteOrderMark_(ConsumePrefix(text, kByteOrderMark)), sections_(1) {
   while (!text.empty()) {
     const std::string_view line = text.substr(0, text.find('\n'));
     text.remove_prefix(std::min(line.size() + 1, text.size()));
@@ -93,7 +93,7 @@ SettingsText::SettingsText(std::string_view text) : sections_(1) {
 }
 
 std::string SettingsText::ToString() const {
-  std::string text;
+  std::string text(byteOrderMark_ ? kByteOrderMark : "");
   for (const Section& section : sections_) {
     for (const Line& line : section.lines) {
       text += line.text;

@@ -49,6 +49,8 @@ class SettingsText {
   static Line ParseLine(std::string_view text);
   Section& FindOrAddSection(std::string_view key);
 
+  /// Kept as it was read, so that a second one stays on the first line.
+  bool byteOrderMark_ = false;
   std::vector<Section> sections_;
 };
 

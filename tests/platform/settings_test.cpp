@@ -49,6 +49,24 @@ TEST(SettingsTextTest, AnyStringSurvivesWritingAndCannotForgeALine) {
   EXPECT_FALSE(reread.HasKey("Other"));
 }
 
+// An editor's byte-order mark is kept; behind one, a second one leaves the heading unreadable, and
+// so it stays.
+TEST(SettingsTextTest, ByteOrderMarksAreWrittenBackAsTheyWereRead) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::pair<std::string, std::optional<SettingValue>> cases[] = {
+      {"", 1U}, {mark, 1U}, {mark + mark, std::nullopt}};
+  for (const auto& [marks, number] : cases) {
+    const std::string file = marks + "[Key]\nNumber=1\n";
+    SettingsText settings(file);
+    EXPECT_EQ(settings.Get("Key", "Number"), number) << marks.size();
+    EXPECT_EQ(settings.ToString(), file) << marks.size();
+    settings.Set("Other", "Name", 2U);
+    const SettingsText saved(settings.ToString());
+    EXPECT_TRUE(saved.ToString().starts_with(file)) << marks.size();
+    EXPECT_EQ(saved.Get("Key", "Number"), number) << marks.size();
+  }
+}
+
 TEST(SettingsTextTest, ChangesLeaveEveryOtherLineAsItWas) {
   SettingsText settings("stray\n[A]\nmask = 0x10 ; why\nx=1\n\xFF junk\n\n# about B\n[B]\ny=1");
   settings.Set("a", "Mask", 16U);

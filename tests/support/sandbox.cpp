@@ -1,16 +1,20 @@
 #include "tests/support/sandbox.h"
 
+#include <fcntl.h>
 #include <net/if.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/descriptor.h"
+#include "platform/program.h"
 #include "platform/settings.h"
 #include "platform/socket.h"
 
@@ -20,6 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kInsideMark[] = "VELAFON_TEST_SANDBOX";
+/// In the scratch folder for as long as the sandbox lives: the programs it starts read it too.
+constexpr std::string_view kNameSwitch = "nsswitch.conf";
 
 struct UserFolder {
   const char* variable;
@@ -38,11 +44,25 @@ void Require(bool done, const char* what) {
   }
 }
 
+/// Removed at exit, and also when the process aborts or calls _Exit, which run no destructor: a
+/// remover waits for the end of a pipe that only this process and its forks hold.
 struct ScratchFolder {
   ScratchFolder() {
     std::string pattern = fs::temp_directory_path() / "velafon-XXXXXX";
     Require(mkdtemp(pattern.data()) != nullptr, "scratch folder");
     path = pattern;
+    std::array<int, 2> ends = {-1, -1};
+    Require(pipe2(ends.data(), O_CLOEXEC) == 0, "scratch folder remover");
+    const Descriptor waitingEnd(ends[0]);
+    lifeline = Descriptor(ends[1]);
+    const Descriptor nothing(open("/dev/null", O_WRONLY | O_CLOEXEC));
+    // Its own process group, so that an interrupt at the terminal leaves it to its work.
+    Require(
+        SpawnProgram({"/bin/sh", "-c", "trap '' HUP INT TERM; read line; exec rm -rf -- \"$0\"",
+                      path.string()},
+                     {.input = waitingEnd.Get(), .output = nothing.Get(), .errors = nothing.Get()})
+            .has_value(),
+        "scratch folder remover");
   }
   ~ScratchFolder() {
     std::error_code ignored;
@@ -50,6 +70,7 @@ struct ScratchFolder {
   }
 
   fs::path path;
+  Descriptor lifeline;
 };
 
 /// A process with threads cannot enter a user namespace, and ThreadSanitizer starts one early.
@@ -80,7 +101,7 @@ void BringUpLoopback() {
 
 /// No query leaves for a name server, also when a test gives the host a default route.
 void ResolveNamesFromFilesOnly() {
-  const fs::path file = ScratchPath("nsswitch.conf");
+  const fs::path file = ScratchPath(kNameSwitch);
   std::ofstream(file) << "passwd: files\ngroup: files\nhosts: files\n";
   Require(mount(file.c_str(), "/etc/nsswitch.conf", nullptr, MS_BIND, nullptr) == 0, "nsswitch");
 }
@@ -108,7 +129,9 @@ void EnterSandbox(char** argv) {
 
 void ResetScratchFolder() {
   for (const fs::directory_entry& entry : fs::directory_iterator(ScratchPath())) {
-    fs::remove_all(entry);
+    if (entry.path().filename() != kNameSwitch) {
+      fs::remove_all(entry);
+    }
   }
   for (const UserFolder& folder : kUserFolders) {
     fs::create_directory(ScratchPath(folder.name));

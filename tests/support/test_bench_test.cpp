@@ -1,5 +1,9 @@
 // The test bench must notice what it is there to notice.
 
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 
@@ -7,6 +11,7 @@
 #include "tests/support/capture.h"
 #include "tests/support/peer_program.h"
 #include "tests/support/ports.h"
+#include "tests/support/sandbox.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/test_host.h"
 
@@ -39,6 +44,34 @@ TEST(PeerProgramTest, WorkersEndWithATestThatIsKilled) {
   };
   EXPECT_EXIT(startAndDie(), testing::KilledBySignal(SIGKILL), "");
   EXPECT_TRUE(WaitUntil([&] { return HasEnded(ReadTestFile(path)); }));
+}
+
+// Run by the test below in a sandbox of their own.
+void ShowScratchFolder() {
+  std::cout << "scratch=" << ScratchPath().string() << std::endl;
+}
+TEST(SandboxTest, DISABLED_Aborts) {
+  ShowScratchFolder();
+  std::abort();
+}
+TEST(SandboxTest, DISABLED_EndsAtOnce) {
+  ShowScratchFolder();
+  std::_Exit(EXIT_SUCCESS);
+}
+
+// As libFuzzer's jobs do: a sandbox started in a sandbox, that ends without destructors.
+TEST(SandboxTest, ProgramThatEndsAbruptlyLeavesNoScratchFolder) {
+  for (const std::string_view test : {"Aborts", "EndsAtOnce"}) {
+    const ProgramResult result = RunProgram(
+        {std::filesystem::read_symlink("/proc/self/exe"), "--gtest_also_run_disabled_tests",
+         "--gtest_filter=SandboxTest.DISABLED_" + std::string(test)});
+    const size_t start = result.output.find("scratch=");
+    ASSERT_NE(start, std::string::npos) << test << ": " << result.errors;
+    const std::string folder =
+        result.output.substr(start + 8, result.output.find('\n', start) - start - 8);
+    EXPECT_THAT(folder, testing::StartsWith("/tmp/velafon-"));
+    EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(folder); })) << folder;
+  }
 }
 
 TEST(TestHostTest, CallToAnotherHostIsCapturedFromFirstPacketToLast) {

@@ -133,6 +133,26 @@ TEST(StartUp, ASecondStartHandsItsAddressOver) {
   EXPECT_EQ(phone.FindAll(kRow).size(), 1);
 }
 
+// SIP's ports are the first phone's; the second goes on with H.323 alone.
+TEST(StartUp, ASecondPhoneSaysThatItHasNoSIP) {
+  PhoneProgram first;
+  first.Start();
+  PhoneProgram second;
+  second.Start({"-p", "1721"});
+  constexpr std::string_view kNoSIP = "SIP is off: TCP port 5060 and UDP port 5060 are taken";
+  EXPECT_TRUE(second.Process().WaitForOutput(kNoSIP));
+  EXPECT_TRUE(second.Logs(kNoSIP));
+  EXPECT_THAT(first.Process().GetErrors(), testing::Not(HasSubstr(" is off: ")));
+}
+
+// As on a bare X session: a sanitizer build reports only the phone's own leaks.
+TEST(StartUp, EndsCleanlyWithoutASessionBus) {
+  PhoneProgram phone({.environment = {"DBUS_SESSION_BUS_ADDRESS"}});
+  phone.Start();
+  phone.Click({.id = IDC_EXIT});
+  EXPECT_EQ(phone.Process().WaitForExit(), 0);
+}
+
 TEST(StartUp, WhatTheUserLeftComesBackAfterARestart) {
   PhoneProgram phone;
   phone.InItsFolders([] {

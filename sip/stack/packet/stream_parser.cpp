@@ -223,8 +223,10 @@ bool CStreamParserSIP::EndHeaders() {
                                 << "Content-Length header is missing with stream transport"
                                 << BoldOff;
   }
-  if (datagramMode_ && badContentLength_) {
-    return FailFraming("Bad Content-Length");
+  if (badContentLength_) {
+    // Over a stream nothing tells where the next message begins, so the stream ends here.
+    constexpr std::string_view kBadLength = "Bad Content-Length";
+    return datagramMode_ ? FailFraming(kBadLength) : Fail(kBadLength);
   }
   if (datagramMode_ && bodyLength_ > unread_.size()) {
     return FailFraming("Packet is too short");

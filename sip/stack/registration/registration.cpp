@@ -17,6 +17,10 @@ constexpr uint32_t kDefaultExpirySeconds = 3600;
 
 ProtocolHandle<CProtocolSIPRegistration> instance;
 
+bool IsSameServer(const SIPRegistrationSettings& one, const SIPRegistrationSettings& other) {
+  return one.ProxyAddress.address == other.ProxyAddress.address && one.ProxyPort == other.ProxyPort;
+}
+
 void TellHostOfCompletion() {
   if (ISIPHost* host = CProtocolSIPCore::GetHost()) {
     host->CheckExitReady();
@@ -61,7 +65,13 @@ void CProtocolSIPRegistration::Kick() {
       break;
     case State::kFailed:
     case State::kNotRegistered:
-      StartAfresh();
+      // The server's Retry-After holds for new settings too (RFC 3261, 21.5.4); the REGISTER at
+      // its end takes them up.
+      if (awaitingRetryAfter_ && IsSameServer(SIPRegistrationSettings::Load(), active_)) {
+        LogSIP() << "SIP Registration waits as the proxy asked.";
+      } else {
+        StartAfresh();
+      }
       break;
     case State::kStarting:
       state_ = State::kNotRegistered;
@@ -99,6 +109,7 @@ void CProtocolSIPRegistration::Refresh() {
 void CProtocolSIPRegistration::StartAfresh() {
   state_ = State::kNotRegistered;
   refreshing_ = false;
+  awaitingRetryAfter_ = false;
   entity_.StopTimer();
   if (exiting_) {
     return;
@@ -119,6 +130,7 @@ void CProtocolSIPRegistration::StartAttempt(State state) {
     realm_.clear();
   }
   challengeAnswered_ = false;
+  awaitingRetryAfter_ = false;
   entity_.StopTimer();
   SendRegister();
 }
@@ -273,15 +285,13 @@ void CProtocolSIPRegistration::OnFailed() {
 
 void CProtocolSIPRegistration::OnUnregistered(std::optional<uint32_t> retryAfterSeconds) {
   NotifyListener(SIPRegistrationEvent::kReset);
-  const SIPRegistrationSettings next = SIPRegistrationSettings::Load();
-  const bool sameServer = next.ProxyAddress.address == active_.ProxyAddress.address &&
-                          next.ProxyPort == active_.ProxyPort;
-  if (retryAfterSeconds && !exiting_ && sameServer) {
+  if (retryAfterSeconds && !exiting_ && IsSameServer(SIPRegistrationSettings::Load(), active_)) {
     // The registrar is not asked again before the time it gave (RFC 3261, 21.5.4), as after a
     // refused REGISTER. Another one has asked nothing.
     state_ = State::kNotRegistered;
     refreshing_ = false;
     entity_.ScheduleRetry(retryAfterSeconds);
+    awaitingRetryAfter_ = true;
   } else {
     StartAfresh();
   }

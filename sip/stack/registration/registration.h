@@ -80,6 +80,9 @@ class CProtocolSIPRegistration final : public Protocol, public ISIPRegistration 
   bool challengeAnswered_ = false;
   std::string realm_;
   bool refreshing_ = false;
+  /// After the removal of the bindings, the timer runs until the time that the server's
+  /// Retry-After gave.
+  bool awaitingRetryAfter_ = false;
   bool exiting_ = false;
 };
 

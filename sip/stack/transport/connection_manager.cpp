@@ -1,12 +1,16 @@
 #include "sip/stack/transport/connection_manager.h"
 
 #include <algorithm>
+#include <iostream>
+#include <string>
 
+#include "core/format.h"
 #include "core/local_address.h"
 #include "core/options.h"
 #include "core/protocol_driver.h"
 #include "core/protocol_tcp.h"
 #include "core/protocol_tcp_connection_server.h"
+#include "sip/stack/sip_log.h"
 #include "sip/stack/transport/connection_acceptor.h"
 #include "sip/stack/transport/connection_handler.h"
 #include "sip/stack/transport/udp_handler.h"
@@ -46,6 +50,27 @@ void CProtocolSIPConnectionManager::Initialize() {
   Stack(*this, *tcpServer_);
   udpHandler_ = GetDriver()->Attach(std::make_unique<CProtocolUDPHandler>("SIP Client/Server UDP"));
   udpHandler_->SetUpper(*this);
+  ReportTakenPorts();
+}
+
+// As a second phone on the computer finds them: it goes on without them, and so without SIP calls
+// over the transport whose port is taken.
+void CProtocolSIPConnectionManager::ReportTakenPorts() const {
+  const bool tcp = tcpServer_->IsListening();
+  const bool udp = udpHandler_->HasSocket();
+  std::string text;
+  if (!tcp && !udp) {
+    text = Format("SIP is off: TCP port %u and UDP port %u are taken", kDefaultSIPPort,
+                  GetOptions().SIPUDPPort);
+  } else if (!tcp) {
+    text = Format("SIP over TCP is off: port %u is taken", kDefaultSIPPort);
+  } else if (!udp) {
+    text = Format("SIP over UDP is off: port %u is taken", GetOptions().SIPUDPPort);
+  } else {
+    return;
+  }
+  LogSIPInfo() << text;
+  std::cerr << text << '\n';
 }
 
 // All connections share this queue. Were it worked off one message a step, a flood's answers would

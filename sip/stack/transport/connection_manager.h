@@ -50,6 +50,8 @@ class CProtocolSIPConnectionManager final : public Protocol {
   void SendDatagram(CPacketOutSIP2& packet);
 
  private:
+  void ReportTakenPorts() const;
+
   struct AddressHash {
     size_t operator()(const IPAddressPort& address) const {
       return std::hash<uint64_t>()(uint64_t{address.address} << 32 | address.port);

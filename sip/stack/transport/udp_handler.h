@@ -16,6 +16,9 @@ class CProtocolUDPHandler final : public SIPSocketOwner<ProtocolUDP>, private IS
 
   void OnData(BinDataEvent& datagram) { parser_.ProcessBinData(datagram); }
 
+  /// False when the port was taken.
+  bool HasSocket() const { return GetSocketProtocol().HasSocket(); }
+
   /// False for a response that is not meant for this phone. Notes the source in a request.
   static bool CheckVia(CPacketSIP2& packet);
 

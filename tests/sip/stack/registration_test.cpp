@@ -109,6 +109,51 @@ TEST_F(SIPRegistration, RefusedRemovalAtTheOldProxyDoesNotDelayTheNewOne) {
   EXPECT_EQ(newProxy.TakeOne().Header("Contact"), "<sip:127.0.0.1>");
 }
 
+/// With the removal of the bindings refused with a Retry-After of 120 s, at the start or after a
+/// change.
+class SIPRegistrationRetryAfter : public SIPRegistration, public testing::WithParamInterface<bool> {
+ protected:
+  SIPRegistrationRetryAfter() {
+    if (GetParam()) {
+      proxy_.Tell(StartRegistering().Response("200 OK"));
+      options_.ProxyUserPassword += '+';
+      Registration().Kick();
+    } else {
+      Start();
+    }
+    const SIPText removal = proxy_.TakeOne();
+    EXPECT_EQ(removal.Header("Contact"), "*");
+    proxy_.Tell(removal.Response("503 Service Unavailable").With("Retry-After", "120"));
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(AtStartAndAfterAChange, SIPRegistrationRetryAfter, testing::Bool());
+
+// RFC 3261, 21.5.4: the wait is the server's, whatever the phone's settings; the new ones go when
+// it ends.
+TEST_P(SIPRegistrationRetryAfter, HoldsAcrossAChangeThatKeepsTheProxy) {
+  loop.Advance(10000);
+  options_.AddressOfRecord = "sip:alice2@example.org";
+  Registration().Kick();
+  EXPECT_EQ(proxy_.TakeKinds(), "");
+  loop.Advance(110000 - 1);
+  EXPECT_EQ(proxy_.TakeKinds(), "");
+  loop.Advance(1);
+  const SIPText request = proxy_.TakeOne();
+  EXPECT_THAT(request.Header("To"), HasSubstr("alice2@"));
+  EXPECT_EQ(request.Header("Contact"), "<sip:127.0.0.1>");
+  proxy_.Tell(request.Response("200 OK"));
+  EXPECT_TRUE(Registration().IsRegistered());
+}
+
+TEST_P(SIPRegistrationRetryAfter, DoesNotHoldBackAnotherProxy) {
+  loop.Advance(10000);
+  ScriptedSIPPeer newProxy(loop, 5071);
+  options_.ProxyPort = 5071;
+  Registration().Kick();
+  EXPECT_EQ(newProxy.TakeOne().Header("Contact"), "<sip:127.0.0.1>");
+}
+
 TEST_F(SIPRegistration, RefreshesBeforeItsOwnBindingEnds) {
   const struct {
     std::string_view contact, expires;

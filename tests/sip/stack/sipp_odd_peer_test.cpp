@@ -173,6 +173,19 @@ TEST(SippOddPeer, MessageBeyond64KBLosesItsConnection) {
   EXPECT_THAT(phone.host->calls, testing::IsEmpty());
 }
 
+// As RFC 4475's "ncl" INVITE: over a stream, nothing tells where its body ends.
+TEST(SippOddPeer, LengthThatCannotBeReadLosesItsConnection) {
+  for (const std::string_view length : {"-999", "x1"}) {
+    SCOPED_TRACE(length);
+    BareSIPPhone phone;
+    phone.Start();
+    Sipp sipp(Scenario().Invite().Edit("[len]", length).Expect("100"), {.tcp = true});
+    EXPECT_THAT(sipp.Succeeds().message(), testing::StartsWith("SIPp ended with 1:"));
+    EXPECT_THAT(sipp.GetMessages(), testing::Not(testing::HasSubstr("received")));
+    EXPECT_THAT(phone.host->calls, testing::IsEmpty());
+  }
+}
+
 }  // namespace
 
 }  // namespace velafon::test

@@ -86,6 +86,20 @@ TEST(SIPStreamParser, StreamMayBeCutAnywhere) {
   }
 }
 
+// Nothing tells where the next message would begin, so nothing after it is read.
+TEST(SIPStreamParser, StreamEndsAtALengthThatCannotBeRead) {
+  const SIPText inner = PeerRequest("OPTIONS", 3).With("Call-ID", "inner");
+  for (const std::string_view length : {"-1", "-200", "x1", "1e3"}) {
+    const std::string stream = PeerRequest("OPTIONS", 1).text +
+                               PeerRequest("OPTIONS", 2).With("Content-Length", length).text +
+                               inner.text;
+    const Reader reader(SIPTransport::kTCP, stream);
+    ASSERT_EQ(reader.packets.size(), 1U) << length;
+    EXPECT_EQ(reader.packets[0]->GetCSeqNumber(), 1U);
+    EXPECT_EQ(reader.error, "Bad Content-Length") << length;
+  }
+}
+
 TEST(SIPStreamParser, NoMessageMayExceed64KB) {
   const SIPText request = PeerRequest("INVITE");
   for (const SIPText& message : {request.With("Content-Length", "4294967295"),

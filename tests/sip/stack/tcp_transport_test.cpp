@@ -426,6 +426,23 @@ TEST_F(SIPOverTCP, WhatFollowsAnUnreadableRequestDoesNotKeepTheConnection) {
   EXPECT_TRUE(AwaitClose());
 }
 
+// The body would be read as a request of its own: the requests before it are answered, it is not.
+TEST_F(SIPOverTCP, LengthThatCannotBeReadEndsTheStream) {
+  const SIPText inner = PeerRequest("OPTIONS", 4).With("Call-ID", "inner");
+  for (const std::string_view length : {"-1", "-200", "x1", "1e3"}) {
+    SCOPED_TRACE(length);
+    Reconnect();
+    Send({PeerRequest("OPTIONS", 1).text + PeerRequest("OPTIONS", 2).text +
+          PeerRequest("OPTIONS", 3).With("Content-Length", length).text + inner.text});
+    const std::string answers = Await("CSeq: 2 OPTIONS").text;
+    EXPECT_THAT(answers, testing::HasSubstr("CSeq: 1 OPTIONS"));
+    EXPECT_THAT(answers, testing::Not(testing::HasSubstr("inner")));
+    loop.Advance(kLingerMs);
+    EXPECT_TRUE(AwaitClose());
+  }
+  ExpectNothingLeft();
+}
+
 // The stream can no longer be read, but the call that came before has yet to be answered.
 TEST_F(SIPOverTCP, CallBeforeAnUnreadableRequestIsAnsweredWhenTheUserAccepts) {
   Send({PeerRequest("INVITE").text + "NOTIFY\r\n\r\n"});

@@ -79,12 +79,12 @@ Options PhoneProgram::LoadOptions() const {
 }
 
 PeerSetup PhoneProgram::GetProgramSetup() const {
-  PeerSetup setup{.environment = setup_.environment, .host = setup_.host};
+  // Or libdbus would start a session bus for the display. A test may take it away.
+  PeerSetup setup{.environment = {"DBUS_SESSION_BUS_ADDRESS=disabled:"}, .host = setup_.host};
+  std::ranges::copy(setup_.environment, std::back_inserter(setup.environment));
   for (const char* variable : kFolderVariables) {
     setup.environment.push_back(variable + ("=" + folder_) + "/" + variable);
   }
-  // Or libdbus would start a session bus for the display, and leak while it does.
-  setup.environment.emplace_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
   if (setup_.room) {
     std::ranges::copy(setup_.room->Environment(), std::back_inserter(setup.environment));
   }

@@ -65,6 +65,7 @@ void ProtocolTCP::Close() {
   while (EventPtr event = PopFromAbove()) {
     Write(std::move(event));
   }
+  stream_.Flush();
   stream_.CloseInOrder();
 }
 
@@ -111,14 +112,16 @@ void ProtocolTCP::Step() {
   // All that waits goes to the socket, where it costs the connection's budget least and from where
   // it leaves soonest: a layer above that answers a read's hundred requests at once would
   // otherwise wait for a hundred steps.
+  // What the step takes leaves in one write.
   while (EventPtr event = PopFromAbove()) {
     Write(std::move(event));
   }
+  stream_.Flush();
 }
 
 void ProtocolTCP::Write(EventPtr event) {
   if (event->GetType() == EVENT_BIN_DATA) {
-    stream_.Send(std::move(event->As<BinDataEvent>().data));
+    stream_.Queue(std::move(event->As<BinDataEvent>().data));
   }
 }
 

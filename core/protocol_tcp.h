@@ -42,7 +42,7 @@ class ProtocolTCP : public Protocol {
 
   /// Where the protocol listens or listened. Each is all zero if there is none.
   IPAddressPort GetListeningIPAddress() const { return listeningAddress_; }
-  IPAddressPort GetLocalIPAddress() const { return stream_.GetSockName(); }
+  IPAddressPort GetLocalIPAddress() const { return stream_.GetLocal(); }
   IPAddressPort GetPeerIPAddress() const { return stream_.GetPeer(); }
 
   /// What the connection's work holds now, wherever it waits.

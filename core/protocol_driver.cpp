@@ -106,12 +106,25 @@ void ProtocolDriver::Tick() {
       RunPass();
     }
     std::erase(protocols_, nullptr);
+    while (!endOfTick_.empty()) {
+      for (const std::function<void()>& task : std::exchange(endOfTick_, {})) {
+        task();
+      }
+    }
   }
   inTick_ = false;
   if (workPending_) {
     RequestTick();
   }
   statistics_.ticks.Record(GetTickCount() - start);
+}
+
+void ProtocolDriver::AtEndOfTick(std::function<void()> task) {
+  if (inTick_) {
+    endOfTick_.push_back(std::move(task));
+  } else {
+    task();
+  }
 }
 
 void ProtocolDriver::RunPass() {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -64,6 +65,10 @@ class ProtocolDriver {
   /// Gives each protocol with pending events one step, pass after pass, while work remains.
   void Tick();
 
+  /// Runs `task` on this thread once the passes of the running tick are over, or at once outside
+  /// a tick, so that what the steps of a tick produce piece by piece can be finished together.
+  void AtEndOfTick(std::function<void()> task);
+
   /// Steps `protocol` until its queues are empty, at most `maxSteps` times unless that is 0. True
   /// if it became idle.
   static bool RunUntilIdle(Protocol& protocol, uint32_t sleepMs = 0, uint32_t maxSteps = 0);
@@ -94,6 +99,7 @@ class ProtocolDriver {
   std::vector<std::unique_ptr<Protocol>> protocols_;
   const Protocol* running_ = nullptr;
   std::atomic<bool> inTick_ = false;
+  std::vector<std::function<void()>> endOfTick_;
   std::atomic<bool> workPending_ = false;
   ProtocolDriverStatistics statistics_;
 };

@@ -5,6 +5,7 @@
 
 #include "core/bin_data_event.h"
 #include "core/log.h"
+#include "core/protocol_driver.h"
 
 namespace velafon {
 namespace {
@@ -112,11 +113,23 @@ void ProtocolTCP::Step() {
   // All that waits goes to the socket, where it costs the connection's budget least and from where
   // it leaves soonest: a layer above that answers a read's hundred requests at once would
   // otherwise wait for a hundred steps.
-  // What the step takes leaves in one write.
   while (EventPtr event = PopFromAbove()) {
     Write(std::move(event));
   }
-  stream_.Flush();
+  FlushAtEndOfTick();
+}
+
+// The layer above hands down one answer a step, so what a turn of the loop answers leaves in one
+// write once the turn's steps are done, rather than in a system call each.
+void ProtocolTCP::FlushAtEndOfTick() {
+  if (ProtocolDriver* driver = GetDriver(); !driver) {
+    stream_.Flush();
+  } else if (!std::exchange(flushPending_, true)) {
+    driver->AtEndOfTick(lifetime_.Guard([this] {
+      flushPending_ = false;
+      stream_.Flush();
+    }));
+  }
 }
 
 void ProtocolTCP::Write(EventPtr event) {

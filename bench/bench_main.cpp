@@ -1,6 +1,6 @@
-#include <benchmark/benchmark.h>
-
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "tests/support/sandbox.h"
 

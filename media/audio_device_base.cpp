@@ -191,9 +191,8 @@ void CAudioDeviceBase::OnStreamClosed(const RefCounted& closed) {
   // starts the device again, as it would have found it stopped.
   MessageLoop::Current().Post(lifetime_.Guard([this] {
     Stop();
-    if (std::ranges::any_of(streams_, [](const Ref<IAudioStream>& stream) {
-          return stream->IsStarted();
-        })) {
+    if (std::ranges::any_of(streams_,
+                            [](const Ref<IAudioStream>& stream) { return stream->IsStarted(); })) {
       Start();
     }
   }));

@@ -218,9 +218,11 @@ class TimingCaller {
     return CallRequest(method, cseq, toTag, Format("bench-%d", call_), port_, calleePort_);
   }
 
+  // The time is taken first: the callee's thread, woken by the send, may take this thread's core
+  // and answer before the send returns.
   void Send(const std::string& text) {
-    SendDatagram(socket_, text, calleePort_);
     sent_ = std::chrono::steady_clock::now();
+    SendDatagram(socket_, text, calleePort_);
   }
 
   std::optional<Arrival> Ask(const std::string& text, std::string_view method, bool final) {

@@ -910,6 +910,134 @@ const bool kFloodsRegistered = [] {
   return true;
 }();
 
+/// Asks with OPTIONS over UDP, each with a Call-ID of its own, and times the answers.
+class OptionsAsker {
+ public:
+  explicit OptionsAsker(uint16_t port) : phone_(IPAddressPortToSockaddr({INADDR_LOOPBACK, port})) {
+    socket_.Open(SocketType::kDatagram);
+    socket_.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK, kPort}));
+  }
+
+  /// Asks `count` times, `kWindow` at a time, so that the kernel drops none. False if some went
+  /// unanswered.
+  bool Load(size_t count) {
+    size_t answered = 0;
+    for (size_t sent = 0; sent < count || answered < count;) {
+      while (sent < count && sent < answered + kWindow) {
+        Send(sent++);
+      }
+      if (!AwaitAny()) {
+        return false;
+      }
+      ++answered;
+    }
+    return true;
+  }
+
+  /// One at a time: milliseconds from sending to the answer. None if it did not come.
+  std::optional<double> Time() {
+    const size_t number = next_;
+    const auto start = std::chrono::steady_clock::now();
+    Send(number);
+    const std::string callId = Format("Call-ID: options-%zu\r\n", number);
+    while (const std::optional<std::string> answer = AwaitAny()) {
+      if (answer->find(callId) != std::string::npos) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  static constexpr uint16_t kPort = 5071;
+  static constexpr size_t kWindow = 50;
+  static constexpr int kPatienceMs = 10000;
+
+  void Send(size_t number) {
+    next_ = std::max(next_, number + 1);
+    const std::string request = Format(
+        "OPTIONS sip:callee@127.0.0.1:%u SIP/2.0\r\n"
+        "Via: SIP/2.0/UDP 127.0.0.1:%u;branch=z9hG4bK-options-%zu\r\nMax-Forwards: 70\r\n"
+        "From: <sip:asker@127.0.0.1:%u>;tag=asker%zu\r\nTo: <sip:callee@127.0.0.1:%u>\r\n"
+        "Call-ID: options-%zu\r\nCSeq: 1 OPTIONS\r\nContent-Length: 0\r\n\r\n",
+        ntohs(phone_.sin_port), kPort, number, kPort, number, ntohs(phone_.sin_port), number);
+    socket_.SendTo(AsBytes(request), phone_);
+  }
+
+  /// The next final response.
+  std::optional<std::string> AwaitAny() {
+    std::array<uint8_t, 65536> buffer{};
+    for (int waited = 0; waited < kPatienceMs;) {
+      sockaddr_in sender{};
+      const TransferResult result = socket_.ReceiveFrom(buffer, sender);
+      if (result.size > 0) {
+        std::string text(AsText(ByteView(buffer).first(result.size)));
+        if (text.starts_with("SIP/2.0 ") && text[8] != '1') {
+          return text;
+        }
+        continue;
+      }
+      pollfd ready{.fd = socket_.GetDescriptor(), .events = POLLIN, .revents = 0};
+      waited += poll(&ready, 1, 1) == 1 ? 0 : 1;
+    }
+    return std::nullopt;
+  }
+
+  sockaddr_in phone_;
+  Socket socket_;
+  size_t next_ = 0;
+};
+
+/// How soon an OPTIONS over UDP is answered by a phone that keeps `alive` recent transactions for
+/// their 32 s (RFC 3261, 17.2.2), and how long those took to answer, for Velafon and baresip.
+void OptionsAnswerWithTransactionsAlive(benchmark::State& state, const std::string& program,
+                                        size_t alive) {
+  constexpr int kTimed = 200;
+  const Workplace workplace;
+  std::optional<test::PeerProgram> callee;
+  const std::optional<uint16_t> port = StartCallee(callee, workplace, program, false);
+  if (!port) {
+    state.SkipWithError("the callee does not listen");
+    return;
+  }
+  std::this_thread::sleep_for(2s);  // Lets it settle.
+  OptionsAsker asker(*port);
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!asker.Load(alive)) {
+      state.SkipWithError("an OPTIONS went unanswered");
+      return;
+    }
+    state.counters["load_s"] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::vector<double> times;
+    for (int number = 0; number < kTimed; ++number) {
+      const std::optional<double> time = asker.Time();
+      if (!time) {
+        state.SkipWithError("an OPTIONS went unanswered");
+        return;
+      }
+      times.push_back(*time);
+    }
+    std::ranges::sort(times);
+    state.counters["answer_ms_median"] = times[kTimed / 2];
+    state.counters["answer_ms_90th"] = times[kTimed * 9 / 10];
+  }
+}
+const bool kOptionsRegistered = [] {
+  for (const std::string program : {"velafon", "baresip"}) {
+    for (const size_t alive : {0, 20'000}) {
+      benchmark::RegisterBenchmark(
+          Format("OptionsAnswerWithTransactionsAlive/%s/%zu", program, alive).c_str(),
+          OptionsAnswerWithTransactionsAlive, program, alive)
+          ->Iterations(1)
+          ->Unit(benchmark::kSecond);
+    }
+  }
+  return true;
+}();
+
 /// From reading the file until the dialog has painted its rows.
 void LoadAndShowAddressBook(benchmark::State& state) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

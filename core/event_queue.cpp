@@ -25,6 +25,7 @@ void EventQueue::Insert(EventPtr event, bool urgent) {
     count_.store(events_.size(), std::memory_order_relaxed);
   }
   if (owner_) {
+    owner_->NoteWork();
     owner_->OnQueueChanged(*this);
   }
 }

@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 namespace velafon {
 
 /// Hands out identifiers from a range and maps them to objects, usually pointers. Identifiers rise,
 /// starting one above the lowest, and come back only after the range has been gone through.
-/// "No object" is `T{}`.
+/// "No object" is `T{}`. An identifier is found in constant time, however many are in use.
 template <typename T>
 class IdMap {
  public:
@@ -25,35 +26,53 @@ class IdMap {
         cursor_(lowest - 1) {
     NextFreeId();
   }
+  // The index points into the map, whose nodes a move takes along and a copy would not.
+  IdMap(const IdMap&) = delete;
+  IdMap& operator=(const IdMap&) = delete;
+  IdMap(IdMap&&) noexcept = default;
+  IdMap& operator=(IdMap&&) noexcept = default;
+  ~IdMap() = default;
 
   /// The invalid identifier if none is free.
   uint32_t Allocate(T object) {
     const uint32_t id = NextFreeId();
     if (id != reservedFrom_) {
-      entries_.emplace(id, std::move(object));
+      Insert(id, std::move(object));
     }
     return id;
   }
 
   /// False if `id` is in use. The range is not checked.
-  bool Insert(uint32_t id, T object) { return entries_.emplace(id, std::move(object)).second; }
+  bool Insert(uint32_t id, T object) {
+    const auto [entry, added] = entries_.emplace(id, std::move(object));
+    if (added) {
+      index_.emplace(id, entry);
+    }
+    return added;
+  }
 
   T Release(uint32_t id) {
-    auto node = entries_.extract(id);
-    return node ? std::move(node.mapped()) : T{};
+    const auto found = index_.find(id);
+    if (found == index_.end()) {
+      return T{};
+    }
+    T object = std::move(found->second->second);
+    entries_.erase(found->second);
+    index_.erase(found);
+    return object;
   }
 
   /// Returns the previous object. Changes nothing if `id` is not in use.
   T Replace(uint32_t id, T object) {
-    const auto found = entries_.find(id);
-    return found == entries_.end() ? T{} : std::exchange(found->second, std::move(object));
+    const auto found = index_.find(id);
+    return found == index_.end() ? T{} : std::exchange(found->second->second, std::move(object));
   }
 
-  bool Contains(uint32_t id) const { return entries_.contains(id); }
+  bool Contains(uint32_t id) const { return index_.contains(id); }
 
   T Lookup(uint32_t id) const {
-    const auto found = entries_.find(id);
-    return found == entries_.end() ? T{} : found->second;
+    const auto found = index_.find(id);
+    return found == index_.end() ? T{} : found->second->second;
   }
 
   /// The invalid identifier if `object` is not in the map.
@@ -98,7 +117,8 @@ class IdMap {
   uint32_t reservedFrom_;
   uint32_t reservedTo_;
   uint32_t cursor_;
-  std::map<uint32_t, T> entries_;
+  std::map<uint32_t, T> entries_;  // For the order of identifiers.
+  std::unordered_map<uint32_t, typename std::map<uint32_t, T>::iterator> index_;
 };
 
 }  // namespace velafon

@@ -210,8 +210,15 @@ void Protocol::OnQueueChanged(EventQueue& queue) {
   }
 }
 
+void Protocol::NoteWork() {
+  if (driver_) {
+    driver_->MarkReady(*this);
+  }
+}
+
 void Protocol::WakeDriver() {
   if (driver_) {
+    driver_->MarkReady(*this);
     driver_->Wake();
   }
 }

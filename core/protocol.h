@@ -137,6 +137,10 @@ class Protocol {
     EventQueue* Get() const { return FindById(owner) ? queue : nullptr; }
   };
 
+  /// Called by an own queue at every post, before OnQueueChanged: the driver is to look at the
+  /// protocol in its next pass, whether or not that override wakes it.
+  void NoteWork();
+
   EventPtr FilterAndDispatch(EventPtr event, bool fromAbove);
   bool OfferToEntities(EventPtr& event);
 
@@ -150,6 +154,7 @@ class Protocol {
   std::vector<std::unique_ptr<Entity>> removedEntities_;
   int dispatchDepth_ = 0;
   ProtocolDriver* driver_ = nullptr;
+  uint64_t driverPlace_ = 0;  // Where the driver keeps it.
   bool initialized_ = false;
   bool dead_ = false;
   ConnectionBudget::Charge charge_ = ConnectionBudget::Charge::ToCurrent(kBudgetCost);
@@ -164,6 +169,7 @@ class ProtocolHandle {
   ProtocolHandle(T* protocol) : id_(protocol ? protocol->GetId() : 0) {}
 
   T* Get() const { return static_cast<T*>(Protocol::FindById(id_)); }
+  ProtocolId GetId() const { return id_; }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Protocol::FindById(id_) != nullptr; }

@@ -42,22 +42,28 @@ void ProtocolDriver::AttachProtocol(std::unique_ptr<Protocol> protocol) {
   {
     const std::lock_guard lock(mutex_);
     protocol->driver_ = this;
-    protocols_.push_back(std::move(protocol));
+    protocol->driverPlace_ = nextPlace_++;
+    MarkReady(*protocol);
+    protocols_.emplace(protocol->driverPlace_, std::move(protocol));
   }
   Wake();
 }
 
 std::unique_ptr<Protocol> ProtocolDriver::Detach(Protocol& protocol, bool drain, uint32_t sleepMs) {
   const std::lock_guard lock(mutex_);
-  if (protocol.driver_ == this && drain) {
+  if (protocol.driver_ != this) {
+    return nullptr;
+  }
+  if (drain) {
     RunUntilIdle(protocol, sleepMs);
   }
-  const auto found = std::ranges::find(protocols_, &protocol, &std::unique_ptr<Protocol>::get);
-  return found == protocols_.end() ? nullptr : DetachAt(found - protocols_.begin());
+  const auto found = protocols_.find(protocol.driverPlace_);
+  return found == protocols_.end() ? nullptr : DetachAt(found);
 }
 
-std::unique_ptr<Protocol> ProtocolDriver::DetachAt(size_t index) {
-  std::unique_ptr<Protocol> protocol = std::move(protocols_[index]);
+std::unique_ptr<Protocol> ProtocolDriver::DetachAt(Protocols::iterator position) {
+  std::unique_ptr<Protocol> protocol = std::move(position->second);
+  protocols_.erase(position);
   protocol->OnDetach();
   protocol->driver_ = nullptr;
   return protocol;
@@ -65,16 +71,33 @@ std::unique_ptr<Protocol> ProtocolDriver::DetachAt(size_t index) {
 
 void ProtocolDriver::DetachAll() {
   const std::lock_guard lock(mutex_);
-  for (size_t i = 0; i < protocols_.size(); ++i) {
-    if (!protocols_[i]) {
-      continue;
-    }
-    if (protocols_[i].get() == running_) {
-      protocols_[i]->MarkDead();
+  // By place, since destroying one may attach or detach others.
+  uint64_t from = 0;
+  for (auto next = protocols_.lower_bound(from); next != protocols_.end();
+       next = protocols_.lower_bound(from)) {
+    from = next->first + 1;
+    if (next->second.get() == running_) {
+      next->second->MarkDead();
     } else {
-      DetachAt(i)->Unlink();
+      DetachAt(next)->Unlink();
     }
   }
+}
+
+void ProtocolDriver::MarkReady(const Protocol& protocol) {
+  const std::lock_guard lock(readyMutex_);
+  ready_.insert(protocol.driverPlace_);
+}
+
+std::optional<uint64_t> ProtocolDriver::TakeReady(uint64_t from) {
+  const std::lock_guard lock(readyMutex_);
+  const auto found = ready_.lower_bound(from);
+  if (found == ready_.end()) {
+    return std::nullopt;
+  }
+  const uint64_t place = *found;
+  ready_.erase(found);
+  return place;
 }
 
 void ProtocolDriver::Wake() {
@@ -105,7 +128,6 @@ void ProtocolDriver::Tick() {
     for (int pass = 0; pass < kMaxPassesPerTick && workPending_.exchange(false); ++pass) {
       RunPass();
     }
-    std::erase(protocols_, nullptr);
     while (!endOfTick_.empty()) {
       for (const std::function<void()>& task : std::exchange(endOfTick_, {})) {
         task();
@@ -128,13 +150,20 @@ void ProtocolDriver::AtEndOfTick(std::function<void()> task) {
 }
 
 void ProtocolDriver::RunPass() {
-  // Protocols attached during the pass are part of it.
-  for (size_t i = 0; i < protocols_.size(); ++i) {
-    if (protocols_[i] && !protocols_[i]->IsDead()) {
-      Run(*protocols_[i]);
+  // In the order of attaching, as if each were looked at; those attached or given work behind the
+  // pass's place are part of it, those before it wait for the next.
+  for (std::optional<uint64_t> place = TakeReady(0); place; place = TakeReady(*place + 1)) {
+    const auto found = protocols_.find(*place);
+    if (found == protocols_.end()) {
+      continue;  // Detached meanwhile.
     }
-    if (protocols_[i] && protocols_[i]->IsDead()) {
-      DetachAt(i);
+    Protocol& protocol = *found->second;
+    if (!protocol.IsDead()) {
+      Run(protocol);
+    }
+    // Its step may have attached or detached others, but not itself.
+    if (protocol.IsDead()) {
+      DetachAt(protocols_.find(*place));
     }
   }
 }
@@ -150,6 +179,7 @@ void ProtocolDriver::Run(Protocol& protocol) {
     protocol.Step();
     statistics_.steps.Record(GetTickCount() - start);
     if (protocol.HasPendingEvents()) {
+      MarkReady(protocol);
       Wake();
     }
   }
@@ -171,7 +201,7 @@ bool ProtocolDriver::RunUntilIdle(Protocol& protocol, uint32_t sleepMs, uint32_t
 
 size_t ProtocolDriver::GetProtocolCount() const {
   const std::lock_guard lock(mutex_);
-  return std::ranges::count_if(protocols_, [](const auto& entry) { return entry != nullptr; });
+  return protocols_.size();
 }
 
 std::string ProtocolDriver::DumpProtocols() const {
@@ -179,10 +209,8 @@ std::string ProtocolDriver::DumpProtocols() const {
   std::string text =
       Format("%d protocol(s) attached to this protocol driver:\n", GetProtocolCount());
   size_t number = 0;
-  for (const auto& protocol : protocols_) {
-    if (protocol) {
-      text += FormatProtocolLine(++number, *protocol);
-    }
+  for (const auto& [place, protocol] : protocols_) {
+    text += FormatProtocolLine(++number, *protocol);
   }
   return text;
 }

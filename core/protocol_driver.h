@@ -4,8 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +76,9 @@ class ProtocolDriver {
   /// if it became idle.
   static bool RunUntilIdle(Protocol& protocol, uint32_t sleepMs = 0, uint32_t maxSteps = 0);
 
+  /// Has the protocol looked at in the next pass, without asking for one. Only such a protocol is.
+  void MarkReady(const Protocol& protocol);
+
   size_t GetProtocolCount() const;
   std::string DumpProtocols() const;
   std::string DumpPerformance() const { return statistics_.Dump(); }
@@ -88,15 +94,27 @@ class ProtocolDriver {
   void ForceWake();
 
  private:
+  using Protocols = std::map<uint64_t, std::unique_ptr<Protocol>>;
+
   void AttachProtocol(std::unique_ptr<Protocol> protocol);
-  std::unique_ptr<Protocol> DetachAt(size_t index);
+  std::unique_ptr<Protocol> DetachAt(Protocols::iterator position);
   void RunPass();
   void Run(Protocol& protocol);
+  /// The first ready place from `from` on, which stops being ready; none if there is none.
+  std::optional<uint64_t> TakeReady(uint64_t from);
 
   // Recursive, because a step may attach and detach protocols.
   mutable std::recursive_mutex mutex_;
-  // Detaching leaves a gap, so that a running pass keeps its place. Tick closes the gaps.
-  std::vector<std::unique_ptr<Protocol>> protocols_;
+  // By place in the order of attaching, so that a pass can keep its place while protocols come and
+  // go, and a protocol is found by its place.
+  Protocols protocols_;
+  uint64_t nextPlace_ = 1;
+  // The places of those that have work, or may have: to be initialised, with events, or dead. A
+  // pass visits these alone, so that its cost does not grow with protocols that wait for nothing
+  // but a timer. Posts may come from other threads, hence a lock of its own that is held for no
+  // more than a look at the set.
+  std::mutex readyMutex_;
+  std::set<uint64_t> ready_;
   const Protocol* running_ = nullptr;
   std::atomic<bool> inTick_ = false;
   std::vector<std::function<void()>> endOfTick_;

@@ -49,7 +49,7 @@ Ref<Timer> TimerManager::CreateTimer(uint32_t timeoutMs, std::string name) {
     return nullptr;
   }
   Ref<Timer> timer = MakeRef<Timer>(*this, timeoutMs, std::move(name));
-  timers_.push_back(timer);
+  timerPlaces_.emplace(timer.Get(), timers_.insert(timers_.end(), timer));
   Notify(TIMER_EVENT_STOPPED, timer.Get());
   return timer;
 }
@@ -69,13 +69,8 @@ bool TimerManager::AddTimerEvent(Timer* timer) {
   if (!CheckTimer(timer)) {
     return false;
   }
-  // Compared by what remains, since an overdue entry and the longest timeout lie further apart
-  // than a signed difference can tell.
-  const uint32_t now = GetTickCount();
-  const auto later = std::ranges::upper_bound(
-      pending_, static_cast<int32_t>(timer->GetTimeout()), {},
-      [now](const TimerQueueEntry& entry) { return TicksAfter(entry.due, now); });
-  pending_.insert(later, {now + timer->GetTimeout(), Ref(timer)});
+  // After those due at the same time.
+  pendingPlaces_[timer] = pending_.emplace(Now() + timer->GetTimeout(), Ref(timer));
   if (!processing_) {
     Schedule();
   }
@@ -101,19 +96,34 @@ bool TimerManager::CheckTimer(const Timer* timer) {
 }
 
 void TimerManager::RemoveTimerEvent(const Timer* timer) {
-  std::erase_if(pending_, [timer](const TimerQueueEntry& entry) { return entry.timer == timer; });
+  if (const auto found = pendingPlaces_.find(timer); found != pendingPlaces_.end()) {
+    pending_.erase(found->second);
+    pendingPlaces_.erase(found);
+  }
 }
 
 void TimerManager::ForgetTimer(const Timer& timer) {
   RemoveTimerEvent(&timer);
-  std::erase(timers_, &timer);
+  if (const auto found = timerPlaces_.find(&timer); found != timerPlaces_.end()) {
+    timers_.erase(found->second);
+    timerPlaces_.erase(found);
+  }
+}
+
+uint64_t TimerManager::Now() {
+  const uint32_t tick = GetTickCount();
+  clock_ += static_cast<uint64_t>(static_cast<int64_t>(TicksAfter(tick, clockTick_)));
+  clockTick_ = tick;
+  return clock_;
 }
 
 void TimerManager::Schedule() {
   KillSystemTimer();
   ProcessDue();
   if (!pending_.empty()) {
-    const int32_t remaining = std::max(0, TicksAfter(pending_.front().due, GetTickCount()));
+    const uint64_t now = Now();
+    const uint64_t due = pending_.begin()->first;
+    const auto remaining = static_cast<int32_t>(due > now ? due - now : 0);
     systemTimerId_ = MessageLoop::Current().SetTimer(remaining, [this] { Schedule(); });
   }
 }
@@ -121,13 +131,14 @@ void TimerManager::Schedule() {
 void TimerManager::ProcessDue() {
   processing_ = true;
   while (!pending_.empty()) {
-    const int32_t lateness = TicksAfter(GetTickCount(), pending_.front().due);
+    const auto lateness = static_cast<int64_t>(Now() - pending_.begin()->first);
     if (lateness < 0) {
       break;
     }
-    const Ref<Timer> timer = std::move(pending_.front().timer);
-    pending_.pop_front();
-    timer->Expired(lateness);
+    const Ref<Timer> timer = std::move(pending_.begin()->second);
+    pendingPlaces_.erase(timer.Get());
+    pending_.erase(pending_.begin());
+    timer->Expired(static_cast<uint32_t>(lateness));
   }
   processing_ = false;
 }

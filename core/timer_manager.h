@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <list>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/last_error.h"
@@ -41,7 +43,7 @@ class TimerManager : public LastError {
   Ref<Timer> CreateTimer(uint32_t timeoutMs, std::string name);
   static Ref<Timer> FindTimer(uint32_t id) { return Ref(Timer::FindById(id)); }
   size_t GetTimerCount() const { return timers_.size(); }
-  std::vector<Ref<Timer>> GetTimers() const { return timers_; }
+  std::vector<Ref<Timer>> GetTimers() const { return {timers_.begin(), timers_.end()}; }
   std::string Dump() const;
 
   /// Listeners hear TIMER_EVENT_STARTED and TIMER_EVENT_CLOSED, with no timer, as the manager
@@ -52,10 +54,9 @@ class TimerManager : public LastError {
  private:
   friend class Timer;
 
-  struct TimerQueueEntry {
-    uint32_t due;
-    Ref<Timer> timer;
-  };
+  // Due times on a clock of the manager's own that does not wrap, so that they sort.
+  using Pending = std::multimap<uint64_t, Ref<Timer>>;
+  using Timers = std::list<Ref<Timer>>;
 
   bool AddTimerEvent(Timer* timer);
   bool CheckTimer(const Timer* timer);
@@ -65,11 +66,19 @@ class TimerManager : public LastError {
   void ProcessDue();
   void KillSystemTimer();
   void Notify(TimerEventCode code, Timer* timer = nullptr);
+  /// The manager's clock: it follows the tick count, forwards and back, and does not wrap.
+  uint64_t Now();
 
   bool started_ = false;
   bool processing_ = false;
-  std::vector<Ref<Timer>> timers_;
-  std::deque<TimerQueueEntry> pending_;  // Soonest first.
+  // Each timer is found by its address, so that a transaction's timers cost the same to start, stop
+  // and close however many others run.
+  Timers timers_;  // In the order of their making.
+  std::unordered_map<const Timer*, Timers::iterator> timerPlaces_;
+  Pending pending_;  // Soonest first; of equal ones, the first started.
+  std::unordered_map<const Timer*, Pending::iterator> pendingPlaces_;
+  uint64_t clock_ = uint64_t{1} << 62;  // Far from either end, whichever way the tick count goes.
+  uint32_t clockTick_ = GetTickCount();
   MessageLoop::TimerId systemTimerId_ = MessageLoop::kNoTimer;
   ListenerList<TimerListener> listeners_;
 };

@@ -86,9 +86,21 @@ bool LDAPRequest::Send() {
 }
 
 void LDAPRequest::AddResponse(ASN1ValuePtr message) {
+  ++receivedCount_;
   responses_.push_back(std::move(message));
   listeners_.Notify(&LDAPRequestListener::OnRequestEvent, LDAP_REQUEST_EVENT_RESPONSE, *this);
+  // The entries of a listing are the listeners' to keep. Kept here as well, as decoded messages,
+  // they would hold several times what the listing itself takes.
+  if (IsPartOfListing(GetLastResponse())) {
+    responses_.pop_back();
+    return;
+  }
   Complete();
+}
+
+bool LDAPRequest::IsPartOfListing(ASN1View response) {
+  const ASN1View operation = response["protocolOp"];
+  return operation["searchResEntry"] || operation["searchResRef"];
 }
 
 void LDAPRequest::Complete() {

@@ -80,6 +80,8 @@ class LDAPRequest : public Protocol, public LastError {
   bool SetTimeout(uint32_t timeoutMs);
 
   bool Send();
+  /// Tells the listeners of the response, as the last one. The entries and references of a search
+  /// are then let go, and only the other responses are kept.
   void AddResponse(ASN1ValuePtr message);
   bool Confirmed();
   bool Rejected();
@@ -88,6 +90,8 @@ class LDAPRequest : public Protocol, public LastError {
   void Close();
 
   size_t GetResponseCount() const { return responses_.size(); }
+  /// Every response that has come, kept or not.
+  size_t GetReceivedCount() const { return receivedCount_; }
   const std::vector<ASN1ValuePtr>& GetResponses() const { return responses_; }
   ASN1View GetResponse(size_t index) const;
   ASN1View GetLastResponse() const { return GetResponse(responses_.size() - 1); }
@@ -101,6 +105,7 @@ class LDAPRequest : public Protocol, public LastError {
   friend class LDAPRequestEntity;
 
   void Complete();
+  static bool IsPartOfListing(ASN1View response);
   bool Answered(std::string_view operation, State state, LDAPRequestEventCode code);
   void Enter(State state, LDAPRequestEventCode code);
   bool FailInState(std::string_view operation);
@@ -109,6 +114,7 @@ class LDAPRequest : public Protocol, public LastError {
   uint32_t messageId_;
   ASN1ValuePtr message_;
   std::vector<ASN1ValuePtr> responses_;
+  size_t receivedCount_ = 0;
   std::optional<LDAPRequestCompletion> completion_;
   uint32_t timeoutMs_ = 0;
   ListenerList<LDAPRequestListener> listeners_;

@@ -53,7 +53,7 @@ LDAPRequest* LDAPRequestManager::FindRequestByMessageID(uint32_t messageId) cons
 size_t LDAPRequestManager::CountResponses() const {
   size_t count = 0;
   for (const auto& [messageId, request] : requests_) {
-    count += request ? request->GetResponseCount() : 0;
+    count += request ? request->GetReceivedCount() : 0;
   }
   return count;
 }

@@ -235,12 +235,14 @@ void ProtocolLDAPSession::Route(ASN1ValuePtr message) {
 }
 
 bool ProtocolLDAPSession::HasRoomForMessage() {
-  const size_t kept = incoming_.size() + requests_.CountResponses();
-  if (kept == 0) {
+  const size_t unasked = incoming_.size();
+  const size_t answers = requests_.CountResponses();
+  if (unasked + answers == 0) {
     octetsWhenEmpty_ = codec_->GetOctetsReceived();
   }
   // Messages are decoded much faster than they are routed, so those that still wait count too.
-  return kept + GetFromBelowQueue().GetCount() < kMaxKeptMessages &&
+  const size_t waiting = GetFromBelowQueue().GetCount();
+  return unasked + waiting < kMaxKeptMessages && unasked + answers + waiting < kMaxAnswerMessages &&
          codec_->GetOctetsReceived() - octetsWhenEmpty_ <= kMaxKeptOctets;
 }
 

@@ -90,10 +90,15 @@ class ProtocolLDAPSession : public Protocol, public LastError {
     kInvalidMessage,
   };
 
-  /// A server that makes the session keep more than this loses it. A listing of 10,000 people is a
-  /// fifth of either.
+  /// A server that makes the session keep more than this many messages that nobody asked for
+  /// loses it.
   static constexpr size_t kMaxKeptMessages = 50000;
-  static constexpr uint64_t kMaxKeptOctets = uint64_t{16} << 20;
+  /// The same for the answers to the requests, the entries of listings among them, and for the
+  /// octets of all: no directory lists so many people. A listing of 100,000 people is two fifths
+  /// of the one and less than a third of the other. A server that sends slowly and never ends
+  /// meets its request's time-out first.
+  static constexpr size_t kMaxAnswerMessages = 250000;
+  static constexpr uint64_t kMaxKeptOctets = uint64_t{96} << 20;
 
   ProtocolLDAPSession();
 

@@ -48,8 +48,7 @@ void ProtocolRASClient::PostToCodec(std::unique_ptr<RASMessageEvent> event) {
 }
 
 void ProtocolRASClient::RouteRASMessage(std::unique_ptr<RASMessageEvent> event) {
-  // Sequence numbers are easy to guess, and a forged confirm could send a call anywhere.
-  if (event->peer.address != owner_.GetGatekeeperAddress().address) {
+  if (!owner_.IsHeard(*event)) {
     return;
   }
   RASRequest* request =

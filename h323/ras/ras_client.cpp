@@ -207,8 +207,35 @@ void RASClient::SetReregistrationInterval(uint32_t seconds) {
   }
 }
 
+// Sequence numbers are easy to guess, and a forged confirm could send a call anywhere: answers
+// count only from the gatekeeper's address. A gatekeeper whose host has several addresses sends its
+// own requests from the one that faces us, so from elsewhere a request is taken while it names the
+// endpoint identifier that the registration confirm gave, which a stranger does not know. An
+// InfoRequest names no endpoint; it is answered to the gatekeeper (see AnswerRASMessage).
+bool RASClient::IsHeard(const RASMessageEvent& event) const {
+  if (IsFromGatekeeper(event)) {
+    return true;
+  }
+  const RASMessageType type = event.GetMessageType();
+  if (!IsRASRequest(type) || !parameters_.GetEndpointIdentifier()) {
+    return false;
+  }
+  return type == RASMessageType::kInfoRequest || NamesEndpoint(event);
+}
+
+bool RASClient::NamesEndpoint(const RASMessageEvent& event) const {
+  const std::u32string_view own = parameters_.GetEndpointIdentifier().GetChars();
+  return !own.empty() && event.View().GetSelected()["endpointIdentifier"].GetChars() == own;
+}
+
 bool RASClient::AnswerRASMessage(const RASMessageEvent& request, ASN1ValuePtr answer) {
-  auto event = std::make_unique<RASMessageEvent>(std::move(answer), request.peer);
+  // The answer to an InfoRequest tells the endpoint identifier, which lets requests in: a stranger
+  // must not learn it, and the gatekeeper takes it at the address that we registered with. Any
+  // other request from elsewhere was heard because it named the endpoint.
+  const bool toSender =
+      IsFromGatekeeper(request) || request.GetMessageType() != RASMessageType::kInfoRequest;
+  auto event =
+      std::make_unique<RASMessageEvent>(std::move(answer), toSender ? request.peer : gatekeeper_);
   event->SetTag(request.GetTag());
   return SendRASMessage(std::move(event));
 }

@@ -122,7 +122,7 @@ class RASClient : public LastError {
   bool RemoveCallSignallingAddress(IPAddressPort address);
   bool RemoveAllCallSignallingAddresses();
 
-  /// Messages from any other host are dropped.
+  /// Answers count only from its address. Its host may send its own requests from another.
   IPAddressPort GetGatekeeperAddress() const { return gatekeeper_; }
   bool SetGatekeeperAddress(IPAddressPort address);
 
@@ -133,7 +133,8 @@ class RASClient : public LastError {
 
   /// Sends a message outside any request.
   bool SendRASMessage(std::unique_ptr<RASMessageEvent> event);
-  /// Sends the answer to a request of the gatekeeper to where the request came from.
+  /// Sends the answer to a request of the gatekeeper to where the request came from; that to an
+  /// InfoRequest from another address goes to the gatekeeper's.
   bool AnswerRASMessage(const RASMessageEvent& request, ASN1ValuePtr answer);
   bool SendToRASChannel(ASN1ValuePtr message, IPAddressPort destination);
 
@@ -156,6 +157,14 @@ class RASClient : public LastError {
   using Addresses = std::vector<IPAddressPort>;
 
   void OnRASChannelReady();
+  /// Whether a message that has come in may be taken: anything from the gatekeeper's address, and
+  /// from elsewhere a request that the gatekeeper's host may send from another of its addresses.
+  bool IsHeard(const RASMessageEvent& event) const;
+  bool IsFromGatekeeper(const RASMessageEvent& event) const {
+    return event.peer.address == gatekeeper_.address;
+  }
+  /// Whether a message names the endpoint identifier of the registration.
+  bool NamesEndpoint(const RASMessageEvent& event) const;
   void OnUnclaimedMessage(const RASMessageEvent& event);
   void OnUnregistrationRequest(const RASMessageEvent& event);
   /// The gatekeeper has ended the registration, or rejected a request of ours because it holds

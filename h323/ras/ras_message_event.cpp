@@ -35,4 +35,9 @@ bool IsRASResponseTo(RASMessageType request, RASMessageType response) {
   }
 }
 
+bool IsRASRequest(RASMessageType type) {
+  // Each request of RasMessage is followed by its confirm, or by its response.
+  return IsRASResponseTo(type, static_cast<RASMessageType>(static_cast<uint32_t>(type) + 1));
+}
+
 }  // namespace velafon

@@ -46,6 +46,9 @@ std::optional<uint32_t> GetRASSeqNum(ASN1View message);
 
 /// Whether a message of type `response` confirms or rejects one of type `request`.
 bool IsRASResponseTo(RASMessageType request, RASMessageType response);
+/// Whether a message of this type asks for an answer. Of these, a URQ, ARQ, BRQ, DRQ or LRQ can
+/// name the endpoint that it is about.
+bool IsRASRequest(RASMessageType type);
 
 /// A RasMessage with its sender or destination. The event's code is its RASMessageType.
 struct RASMessageEvent : ASN1MessageEvent {

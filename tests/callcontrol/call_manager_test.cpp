@@ -377,6 +377,54 @@ TEST_F(GatekeeperServicesTest, UnregisteredByTheGatekeeperItConfirmsAndRegisters
               ElementsAre(ElementsAre("3", "2"), ElementsAre("7", "2"), ElementsAre("3", "3")));
 }
 
+// A gatekeeper's host with several addresses sends its own requests from the one that faces the
+// phone. The unregistration is confirmed there, and the phone registers again where it did before.
+// The answer to an information request goes to the gatekeeper's own address instead: it tells the
+// endpoint identifier, which a stranger must not learn.
+TEST_F(GatekeeperServicesTest, TheGatekeepersOtherAddressIsAnsweredWhenItAsks) {
+  StartRegistered();
+  gatekeeper.AskFromSecondAddress();
+  gatekeeper.SendIRQ(77);
+  ASSERT_TRUE(gatekeeper.WaitFor(kInfoRequestResponse));
+  EXPECT_EQ(gatekeeper.Last(kInfoRequestResponse).receiver, gatekeeper.GetAddress());
+
+  gatekeeper.Unregister(2);
+  ASSERT_TRUE(gatekeeper.WaitFor(kRegistrationRequest, 2));
+  ASSERT_TRUE(loop.RunUntil([&] { return Phone()->IsRegistered(); }));
+  EXPECT_EQ(gatekeeper.Last(kUnregistrationConfirm).receiver, gatekeeper.GetSecondAddress());
+  EXPECT_EQ(gatekeeper.Last(kRegistrationRequest).receiver, gatekeeper.GetAddress());
+  EXPECT_THAT(Phone().messages, ElementsAre("Unregistered"));
+}
+
+// From another address than the gatekeeper's, a request for another endpoint or for none changes
+// nothing and is not answered. One that names the phone ends its call.
+TEST_F(GatekeeperServicesTest, AStrangersRequestsAreIgnored) {
+  gatekeeper.SetReaction(kAdmissionRequest, Reaction::kSilence);
+  StartRegistered();
+  const ProtocolId call = Phone()->Dial("H323:GK:E164:1");
+  ASSERT_TRUE(gatekeeper.WaitFor(kAdmissionRequest));
+  const test::ScriptedGatekeeper::Received& admission = gatekeeper.Last(kAdmissionRequest);
+  const IPAddressPort phone = admission.sender;
+  const ASN1View conference = admission.GetBody()["conferenceID"];
+  const Bytes strangersDRQ = test::WithRASComponent(
+      test::RecordedRASMessage("gk-drop.01.disengageRequest", 5), "conferenceID", conference);
+  const Bytes anonymousURQ = test::WithRASComponent(
+      test::RecordedRASMessage("gk-drop.02.unregistrationRequest", 6), "endpointIdentifier", {});
+  gatekeeper.SendFromSecondAddress(strangersDRQ, phone);
+  gatekeeper.SendFromSecondAddress(anonymousURQ, phone);
+  gatekeeper.SendIRQ(7);
+  ASSERT_TRUE(gatekeeper.WaitFor(kInfoRequestResponse));
+  loop.Settle();
+  EXPECT_TRUE(Protocol::FindById(call));
+  EXPECT_TRUE(Phone()->IsRegistered());
+  EXPECT_EQ(gatekeeper.GetReceived().size(), 3) << "the RRQ, the ARQ and the IRR";
+
+  gatekeeper.DropCall(admission, 8);
+  EXPECT_EQ(AwaitEnd(call).code, static_cast<int32_t>(H323CallEndReason::kDroppedByGatekeeper));
+  ASSERT_TRUE(gatekeeper.WaitFor(kDisengageConfirm));
+  EXPECT_EQ(gatekeeper.Last(kDisengageConfirm).receiver, gatekeeper.GetSecondAddress());
+}
+
 TEST_F(GatekeeperServicesTest, ACallerTheGatekeeperForgotRegistersAgainBeforeTheNextCall) {
   gatekeeper.SetReaction(kAdmissionRequest, Reaction::kForgetCaller);
   Start();

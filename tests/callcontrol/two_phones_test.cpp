@@ -260,30 +260,49 @@ TEST_F(TwoPhonesTest, H323ThroughAGatekeeper) {
   ExpectNothingLeft(protocols, SIZE_MAX);
 }
 
+// The second time the gatekeeper's host asks from another of its addresses than the one that the
+// phones registered with, and each phone confirms there.
 TEST_F(TwoPhonesTest, TheGatekeeperEndsACallAtBothEnds) {
   test::ScriptedGatekeeper gatekeeper;
   UseGatekeeper(GetOptions(), "192.0.2.1", "ann", "1001");
   UseGatekeeper(bobOptions, "192.0.2.1", "bob", "1002");
   StartBoth();
   ASSERT_TRUE(loop.RunUntil([&] { return Phone()->IsRegistered() && gatekeeper.Knows("E:1002"); }));
-  const ProtocolId call = Connect("H323:GK:E164:1002");
-  ExpectSoundBothWays();
+  uint32_t seqNum = 1;
+  for (const bool fromSecondAddress : {false, true}) {
+    SCOPED_TRACE(fromSecondAddress ? "from the second address" : "from the registered address");
+    if (fromSecondAddress) {
+      bobHost.AddLocalAddress("192.0.2.3");
+      gatekeeper.AskFromSecondAddress(0xC0000203);
+    }
+    const size_t received = gatekeeper.GetReceived().size();
+    const ProtocolId call = Connect("H323:GK:E164:1002");
+    ExpectSoundBothWays();
 
-  // One request to each end, for the call that each asked admission for.
-  std::map<IPAddressPort, const test::ScriptedGatekeeper::Received*> admissions;
-  for (const auto& received : gatekeeper.GetReceived()) {
-    if (GetRASMessageType(received.message) == RASMessageType::kAdmissionRequest) {
-      admissions[received.sender] = &received;
+    // One request to each end, for the call that each asked admission for.
+    std::map<IPAddressPort, const test::ScriptedGatekeeper::Received*> admissions;
+    for (size_t i = received; i < gatekeeper.GetReceived().size(); ++i) {
+      const auto& one = gatekeeper.GetReceived()[i];
+      if (GetRASMessageType(one.message) == RASMessageType::kAdmissionRequest) {
+        admissions[one.sender] = &one;
+      }
+    }
+    ASSERT_EQ(admissions.size(), 2);
+    for (const auto& [sender, admission] : admissions) {
+      gatekeeper.DropCall(*admission, seqNum++);
+    }
+    EXPECT_EQ(AwaitEnd(call).text, "Call terminated by the Gatekeeper.");
+    EXPECT_TRUE(bob->Says("ended 21"));
+    EXPECT_TRUE(gatekeeper.WaitFor(RASMessageType::kDisengageConfirm, seqNum - 1));
+    const IPAddressPort asker =
+        fromSecondAddress ? gatekeeper.GetSecondAddress() : gatekeeper.GetAddress();
+    for (size_t i = received; i < gatekeeper.GetReceived().size(); ++i) {
+      const auto& one = gatekeeper.GetReceived()[i];
+      if (GetRASMessageType(one.message) == RASMessageType::kDisengageConfirm) {
+        EXPECT_EQ(one.receiver, asker);
+      }
     }
   }
-  ASSERT_EQ(admissions.size(), 2);
-  uint32_t seqNum = 1;
-  for (const auto& [sender, admission] : admissions) {
-    gatekeeper.DropCall(*admission, seqNum++);
-  }
-  EXPECT_EQ(AwaitEnd(call).text, "Call terminated by the Gatekeeper.");
-  EXPECT_TRUE(bob->Says("ended 21"));
-  EXPECT_TRUE(gatekeeper.WaitFor(RASMessageType::kDisengageConfirm, 2));
   EXPECT_EQ(gatekeeper.Count(RASMessageType::kDisengageRequest), 0);
 }
 

@@ -1,5 +1,7 @@
 #include "core/protocol.h"
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 #include "core/entity_timer.h"
@@ -211,6 +213,50 @@ TEST_F(ProtocolTest, IdleProtocolMarkedDeadIsDetachedAndDestroyed) {
   loop.RunPending();
   EXPECT_FALSE(reporter);
   EXPECT_THAT(CodesOf(upper), ElementsAre(1, 2));
+}
+
+TEST_F(ProtocolTest, PassLooksOnlyAtProtocolsWithWorkAndKeepsTheirOrder) {
+  // Stands for the transactions and connections that wait for a timer or a peer.
+  struct Waiting : Protocol {
+    Waiting() : Protocol("Waiting") {}
+    bool HasPendingEvents() const override {
+      ++looks;
+      return Protocol::HasPendingEvents();
+    }
+    mutable int looks = 0;
+  };
+  // It passes what comes from below up into the first protocol, which is ahead of it.
+  struct Echo : Protocol {
+    Echo() : Protocol("Echo") {}
+    void OnFromBelowQueueChanged() override {}  // Worked on in the next pass all the same.
+    bool HasPendingEvents() const override {
+      ++looks;
+      return Protocol::HasPendingEvents();
+    }
+    mutable int looks = 0;
+  };
+  std::vector<Waiting*> waiting;
+  for (int i = 0; i < 1000; ++i) {
+    waiting.push_back(driver.Attach(std::make_unique<Waiting>()));
+  }
+  Echo& echo = *driver.Attach(std::make_unique<Echo>());
+  echo.SetUpper(layer);
+  loop.RunPending();
+  for (Waiting* protocol : waiting) {
+    protocol->looks = 0;
+  }
+  echo.looks = 0;
+
+  upper.SendDown(MakeEvent(9));
+  echo.PostFromBelow(MakeEvent(Probe::kStart));
+  loop.RunPending();
+  upper.SendDown(MakeEvent(8));
+  loop.RunPending();
+
+  EXPECT_TRUE(std::ranges::all_of(waiting, [](const Waiting* w) { return w->looks == 0; }));
+  EXPECT_THAT(CodesOf(lower), ElementsAre(9));
+  EXPECT_THAT(probe.seen, ElementsAre("start", "8"));
+  EXPECT_EQ(echo.looks, 2) << "stepped once, then looked at once more after its step";
 }
 
 TEST_F(ProtocolTest, RunUntilIdleKeepsToItsLimit) {

@@ -7,6 +7,7 @@
 #include "sip/stack/transaction/client_non_invite.h"
 #include "sip/stack/transaction/server_invite.h"
 #include "sip/stack/transaction/server_non_invite.h"
+#include "sip/stack/transaction/transaction_manager.h"
 
 namespace velafon {
 
@@ -40,6 +41,10 @@ CProtocolSIPTransaction::CProtocolSIPTransaction(SIPTransactionKind kind, const 
   }
 }
 
+CProtocolSIPTransaction::~CProtocolSIPTransaction() {
+  CProtocolSIPTransactionManager::Forget(*this);
+}
+
 CProtocolSIPTransaction* CProtocolSIPTransaction::Find(ProtocolId transactionId) {
   auto* transaction = dynamic_cast<CProtocolSIPTransaction*>(FindById(transactionId));
   return transaction && !transaction->IsDead() ? transaction : nullptr;
@@ -48,6 +53,19 @@ CProtocolSIPTransaction* CProtocolSIPTransaction::Find(ProtocolId transactionId)
 bool CProtocolSIPTransaction::IsClient() const {
   return kind_ == SIPTransactionKind::kClientINVITE ||
          kind_ == SIPTransactionKind::kClientNonINVITE;
+}
+
+SIPTransactionKey CProtocolSIPTransaction::KeyOf(const SIPMessage& message) {
+  return {.response = message.IsResponse(),
+          .callId = std::string(message.GetCallID()),
+          .cseqNumber = message.GetCSeqNumber(),
+          .fromTag = message.GetFromTag()};
+}
+
+SIPTransactionKey CProtocolSIPTransaction::GetKey() const {
+  // A client transaction is matched by the responses to its request.
+  return {
+      .response = IsClient(), .callId = callId_, .cseqNumber = cseqNumber_, .fromTag = fromTag_};
 }
 
 bool CProtocolSIPTransaction::Matches(const CPacketSIP2& packet) const {

@@ -4,6 +4,7 @@
 
 #include "core/protocol.h"
 #include "sip/stack/packet/packet_events.h"
+#include "sip/stack/transaction/transaction_key.h"
 
 namespace velafon {
 
@@ -20,6 +21,7 @@ enum class SIPTransactionKind {
 class CProtocolSIPTransaction final : public Protocol {
  public:
   CProtocolSIPTransaction(SIPTransactionKind kind, const SIPMessage& request, std::string name);
+  ~CProtocolSIPTransaction() override;
 
   /// Null if there is no such transaction, or if it has ended.
   static CProtocolSIPTransaction* Find(ProtocolId transactionId);
@@ -27,6 +29,9 @@ class CProtocolSIPTransaction final : public Protocol {
   /// Over TCP nothing is sent again.
   bool IsReliable() const { return reliable_; }
 
+  /// Only a message of the same key can match.
+  static SIPTransactionKey KeyOf(const SIPMessage& message);
+  SIPTransactionKey GetKey() const;
   bool Matches(const CPacketSIP2& packet) const;
   bool MatchesResponse(const CPacketOutSIP2& packet) const;
 

@@ -1,5 +1,7 @@
 #include "sip/stack/transaction/transaction_manager.h"
 
+#include <algorithm>
+
 #include "core/entity.h"
 #include "core/protocol_driver.h"
 #include "sip/stack/finish_pending_events.h"
@@ -54,7 +56,13 @@ void CProtocolSIPTransactionManager::Initialize() {
 }
 
 void CProtocolSIPTransactionManager::OnDetach() {
-  for (const auto& transaction : std::exchange(transactions_, {})) {
+  std::vector<ProtocolHandle<CProtocolSIPTransaction>> all;
+  for (const auto& [key, transactions] : std::exchange(transactions_, {})) {
+    all.insert(all.end(), transactions.begin(), transactions.end());
+  }
+  // In the order they were made, as identifiers rise.
+  std::ranges::sort(all, [](const auto& a, const auto& b) { return a.GetId() < b.GetId(); });
+  for (const auto& transaction : all) {
     if (transaction) {
       FinishPendingEvents(*transaction);
       transaction->Abandon();
@@ -79,21 +87,35 @@ void CProtocolSIPTransactionManager::SendPacket(Ref<CPacketOutSIP2> packet, SIPP
   }
 }
 
+void CProtocolSIPTransactionManager::Forget(const CProtocolSIPTransaction& transaction) {
+  CProtocolSIPTransactionManager* manager = instance.Get();
+  if (!manager) {
+    return;
+  }
+  const auto found = manager->transactions_.find(transaction.GetKey());
+  if (found == manager->transactions_.end()) {
+    return;
+  }
+  std::erase_if(found->second,
+                [&](const auto& entry) { return entry.GetId() == transaction.GetId(); });
+  if (found->second.empty()) {
+    manager->transactions_.erase(found);
+  }
+}
+
 void CProtocolSIPTransactionManager::RouteIncoming(std::unique_ptr<CSIPPacketInEvent> event) {
   const CPacketSIP2& packet = *event->packet;
-  // The list holds every transaction still waiting out its timers, so it is walked once, and each
-  // entry is looked up once, both to drop those that ended and to find the first that matches.
   CProtocolSIPTransaction* match = nullptr;
-  std::erase_if(transactions_, [&](const ProtocolHandle<CProtocolSIPTransaction>& entry) {
-    CProtocolSIPTransaction* transaction = entry.Get();
-    if (!transaction || transaction->IsDead()) {
-      return true;
+  if (const auto found = transactions_.find(CProtocolSIPTransaction::KeyOf(packet));
+      found != transactions_.end()) {
+    for (const auto& entry : found->second) {
+      CProtocolSIPTransaction* transaction = entry.Get();
+      if (transaction && !transaction->IsDead() && transaction->Matches(packet)) {
+        match = transaction;
+        break;
+      }
     }
-    if (!match && transaction->Matches(packet)) {
-      match = transaction;
-    }
-    return false;
-  });
+  }
   if (match) {
     match->PostFromBelow(std::move(event));
     return;
@@ -137,7 +159,7 @@ CProtocolSIPTransaction& CProtocolSIPTransactionManager::AddTransaction(const SI
           isClient ? clientKind : serverKind, request, "ProtocolTransactionPlaceholder"));
   transaction->SetUpper(*this);
   transaction->SetLower(*transport_);
-  transactions_.emplace_back(transaction);
+  transactions_[transaction->GetKey()].emplace_back(transaction);
   return *transaction;
 }
 

@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/protocol.h"
 #include "sip/stack/packet/packet_events.h"
+#include "sip/stack/transaction/transaction_key.h"
 
 namespace velafon {
 
@@ -28,13 +30,19 @@ class CProtocolSIPTransactionManager final : public Protocol {
   static void OnPacketFromTransport(std::unique_ptr<CSIPPacketInEvent> event);
   static void SendPacket(Ref<CPacketOutSIP2> packet, SIPPacketOutCode code = kSIPPacketNormal);
 
+  /// Called by a transaction as it goes.
+  static void Forget(const CProtocolSIPTransaction& transaction);
+
  private:
   void RouteIncoming(std::unique_ptr<CSIPPacketInEvent> event);
   void RouteOutgoing(std::unique_ptr<CSIPPacketOutEvent> event);
   CProtocolSIPTransaction& AddTransaction(const SIPMessage& request, bool isClient);
 
   ProtocolHandle<CProtocolSIPConnectionManager> transport_;
-  std::vector<ProtocolHandle<CProtocolSIPTransaction>> transactions_;
+  using Transactions = std::vector<ProtocolHandle<CProtocolSIPTransaction>>;
+
+  // Each key's transactions in the order of their making, which is the order they are tried in.
+  std::unordered_map<SIPTransactionKey, Transactions, SIPTransactionKey::Hash> transactions_;
 };
 
 }  // namespace velafon

@@ -18,6 +18,9 @@ class CEntityConnectionHandler;
 class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
                                          private IStreamParserSIPSink {
  public:
+  /// Where the connection leads, as it was when it was made.
+  const IPAddressPort& GetRemoteAddress() const { return addresses_.remote; }
+
   /// How long a connection that a peer opened may go without its first request: 64*T1, the
   /// longest that a client waits for the answer to one (RFC 3261, 17.1.1.2 and 17.1.2.2). A client
   /// that connects for a request sends it at once; one silent for so long is not using SIP.

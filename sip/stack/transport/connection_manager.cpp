@@ -76,8 +76,10 @@ void CProtocolSIPConnectionManager::OnDetach() {
   Unlink();
   tcpServer_.MarkDeadAndForget();
   udpHandler_.MarkDeadAndForget();
-  for (auto& connection : connections_) {
-    connection.MarkDeadAndForget();
+  for (auto& [address, connections] : std::exchange(connections_, {})) {
+    for (auto& connection : connections) {
+      connection.MarkDeadAndForget();
+    }
   }
 }
 
@@ -87,7 +89,7 @@ CProtocolConnectionHandler& CProtocolSIPConnectionManager::AddConnection(
       GetDriver()->Attach(std::make_unique<CProtocolConnectionHandler>(
           std::move(connection), accepted, "ProtocolConnectionHandler"));
   handler->SetUpper(*this);
-  connections_.emplace_back(handler);
+  connections_[handler->GetRemoteAddress()].emplace_back(handler);
   if (accepted) {
     firstRequestWaits_.Add(*handler);
   }
@@ -95,9 +97,20 @@ CProtocolConnectionHandler& CProtocolSIPConnectionManager::AddConnection(
 }
 
 void CProtocolSIPConnectionManager::RemoveConnection(ProtocolId connectionId) {
-  std::erase_if(connections_, [connectionId](const auto& connection) {
-    return !connection || connection->GetId() == connectionId;
+  const auto* connection = dynamic_cast<const CProtocolConnectionHandler*>(FindById(connectionId));
+  if (!connection) {
+    return;
+  }
+  const auto found = connections_.find(connection->GetRemoteAddress());
+  if (found == connections_.end()) {
+    return;
+  }
+  std::erase_if(found->second, [connectionId](const auto& entry) {
+    return !entry || entry.GetId() == connectionId;
   });
+  if (found->second.empty()) {
+    connections_.erase(found);
+  }
 }
 
 void CProtocolSIPConnectionManager::ReleaseConnections(std::span<const ProtocolId> connectionIds) {
@@ -119,7 +132,12 @@ CProtocolConnectionHandler* CProtocolSIPConnectionManager::FindConnection(CPacke
           CProtocolConnectionHandler::Find(packet.m_nConnectionId)) {
     return named;
   }
-  for (const auto& connection : connections_) {
+  // Only a connection to the destination can match.
+  const auto found = connections_.find(packet.GetDestination());
+  if (found == connections_.end()) {
+    return nullptr;
+  }
+  for (const auto& connection : found->second) {
     if (connection && connection->MatchesDestination(packet)) {
       return connection.Get();
     }

@@ -3,8 +3,10 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "core/ip_address_port.h"
 #include "core/protocol.h"
 #include "core/waiting_connections.h"
 
@@ -51,7 +53,16 @@ class CProtocolSIPConnectionManager final : public Protocol {
   void SendDatagram(CPacketOutSIP2& packet);
 
  private:
-  std::vector<ProtocolHandle<CProtocolConnectionHandler>> connections_;
+  struct AddressHash {
+    size_t operator()(const IPAddressPort& address) const {
+      return std::hash<uint64_t>()(uint64_t{address.address} << 32 | address.port);
+    }
+  };
+  using Connections = std::vector<ProtocolHandle<CProtocolConnectionHandler>>;
+
+  // The connections by where they lead, each address's in the order of their making, so that a
+  // message finds its own among few however many are open.
+  std::unordered_map<IPAddressPort, Connections, AddressHash> connections_;
   WaitingConnections firstRequestWaits_;
   ProtocolHandle<ProtocolTCPConnectionServer> tcpServer_;
   ProtocolHandle<CProtocolUDPHandler> udpHandler_;

@@ -1,5 +1,6 @@
 #include "tests/directory/support/scripted_ldap_server.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -38,15 +39,47 @@ ScriptedLDAPServer::ScriptedLDAPServer(ProtocolDriver& driver, uint16_t port, Sc
 }
 
 ScriptedLDAPServer::~ScriptedLDAPServer() {
+  if (retry_ != MessageLoop::kNoTimer) {
+    MessageLoop::Current().KillTimer(retry_);
+  }
   Drop();
   driver_.Detach(*listener_);
 }
 
 void ScriptedLDAPServer::Send(ByteView octets) {
-  SendDown(std::make_unique<BinDataEvent>(ToBytes(octets)));
-  if (connection_) {
-    ProtocolDriver::RunUntilIdle(*connection_);
+  AppendBytes(waiting_, octets);
+  SendWaiting();
+}
+
+void ScriptedLDAPServer::SendWaiting() {
+  // Well within what a connection may leave unwritten.
+  constexpr size_t kPieceSize = 256 << 10;
+  constexpr uint32_t kRetryMs = 1;
+  while (sent_ < waiting_.size()) {
+    if (connection_ && connection_->HasUnwritten()) {
+      if (retry_ == MessageLoop::kNoTimer) {
+        retry_ = MessageLoop::Current().SetTimer(kRetryMs, [this] {
+          retry_ = MessageLoop::kNoTimer;
+          SendWaiting();
+        });
+      }
+      return;
+    }
+    const size_t size = std::min(kPieceSize, waiting_.size() - sent_);
+    SendDown(std::make_unique<BinDataEvent>(ToBytes(ByteView(waiting_).subspan(sent_, size))));
+    sent_ += size;
+    if (connection_) {
+      ProtocolDriver::RunUntilIdle(*connection_);
+    }
   }
+  waiting_.clear();
+  sent_ = 0;
+}
+
+void ScriptedLDAPServer::Drop() {
+  connection_.MarkDeadAndForget();
+  waiting_.clear();
+  sent_ = 0;
 }
 
 void ScriptedLDAPServer::OnFromBelowQueueChanged() {

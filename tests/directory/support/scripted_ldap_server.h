@@ -9,6 +9,7 @@
 #include "core/protocol_driver.h"
 #include "core/protocol_tcp.h"
 #include "platform/bytes.h"
+#include "platform/message_loop.h"
 
 namespace velafon::test {
 
@@ -21,8 +22,13 @@ class ScriptedLDAPServer : public Protocol {
   ScriptedLDAPServer(ProtocolDriver& driver, uint16_t port, Script script);
   ~ScriptedLDAPServer() override;
 
+  /// Sends the octets in order behind what is still on its way. A long listing leaves a piece at a
+  /// time, as the connection takes it, as a server's would.
   void Send(ByteView octets);
-  void Drop() { connection_.MarkDeadAndForget(); }
+  /// What it keeps of octets that it was given to send and has not yet sent all of.
+  double GetUnsentMegabytes() const { return static_cast<double>(waiting_.capacity()) / (1 << 20); }
+  /// Closes the connection, and forgets what it had yet to send.
+  void Drop();
 
   static Bytes Result(uint32_t messageId, std::string_view response, uint32_t resultCode = 0);
   /// A person with the eight attributes of a listing, and with a "sipaddress" if one is given.
@@ -30,12 +36,17 @@ class ScriptedLDAPServer : public Protocol {
 
  private:
   void OnFromBelowQueueChanged() override;
+  /// Hands the connection the next piece of what waits, once it has written the last.
+  void SendWaiting();
 
   ProtocolDriver& driver_;
   Script script_;
   ProtocolHandle<Protocol> listener_;
   ProtocolHandle<ProtocolTCP> connection_;
   std::unique_ptr<Protocol> codec_;
+  Bytes waiting_;
+  size_t sent_ = 0;
+  MessageLoop::TimerId retry_ = MessageLoop::kNoTimer;
 };
 
 }  // namespace velafon::test

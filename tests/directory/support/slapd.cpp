@@ -40,10 +40,25 @@ std::string ILSSchema() {
 
 }  // namespace
 
-Slapd::Slapd(std::string_view configuration, uint16_t port)
-    : program_({"/usr/sbin/slapd", "-d", "stats", "-f", WriteConfiguration(configuration), "-h",
-                Format("ldap://0.0.0.0:%u/", port)}) {
+Slapd::Slapd(std::string_view configuration, uint16_t port, std::string_view ldif)
+    : program_(StartSlapd(WriteConfiguration(configuration), port, ldif)) {
   EXPECT_TRUE(program_.WaitForTcpPort(port));
+}
+
+std::vector<std::string> Slapd::StartSlapd(const std::string& configurationPath, uint16_t port,
+                                           std::string_view ldif) {
+  if (!ldif.empty()) {
+    const std::string ldifPath = NewScratchPath("entries.ldif");
+    WriteTestFile(ldifPath, ldif);
+    OutputOf({"/usr/sbin/slapadd", "-q", "-f", configurationPath, "-l", ldifPath});
+  }
+  return {"/usr/sbin/slapd",
+          "-d",
+          "stats",
+          "-f",
+          configurationPath,
+          "-h",
+          Format("ldap://0.0.0.0:%u/", port)};
 }
 
 ILSServer::ILSServer(uint16_t port, const std::string& timeToLive)

@@ -14,12 +14,18 @@ namespace velafon::test {
 /// OpenLDAP's server on the calling thread's host, open to anonymous version 2 clients.
 class Slapd {
  public:
-  /// `configuration` is the schema and database part of slapd.conf.
-  explicit Slapd(std::string_view configuration, uint16_t port = kLDAPPort);
+  /// `configuration` is the schema and database part of slapd.conf. The database starts with the
+  /// entries of `ldif`, loaded by slapadd, which is much faster than ldapadd for many.
+  explicit Slapd(std::string_view configuration, uint16_t port = kLDAPPort,
+                 std::string_view ldif = {});
 
   PeerProgram& GetProgram() { return program_; }
 
  private:
+  /// Loads the entries, and gives slapd's command line.
+  static std::vector<std::string> StartSlapd(const std::string& configurationPath, uint16_t port,
+                                             std::string_view ldif);
+
   PeerProgram program_;
 };
 

@@ -58,7 +58,8 @@ class RASFixture : public testing::Test, public CoreServices, private RASClientL
         gatekeeper.GetAddress());
     ASSERT_TRUE(gatekeeper.WaitFor(RASMessageType::kInfoRequest, marks + 1));
     const size_t polls = polls_;
-    gatekeeper.SendIRQ();
+    gatekeeper.Send(RecordedRASMessage("gk-poll.01.infoRequest", 1),
+                    gatekeeper.Last(RASMessageType::kRegistrationRequest).sender);
     ASSERT_TRUE(loop.RunUntil([&] { return polls_ > polls; }));
     loop.RunPending();
   }

@@ -133,6 +133,47 @@ TEST_F(RASRequests, OnlyTheGatekeepersHostIsHeardWhateverItsPort) {
   EXPECT_THAT(unclaimed, ElementsAre(kDisengageRequest));
 }
 
+// The gatekeeper's host may send its own requests from another of its addresses; they count when
+// they name the endpoint identifier that the registration gave, and answers never count from there.
+TEST_F(RASRequests, AnotherAddressOfTheGatekeepersHostIsHeardOnlyWhenItAsksForTheEndpoint) {
+  RegisterAlice();
+  gatekeeper.AskFromSecondAddress();
+  const IPAddressPort phone = gatekeeper.Last(kRegistrationRequest).sender;
+  const ASN1ValuePtr own = client.GetEndpointParameters().GetEndpointIdentifier().Clone();
+  const Bytes ownDRQ = WithRASComponent(RecordedRASMessage("gk-drop.01.disengageRequest", 3),
+                                        "endpointIdentifier", ASN1View(own));
+  const Bytes anonymousURQ = WithRASComponent(
+      RecordedRASMessage("gk-drop.02.unregistrationRequest", 4), "endpointIdentifier", {});
+  const Bytes ownRCF = WithRASComponent(RecordedRASMessage("gk-direct.04.registrationConfirm", 5),
+                                        "endpointIdentifier", ASN1View(own));
+  const struct {
+    const char* trace;
+    const Bytes& message;
+    bool registered;
+    bool heard;
+  } kCases[] = {
+      {"a request that names the endpoint", ownDRQ, true, true},
+      {"a request for another endpoint", RecordedRASMessage("gk-drop.01.disengageRequest", 6), true,
+       false},
+      {"a request that names none", anonymousURQ, true, false},
+      {"a confirm that names the endpoint", ownRCF, true, false},
+      {"a request after the registration", ownDRQ, false, false},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.trace);
+    if (!row.registered && client.IsRegistered()) {
+      ASSERT_TRUE(controller.Unregister());
+      ASSERT_TRUE(WaitForState(RASRegistrationState::kNotRegistered));
+    }
+    unclaimed.clear();
+    gatekeeper.SendFromSecondAddress(row.message, phone);
+    Exchange();
+    EXPECT_EQ(unclaimed.size(), row.heard ? 1 : 0);
+    EXPECT_EQ(client.IsRegistered(), row.registered);
+  }
+  EXPECT_EQ(gatekeeper.Count(kUnregistrationConfirm) + gatekeeper.Count(kUnregistrationReject), 0);
+}
+
 TEST_F(RASRequests, EndWithTheirCallOrWithTheClient) {
   RegisterAlice();
   gatekeeper.SetReaction(kDisengageRequest, Reaction::kSilence);

@@ -83,6 +83,9 @@ class SIPOverTCP : public ScriptedSIPTest {
   /// The end, after more was sent.
   bool AwaitEnd() { return !Await("never").text.empty() && closed_; }
 
+  /// Keeps the connection open elsewhere; Reconnect gives a new one.
+  Socket TakeConnection() { return std::exchange(socket_, Socket()); }
+
   /// The peer sends no more.
   void ShutSendingSide() { shutdown(socket_.GetDescriptor(), SHUT_WR); }
 
@@ -150,6 +153,28 @@ TEST_F(SIPOverTCP, ConnectionThatThePhoneOpenedClosesWithItsCall) {
   Send(Await("BYE ").Response("200 OK"));
   loop.Advance(64 * 500);  // Every transaction of the call has ended.
   EXPECT_TRUE(AwaitClose());
+}
+
+TEST_F(SIPOverTCP, PhonesRequestTakesTheConnectionToItsDestinationAmongMany) {
+  std::vector<Socket> others;
+  for (int i = 0; i < 100; ++i) {
+    Reconnect();
+    EXPECT_TRUE(IsOpen());
+    others.push_back(TakeConnection());
+  }
+  Socket callee;
+  callee.Open(SocketType::kStream);
+  ASSERT_EQ(callee.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK, 5071})), 0);
+  ASSERT_EQ(callee.Listen(1), 0);
+  id_ = Dial("sip:bob@127.0.0.1:5071;transport=tcp");
+  AcceptFrom(callee);
+  Send(Await("\r\n\r\nv=0")
+           .Response("200 OK", AudioSDP())
+           .With("Contact", "<sip:bob@127.0.0.1:5071;transport=tcp>"));
+  Await("ACK ");
+  ASSERT_TRUE(AwaitStatus(id_, "Operational"));
+  Call(id_).Hangup();
+  EXPECT_EQ(Await("BYE ").Kind(), "BYE");
 }
 
 TEST_F(SIPOverTCP, ConnectionStaysWhileAnotherCallUsesIt) {

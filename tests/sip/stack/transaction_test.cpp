@@ -1,3 +1,4 @@
+#include "core/format.h"
 #include "tests/sip/stack/scripted_fixture.h"
 
 namespace velafon::test {
@@ -170,6 +171,50 @@ TEST_F(SIPTransactions, ResponseWithAnotherHostsViaIsDropped) {
   EXPECT_EQ(peer_.Tell(invite.Response("200 OK", AudioSDP()).With("Via", "SIP/2.0/UDP 127.0.0.2")),
             "");
   EXPECT_EQ(Status(), "Creating outgoing SIP call");
+}
+
+/// Transactions that live out their timers beside the call's, some of them sharing all but one of
+/// what a message is found by: so that the call's messages must be told apart from these as
+/// well as from one another.
+class SIPTransactionsInACrowd : public SIPTransactions {
+ protected:
+  SIPTransactionsInACrowd() {
+    for (int i = 0; i < 300; ++i) {
+      EXPECT_EQ(peer_.Tell(PeerRequest("OPTIONS").With("Call-ID", Format("crowd-%d", i))), "405");
+    }
+    for (const SIPText& twin : {PeerRequest("OPTIONS"), PeerRequest("OPTIONS", 2),
+                                PeerRequest("OPTIONS").Replacing("tag=peer", "tag=other")}) {
+      EXPECT_EQ(peer_.Tell(twin), "405");
+    }
+  }
+};
+
+TEST_F(SIPTransactionsInACrowd, CopyCancelAndAckOfAnIncomingInviteFindTheirOwn) {
+  Ring();
+  EXPECT_EQ(peer_.Tell(PeerRequest("INVITE")), "100");
+  EXPECT_EQ(host->incoming.size(), 1);
+  EXPECT_EQ(peer_.Tell(PeerRequest("CANCEL")), "200 487");
+  EXPECT_EQ(peer_.Tell(PeerRequest("INVITE")), "487");
+  EXPECT_EQ(peer_.Tell(InDialog("ACK", 1)), "");
+  EXPECT_THAT(peer_.TimeMessages(4900), IsEmpty()) << "the ACK ended the 487's repetitions";
+  EXPECT_EQ(EndText(), "Cancelled by peer");
+}
+
+TEST_F(SIPTransactionsInACrowd, ResponsesFindTheRequestOfTheirMethod) {
+  const SIPText first = DialPeer();
+  const ProtocolId firstId = id_;
+  peer_.Tell(first.Response("180 Ringing"));
+  const SIPText invite = DialPeer();
+  peer_.Tell(invite.Response("180 Ringing"));
+  Call(id_).Hangup();
+  const SIPText cancel = peer_.TakeOne();
+  ASSERT_EQ(cancel.Kind(), "CANCEL");
+  EXPECT_EQ(peer_.Tell(cancel.Response("200 OK")), "");
+  EXPECT_THAT(peer_.TimeMessages(2000), IsEmpty()) << "neither request is sent again";
+  EXPECT_EQ(peer_.Tell(invite.Response("487 Request Terminated")), "ACK");
+  EXPECT_EQ(peer_.Tell(first.Response("486 Busy Here")), "ACK");
+  id_ = firstId;
+  EXPECT_EQ(EndText(), "Session rejected: 486 Busy Here");
 }
 
 TEST_F(SIPTransactions, UnreachableCalleeFailsAtOnce) {

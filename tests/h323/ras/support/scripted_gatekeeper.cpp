@@ -10,8 +10,10 @@
 #include "asn1/builder.h"
 #include "asn1/built_in_modules.h"
 #include "asn1/coding.h"
+#include "core/socket_base.h"
 #include "h323/alias_address.h"
 #include "h323/transport_address.h"
+#include "platform/socket.h"
 #include "tests/asn1/support/recorded_messages.h"
 #include "tests/support/test_host.h"
 #include "tests/support/wait.h"
@@ -47,13 +49,47 @@ Bytes WithSeqNumAt(size_t offset, Bytes octets, uint32_t seqNum) {
   return octets;
 }
 
-Bytes WithComponent(const Bytes& octets, std::string_view name, ASN1View value) {
-  const ASN1ValuePtr message = Decode(octets);
-  ASN1Slot(message.get())[ASN1View(message).GetSelectedName()][name] = value;
-  return EncodePer(message).value();
+}  // namespace
+
+Bytes WithRASComponent(ByteView message, std::string_view name, ASN1View value) {
+  const ASN1ValuePtr decoded = Decode(message);
+  ASN1Slot component = ASN1Slot(decoded.get())[ASN1View(decoded).GetSelectedName()][name];
+  if (value) {
+    component = value;
+  } else {
+    component.Remove();
+  }
+  return EncodePer(decoded).value();
 }
 
-}  // namespace
+class ScriptedGatekeeper::SecondAddress : public CSocketBaseCE {
+ public:
+  SecondAddress(ScriptedGatekeeper& owner, uint32_t address)
+      : CSocketBaseCE(Kind::kData), owner_(owner) {
+    Socket socket;
+    EXPECT_EQ(socket.Open(SocketType::kDatagram), 0);
+    EXPECT_EQ(socket.Bind(IPAddressPortToSockaddr({address, 0})), 0);
+    EXPECT_TRUE(Attach(std::move(socket)));
+    Watch({.read = true});
+  }
+
+  void Send(ByteView octets, IPAddressPort destination) {
+    EXPECT_EQ(GetSocket().SendTo(octets, IPAddressPortToSockaddr(destination)).error, 0);
+  }
+
+ private:
+  void OnReceive() override {
+    Bytes buffer(kMaxDatagramSize);
+    sockaddr_in sender{};
+    for (TransferResult result; (result = GetSocket().ReceiveFrom(buffer, sender)).error == 0;) {
+      owner_.OnReceived(Bytes(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(result.size)),
+                        SockaddrToIPAddressPort(sender), GetSockName());
+    }
+  }
+
+  static constexpr size_t kMaxDatagramSize = 65535;
+  ScriptedGatekeeper& owner_;
+};
 
 Bytes RecordedRASMessage(std::string_view name, uint32_t seqNum) {
   // The bits before the number fill one octet or two.
@@ -72,6 +108,19 @@ ScriptedGatekeeper::ScriptedGatekeeper(const TestHost* host) : Protocol("Scripte
   transport_ = std::make_unique<ProtocolUDP>(kGatekeeperRASPort, "Gatekeeper UDP", false);
   EXPECT_TRUE(transport_->HasSocket()) << "the host has a gatekeeper already";
   Stack(*this, *transport_);
+}
+
+ScriptedGatekeeper::~ScriptedGatekeeper() = default;
+
+void ScriptedGatekeeper::AskFromSecondAddress(uint32_t address) {
+  if (!secondAddress_) {
+    secondAddress_ =
+        std::make_unique<SecondAddress>(*this, address != 0 ? address : address_.address + 1);
+  }
+}
+
+IPAddressPort ScriptedGatekeeper::GetSecondAddress() const {
+  return secondAddress_ ? secondAddress_->GetSockName() : IPAddressPort{};
 }
 
 size_t ScriptedGatekeeper::Count(RASMessageType type) const {
@@ -103,7 +152,12 @@ bool ScriptedGatekeeper::WaitFor(RASMessageType type, size_t count) const {
 void ScriptedGatekeeper::OnQueueChanged(EventQueue& queue) {
   const EventPtr event = queue.Pop();
   const auto& datagram = event->As<BinDataEvent>();
-  received_.push_back({datagram.data, datagram.peer, Decode(datagram.data)});
+  OnReceived(datagram.data, datagram.peer, address_);
+}
+
+void ScriptedGatekeeper::OnReceived(Bytes octets, IPAddressPort sender, IPAddressPort receiver) {
+  ASN1ValuePtr message = Decode(octets);
+  received_.push_back({std::move(octets), sender, receiver, std::move(message)});
   Answer(received_.back(), reactions_[GetRASMessageType(received_.back().message)]);
 }
 
@@ -121,20 +175,20 @@ void ScriptedGatekeeper::Answer(const Received& request, Reaction reaction) {
     ASN1Builder reason(kH225Module, "AdmissionRejectReason");
     reason.Select("callerNotRegistered");
     const ASN1ValuePtr value = reason.Take();
-    Send(
-        WithComponent(RecordedRASMessage(answers->reject, seqNum), "rejectReason", ASN1View(value)),
-        request.sender);
+    Reply(request, WithRASComponent(RecordedRASMessage(answers->reject, seqNum), "rejectReason",
+                                    ASN1View(value)));
     return;
   }
   if (reaction == Reaction::kReject || (placesCall && !destination)) {
-    Send(RecordedRASMessage(answers->reject, seqNum), request.sender);
+    Reply(request, RecordedRASMessage(answers->reject, seqNum));
     return;
   }
   const bool routed = reaction == Reaction::kConfirmRouted && type == kAdmissionRequest;
   Bytes confirm =
       RecordedRASMessage(routed ? "gk-routed.01.admissionConfirm" : answers->confirm, seqNum);
   if (placesCall) {
-    confirm = WithComponent(confirm, "destCallSignalAddress", CreateTransportAddress(*destination));
+    confirm =
+        WithRASComponent(confirm, "destCallSignalAddress", CreateTransportAddress(*destination));
   } else if (type == kRegistrationRequest) {
     confirm = ConfirmRegistration(body, std::move(confirm));
   } else if (type == kUnregistrationRequest) {
@@ -142,7 +196,7 @@ void ScriptedGatekeeper::Answer(const Received& request, Reaction reaction) {
       routes_.erase(alias);
     }
   }
-  Send(std::move(confirm), request.sender);
+  Reply(request, std::move(confirm));
 }
 
 Bytes ScriptedGatekeeper::ConfirmRegistration(ASN1View request, Bytes confirm) {
@@ -153,10 +207,11 @@ Bytes ScriptedGatekeeper::ConfirmRegistration(ASN1View request, Bytes confirm) {
     }
   }
   const ASN1ValuePtr recorded = Decode(confirm);
+  endpointIdentifier_ = ASN1View(recorded).GetSelected()["endpointIdentifier"].Clone();
   if (aliases == GetAliasStrings(ASN1View(recorded).GetSelected()["terminalAlias"]).strings) {
     return confirm;
   }
-  return WithComponent(confirm, "terminalAlias", request["terminalAlias"]);
+  return WithRASComponent(confirm, "terminalAlias", request["terminalAlias"]);
 }
 
 std::optional<IPAddressPort> ScriptedGatekeeper::FindDestination(ASN1View admissionRequest) const {
@@ -169,12 +224,13 @@ std::optional<IPAddressPort> ScriptedGatekeeper::FindDestination(ASN1View admiss
 }
 
 void ScriptedGatekeeper::SendIRQ(uint32_t seqNum) {
-  Send(RecordedRASMessage("gk-poll.01.infoRequest", seqNum), Last(kRegistrationRequest).sender);
+  SendRequest(RecordedRASMessage("gk-poll.01.infoRequest", seqNum),
+              Last(kRegistrationRequest).sender);
 }
 
 void ScriptedGatekeeper::Unregister(uint32_t seqNum) {
-  Send(RecordedRASMessage("gk-drop.02.unregistrationRequest", seqNum),
-       Last(kRegistrationRequest).sender);
+  SendRequest(NamingTheEndpoint(RecordedRASMessage("gk-drop.02.unregistrationRequest", seqNum)),
+              Last(kRegistrationRequest).sender);
 }
 
 void ScriptedGatekeeper::DropCall(const Received& admission, uint32_t seqNum) {
@@ -188,13 +244,41 @@ void ScriptedGatekeeper::DropCall(IPAddressPort endpoint, uint32_t callReference
   ASN1Builder reference(kH225Module, "CallReferenceValue");
   reference = callReference;
   const ASN1ValuePtr value = reference.Take();
-  const Bytes request = WithComponent(RecordedRASMessage("gk-drop.01.disengageRequest", seqNum),
-                                      "callReferenceValue", ASN1View(value));
-  Send(WithComponent(request, "conferenceID", conferenceID), endpoint);
+  const Bytes request = WithRASComponent(RecordedRASMessage("gk-drop.01.disengageRequest", seqNum),
+                                         "callReferenceValue", ASN1View(value));
+  SendRequest(NamingTheEndpoint(WithRASComponent(request, "conferenceID", conferenceID)), endpoint);
 }
 
 void ScriptedGatekeeper::Send(Bytes octets, IPAddressPort destination) {
   SendDown(std::make_unique<BinDataEvent>(std::move(octets), destination));
+}
+
+void ScriptedGatekeeper::SendFromSecondAddress(ByteView octets, IPAddressPort destination) {
+  AskFromSecondAddress();
+  secondAddress_->Send(octets, destination);
+}
+
+void ScriptedGatekeeper::Reply(const Received& request, Bytes octets) {
+  if (secondAddress_ && request.receiver == GetSecondAddress()) {
+    SendFromSecondAddress(octets, request.sender);
+  } else {
+    Send(std::move(octets), request.sender);
+  }
+}
+
+Bytes ScriptedGatekeeper::NamingTheEndpoint(Bytes request) const {
+  if (!endpointIdentifier_) {
+    return request;
+  }
+  return WithRASComponent(request, "endpointIdentifier", ASN1View(endpointIdentifier_));
+}
+
+void ScriptedGatekeeper::SendRequest(Bytes octets, IPAddressPort destination) {
+  if (secondAddress_) {
+    SendFromSecondAddress(octets, destination);
+  } else {
+    Send(std::move(octets), destination);
+  }
 }
 
 }  // namespace velafon::test

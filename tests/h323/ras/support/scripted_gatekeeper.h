@@ -20,9 +20,14 @@ class TestHost;
 
 /// The octets of a recorded RAS message with another sequence number.
 Bytes RecordedRASMessage(std::string_view name, uint32_t seqNum);
+/// The same message with a component of its body replaced; an absent value takes it out.
+Bytes WithRASComponent(ByteView message, std::string_view name, ASN1View value);
 
 /// A gatekeeper on the test's message loop that answers with recorded messages. Unless told
 /// otherwise it confirms every request, and admits a call if it knows where the call should go.
+/// Its own requests name the endpoint identifier that its last registration confirm gave. Its host
+/// may have a second address, from which it then sends them, as a gatekeeper does whose host faces
+/// the endpoint with another address than the one the endpoint registered with.
 /// The ASN.1 modules must be loaded.
 class ScriptedGatekeeper : private Protocol {
  public:
@@ -35,15 +40,24 @@ class ScriptedGatekeeper : private Protocol {
 
     Bytes octets;
     IPAddressPort sender;
+    /// GetAddress() or GetSecondAddress().
+    IPAddressPort receiver;
     /// Null if the octets could not be decoded.
     ASN1ValuePtr message;
   };
 
   /// Listens on all addresses of `host`; by default on those of the test's own.
   explicit ScriptedGatekeeper(const TestHost* host = nullptr);
+  ~ScriptedGatekeeper() override;
 
   /// Where the test's own host reaches it.
   IPAddressPort GetAddress() const { return address_; }
+  /// Gives the host a second address, with a port of its own: by default the one after
+  /// GetAddress(), else one that the test's own host has. From now on the gatekeeper's own requests
+  /// leave from there, and what comes in there is received as well.
+  void AskFromSecondAddress(uint32_t address = 0);
+  /// All zero until then.
+  IPAddressPort GetSecondAddress() const;
 
   void SetReaction(RASMessageType request, Reaction reaction) { reactions_[request] = reaction; }
   /// Sends calls for an alias string ("H:bob", "E:1002") there. Registrations add their own routes.
@@ -73,15 +87,26 @@ class ScriptedGatekeeper : private Protocol {
   void DropCall(IPAddressPort endpoint, uint32_t callReference, ASN1View conferenceID,
                 uint32_t seqNum);
   void Send(Bytes octets, IPAddressPort destination);
+  void SendFromSecondAddress(ByteView octets, IPAddressPort destination);
 
  private:
+  class SecondAddress;
+
   void OnQueueChanged(EventQueue& queue) override;
+  void OnReceived(Bytes octets, IPAddressPort sender, IPAddressPort receiver);
+  void Reply(const Received& request, Bytes octets);
+  /// The recorded request with the endpoint identifier of the last registration confirm.
+  Bytes NamingTheEndpoint(Bytes request) const;
+  /// From the second address once there is one.
+  void SendRequest(Bytes octets, IPAddressPort destination);
 
   Bytes ConfirmRegistration(ASN1View request, Bytes confirm);
   std::optional<IPAddressPort> FindDestination(ASN1View admissionRequest) const;
 
   IPAddressPort address_;
   std::unique_ptr<ProtocolUDP> transport_;
+  std::unique_ptr<SecondAddress> secondAddress_;
+  ASN1ValuePtr endpointIdentifier_;
   std::map<RASMessageType, Reaction> reactions_;
   std::map<std::string, IPAddressPort> routes_;
   std::deque<Received> received_;

@@ -1,0 +1,92 @@
+#include <filesystem>
+
+#include <gmock/gmock.h>
+
+#include "directory/ldap/ldap_filter_reader.h"
+#include "directory/ldap/ldap_port.h"
+#include "directory/ldap/ldap_text.h"
+#include "tests/directory/support/directory_services.h"
+#include "tests/directory/support/slapd.h"
+#include "tests/support/process_figures.h"
+#include "tests/support/scratch_files.h"
+
+namespace velafon {
+namespace {
+
+constexpr int kPeople = 100000;
+
+/// The people of a large directory, each about as long as an entry of an ILS listing.
+std::string People() {
+  std::string ldif = "dn: o=test\nobjectClass: organization\no: test\n\n";
+  for (int i = 0; i < kPeople; ++i) {
+    ldif += Format(
+        "dn: cn=person%06d,o=test\nobjectClass: person\ncn: person%06d\nsn: Someone\n"
+        "description: %s\n\n",
+        i, i, std::string(200, 'x'));
+  }
+  return ldif;
+}
+
+std::string Database() {
+  const std::string folder = test::NewScratchPath("database");
+  std::filesystem::create_directory(folder);
+  return "include /etc/ldap/schema/core.schema\ndatabase mdb\nsuffix o=test\ndbnosync\n"
+         "sizelimit unlimited\nmaxsize 1073741824\ndirectory " +
+         folder + "\n";
+}
+
+/// Follows a search: the entries' names in order, and the most that the heap grew while they came.
+struct ListingWatch : LDAPRequestListener {
+  void OnRequestEvent(LDAPRequestEventCode code, LDAPRequest& request) override {
+    constexpr int kSampleEvery = 1000;
+    const ASN1View entry = request.GetLastResponse()["protocolOp"]["searchResEntry"];
+    if (code == LDAP_REQUEST_EVENT_RESPONSE && entry) {
+      inOrder += entry["objectName"].GetText() == Format("cn=person%06d,o=test", entries) ? 1 : 0;
+      if (++entries % kSampleEvery == 0) {
+        mostMegabytes = std::max(mostMegabytes, test::GetHeapMegabytes() - beforeMegabytes);
+      }
+    } else if (code == LDAP_REQUEST_EVENT_CONFIRMED) {
+      confirmed = true;
+    }
+  }
+
+  double beforeMegabytes = test::GetHeapMegabytes();
+  double mostMegabytes = 0;
+  int entries = 0;
+  int inOrder = 0;
+  bool confirmed = false;
+};
+
+// What a user of the session keeps of a listing is its own affair; the session and the request
+// only pass the entries on.
+TEST(LDAPListingTest, AHundredThousandPeopleArriveWholeAndInOrderAndOnlyPassThrough) {
+  test::DirectoryServices services;
+  double listingMegabytes = 0;
+  const test::Slapd slapd = [&] {
+    const std::string people = People();
+    listingMegabytes = static_cast<double>(people.size()) / (1 << 20);
+    return test::Slapd(Database(), kLDAPPort, people);
+  }();
+  const ProtocolHandle<LDAPSession> session = services.ldap.CreateSession("127.0.0.1", 0);
+  session->SetDistinguishedName("");
+  services.loop.RunPending();
+  ASSERT_TRUE(session->Bind());
+  ASSERT_TRUE(services.loop.RunInRealTimeUntil(
+      [&] { return session->GetState() == LDAPSession::State::kOperational; }));
+
+  ListingWatch watch;
+  const ProtocolHandle<LDAPRequest> search = session->Search(
+      MakeLDAPString("LDAPDN", "o=test"), {.scope = LDAPSearchOptions::kSingleLevel},
+      ParseLDAPFilter("(objectClass=person)"),
+      ASN1Builder(kLDAPModule, "AttributeDescriptionList").View());
+  search->AddListener(&watch);
+  ASSERT_TRUE(search->Send());
+  ASSERT_TRUE(services.loop.RunInRealTimeUntil([&] { return watch.confirmed; }));
+  EXPECT_EQ(watch.entries, kPeople);
+  EXPECT_EQ(watch.inOrder, kPeople);
+  EXPECT_LT(watch.mostMegabytes, listingMegabytes / 2)
+      << "for a listing of " << listingMegabytes << " MB";
+}
+
+}  // namespace
+}  // namespace velafon

@@ -52,24 +52,10 @@ void CProtocolSIPConnectionManager::Initialize() {
 // keep a caller on another connection waiting behind them; on their connection they wait for it
 // alone, and count against its budget.
 void CProtocolSIPConnectionManager::Step() {
-  const bool outer = !std::exchange(taking_, true);
   for (size_t waiting = std::max<size_t>(GetFromAboveQueue().GetCount(), 1); waiting > 0;
        --waiting) {
     Protocol::Step();
   }
-  if (outer) {
-    taking_ = false;
-  }
-}
-
-void CProtocolSIPConnectionManager::OnFromAboveQueueChanged() {
-  // Not before the transport is up, nor inside its own work.
-  if (!IsInitialized() || !GetDriver() || std::exchange(taking_, true)) {
-    WakeDriver();
-    return;
-  }
-  Step();
-  taking_ = false;
 }
 
 void CProtocolSIPConnectionManager::OnDetach() {

@@ -31,9 +31,6 @@ class CProtocolSIPConnectionManager final : public Protocol {
   void OnDetach() override;
   /// Takes every message that waits to its connection or datagram at once.
   void Step() override;
-  /// A message is taken on as soon as it comes, so that an answer leaves before the work that the
-  /// step which made it left for the window, such as the end of a call.
-  void OnFromAboveQueueChanged() override;
 
   /// Beyond this many connections that peers opened and have sent no request over, the oldest is
   /// closed.
@@ -66,7 +63,6 @@ class CProtocolSIPConnectionManager final : public Protocol {
   WaitingConnections firstRequestWaits_;
   ProtocolHandle<ProtocolTCPConnectionServer> tcpServer_;
   ProtocolHandle<CProtocolUDPHandler> udpHandler_;
-  bool taking_ = false;
 };
 
 }  // namespace velafon

@@ -40,7 +40,10 @@ void TwoWayStream(benchmark::State& state, bool directSound) {
   room.Speak(440);
   GetOptions().UseDirectSound = directSound;
   const RunningEngine engine;
-  engine->SetSenderRemoteAddress(1, engine.StartCall(1, {}, ALaw()));
+  // The call's peer is the call itself on this host's loopback address, and it hears only the host
+  // that it was told.
+  const IPAddressPort call{INADDR_LOOPBACK, engine.StartCall(1, {}, ALaw()).port};
+  engine->SetSenderRemoteAddress(1, call);
   if (!room.Hears(440)) {
     state.SkipWithError("The call has no sound");
   }

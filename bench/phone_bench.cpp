@@ -102,13 +102,67 @@ void InACall(benchmark::State& state) {
 }
 BENCHMARK(InACall)->Iterations(1)->Unit(benchmark::kSecond);
 
-/// A SIP user agent at 127.0.0.1:5070 that calls the one under test and times its answers from
+/// A request of the caller at 127.0.0.1:`ownPort` in the call `callId`, without its blank line
+/// and, unless it is an INVITE, without its Content-Length. The branch is that of the CSeq number.
+std::string CallRequest(std::string_view method, int cseq, std::string_view toTag,
+                        std::string_view callId, uint16_t ownPort, uint16_t calleePort) {
+  const std::string uri = Format("sip:callee@127.0.0.1:%u", calleePort);
+  return Format(
+      "%s %s SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:%u;branch=z9hG4bK%s-%d-%s\r\n"
+      "Max-Forwards: 70\r\nFrom: <sip:bench@127.0.0.1:%u>;tag=%s\r\nTo: <%s>%s%s\r\n"
+      "Call-ID: %s\r\nCSeq: %d %s\r\nContact: <sip:bench@127.0.0.1:%u>\r\n",
+      method, uri, ownPort, callId, cseq, method, ownPort, callId, uri,
+      toTag.empty() ? "" : ";tag=", toTag, callId, cseq, method, ownPort);
+}
+
+/// The offer of every call, with the headers that introduce it.
+std::string Sdp() {
+  const std::string body =
+      "v=0\r\no=bench 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+      "m=audio 40000 RTP/AVP 0 8\r\na=rtpmap:0 PCMU/8000\r\na=rtpmap:8 PCMA/8000\r\n";
+  return Format("Content-Type: application/sdp\r\nContent-Length: %zu\r\n\r\n%s", body.size(),
+                body);
+}
+
+/// The value of a header of `message`, empty if it has none.
+std::string_view HeaderOf(std::string_view message, std::string_view name) {
+  const size_t start = message.find(Format("\r\n%s: ", name));
+  if (start == std::string_view::npos) {
+    return {};
+  }
+  const std::string_view rest = message.substr(start + name.size() + 4);
+  return rest.substr(0, rest.find("\r\n"));
+}
+
+std::string TagOf(std::string_view response) {
+  const std::string_view to = HeaderOf(response, "To");
+  const size_t tag = to.find(";tag=");
+  return tag == std::string_view::npos
+             ? ""
+             : std::string(to.substr(tag + 5, to.find(';', tag + 5) - tag - 5));
+}
+
+void SendDatagram(Socket& socket, std::string text, uint16_t calleePort) {
+  if (text.find("Content-Length") == std::string::npos) {
+    text += "Content-Length: 0\r\n\r\n";
+  }
+  socket.SendTo(AsBytes(text), IPAddressPortToSockaddr({INADDR_LOOPBACK, calleePort}));
+}
+
+template <typename Number>
+double Median(std::vector<Number> values) {
+  std::ranges::sort(values);
+  return values.empty() ? 0 : static_cast<double>(values[values.size() / 2]);
+}
+
+/// A SIP user agent at 127.0.0.1:`port` that calls the one under test and times its answers from
 /// outside its process, window and sound included.
 class TimingCaller {
  public:
-  explicit TimingCaller(uint16_t calleePort) : calleePort_(calleePort) {
+  explicit TimingCaller(uint16_t calleePort, uint16_t port = 5070)
+      : calleePort_(calleePort), port_(port) {
     socket_.Open(SocketType::kDatagram);
-    socket_.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK, kPort}));
+    socket_.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK, port_}));
   }
 
   struct Timings {
@@ -156,42 +210,19 @@ class TimingCaller {
   }
 
  private:
-  static constexpr uint16_t kPort = 5070;
   static constexpr std::chrono::milliseconds kCallLength{1500};
   static constexpr int kPatienceMs = 10000;
   using Arrival = std::pair<double, std::string>;  ///< Milliseconds after sending, and the text.
 
   std::string Request(std::string_view method, int cseq, std::string_view toTag) const {
-    const std::string uri = Format("sip:callee@127.0.0.1:%u", calleePort_);
-    return Format(
-        "%s %s SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:%u;branch=z9hG4bK%d-%d-%s\r\n"
-        "Max-Forwards: 70\r\nFrom: <sip:bench@127.0.0.1:%u>;tag=bench%d\r\nTo: <%s>%s%s\r\n"
-        "Call-ID: bench-%d\r\nCSeq: %d %s\r\nContact: <sip:bench@127.0.0.1:%u>\r\n",
-        method, uri, kPort, call_, cseq, method, kPort, call_, uri,
-        toTag.empty() ? "" : ";tag=", toTag, call_, cseq, method, kPort);
+    return CallRequest(method, cseq, toTag, Format("bench-%d", call_), port_, calleePort_);
   }
 
-  static std::string Sdp() {
-    const std::string body =
-        "v=0\r\no=bench 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
-        "m=audio 40000 RTP/AVP 0 8\r\na=rtpmap:0 PCMU/8000\r\na=rtpmap:8 PCMA/8000\r\n";
-    return Format("Content-Type: application/sdp\r\nContent-Length: %zu\r\n\r\n%s", body.size(),
-                  body);
-  }
-
-  static std::string TagOf(const std::string& response) {
-    const size_t to = response.find("\r\nTo:");
-    const size_t tag = response.find(";tag=", to);
-    const size_t end = response.find_first_of(";\r", tag + 5);
-    return tag == std::string::npos ? "" : response.substr(tag + 5, end - tag - 5);
-  }
-
-  void Send(std::string text) {
-    if (text.find("Content-Length") == std::string::npos) {
-      text += "Content-Length: 0\r\n\r\n";
-    }
-    socket_.SendTo(AsBytes(text), IPAddressPortToSockaddr({INADDR_LOOPBACK, calleePort_}));
+  // The time is taken first: the callee's thread, woken by the send, may take this thread's core
+  // and answer before the send returns.
+  void Send(const std::string& text) {
     sent_ = std::chrono::steady_clock::now();
+    SendDatagram(socket_, text, calleePort_);
   }
 
   std::optional<Arrival> Ask(const std::string& text, std::string_view method, bool final) {
@@ -224,19 +255,23 @@ class TimingCaller {
   }
 
   uint16_t calleePort_;
+  uint16_t port_;
   Socket socket_;
   int call_ = 0;
   std::chrono::steady_clock::time_point sent_;
 };
 
-void StartBaresip(std::optional<test::PeerProgram>& callee, const Workplace& workplace,
-                  bool answer) {
+/// Without `sound`, baresip has no sound device and its calls carry no audio.
+void StartBaresip(std::optional<test::PeerProgram>& callee, const Workplace& workplace, bool answer,
+                  bool sound = true) {
   const std::string folder = test::NewScratchPath("baresip");
-  test::WriteTestFile(folder + "/config",
-                      "sip_listen 127.0.0.1:5062\nmodule_path /usr/lib/baresip/modules\n"
-                      "module g711.so\nmodule alsa.so\nmodule account.so\n"
-                      "audio_player alsa,pulse\naudio_source alsa,pulse\n"
-                      "audio_alert alsa,pulse\n");
+  test::WriteTestFile(
+      folder + "/config",
+      std::string("sip_listen 127.0.0.1:5062\nmodule_path /usr/lib/baresip/modules\n"
+                  "call_max_calls 1000\nmodule g711.so\nmodule account.so\n") +
+          (sound ? "module alsa.so\naudio_player alsa,pulse\n"
+                   "audio_source alsa,pulse\naudio_alert alsa,pulse\n"
+                 : ""));
   test::WriteTestFile(folder + "/accounts", std::string("<sip:callee@127.0.0.1:5062>;regint=0") +
                                                 (answer ? ";answermode=auto\n" : "\n"));
   callee.emplace(std::vector<std::string>{"baresip", "-n", "127.0.0.1", "-f", folder},
@@ -247,11 +282,11 @@ void StartBaresip(std::optional<test::PeerProgram>& callee, const Workplace& wor
 /// listens on, or nothing if it never came to listen.
 std::optional<uint16_t> StartCallee(std::optional<test::PeerProgram>& callee,
                                     const Workplace& workplace, const std::string& program,
-                                    bool answer) {
+                                    bool answer, bool baresipSound = true) {
   uint16_t port = kDefaultSIPPort;
   if (program == "baresip") {
     port = 5062;
-    StartBaresip(callee, workplace, answer);
+    StartBaresip(callee, workplace, answer, baresipSound);
   } else {
     GetOptions().AutoAcceptCalls = answer;
     GetOptions().Save();
@@ -371,6 +406,236 @@ BENCHMARK_CAPTURE(CallsAnsweredAndEnded, velafon_sound_server_frozen_before_call
                   std::string("velafon"), SoundServer::kFrozenBeforeCall)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+/// Velafon and baresip, both answering at once, each with a caller of its own; the work goes to
+/// each in turn, so that both meet the same machine.
+struct SideBySide {
+  static constexpr std::array<const char*, 2> kPrograms = {"velafon", "baresip"};
+  static constexpr std::array<uint16_t, 2> kCallerPorts = {5070, 5074};
+
+  /// False, with the benchmark failed, if one does not listen.
+  bool Start(benchmark::State& state, bool baresipSound = true) {
+    for (size_t i = 0; i < kPrograms.size(); ++i) {
+      const std::optional<uint16_t> port =
+          StartCallee(callees[i], workplace, kPrograms[i], true, baresipSound);
+      if (!port) {
+        state.SkipWithError(Format("%s does not listen", kPrograms[i]).c_str());
+        return false;
+      }
+      ports[i] = *port;
+    }
+    return true;
+  }
+
+  /// The counter `name` of each program, and the phone's against baresip's.
+  static void Report(benchmark::State& state, const std::string& name,
+                     const std::array<double, 2>& figures) {
+    for (size_t i = 0; i < kPrograms.size(); ++i) {
+      state.counters[Format("%s_%s", kPrograms[i], name)] = figures[i];
+    }
+    state.counters[Format("ratio_%s", name)] = figures[1] != 0 ? figures[0] / figures[1] : 0;
+  }
+
+  Workplace workplace;
+  std::array<std::optional<test::PeerProgram>, 2> callees;
+  std::array<uint16_t, 2> ports{};
+};
+
+/// Calls to each program in turn: the medians of how soon the first response to the INVITE comes
+/// and how soon the 200 OK to the peer's BYE.
+void CallsSideBySide(benchmark::State& state) {
+  constexpr int kRounds = 7;
+  SideBySide both;
+  if (!both.Start(state)) {
+    return;
+  }
+  std::array<TimingCaller, 2> callers = {TimingCaller(both.ports[0], both.kCallerPorts[0]),
+                                         TimingCaller(both.ports[1], both.kCallerPorts[1])};
+  for (auto _ : state) {
+    std::array<std::vector<double>, 2> firstResponses;
+    std::array<std::vector<double>, 2> byes;
+    for (int round = 0; round < kRounds; ++round) {
+      for (size_t i = 0; i < callers.size(); ++i) {
+        const auto timings = callers[i].Call();
+        if (!timings) {
+          state.SkipWithError(Format("a call to %s failed", both.kPrograms[i]).c_str());
+          return;
+        }
+        firstResponses[i].push_back(timings->firstResponseMs);
+        byes[i].push_back(timings->byeMs);
+      }
+    }
+    both.Report(state, "invite_first_response_ms",
+                {Median(firstResponses[0]), Median(firstResponses[1])});
+    both.Report(state, "bye_to_200_ms", {Median(byes[0]), Median(byes[1])});
+  }
+}
+BENCHMARK(CallsSideBySide)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// Places `count` calls `apart` from each other from 127.0.0.1:`ownPort`; each is acknowledged and
+/// hung up as soon as it is answered. Gives how many were hung up with a 200 OK.
+int PlaceCalls(uint16_t calleePort, uint16_t ownPort, int count, std::chrono::microseconds apart,
+               std::string_view run) {
+  constexpr auto kPatience = 10s;
+  Socket socket;
+  socket.Open(SocketType::kDatagram);
+  socket.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK, ownPort}));
+  const auto callId = [run](int call) { return Format("%s-%d", run, call); };
+  const auto start = std::chrono::steady_clock::now();
+  int placed = 0;
+  int ended = 0;
+  std::array<uint8_t, 65536> buffer{};
+  while (ended < count && std::chrono::steady_clock::now() - start < apart * count + kPatience) {
+    for (; placed < count && std::chrono::steady_clock::now() - start >= apart * placed; ++placed) {
+      SendDatagram(socket,
+                   CallRequest("INVITE", 1, "", callId(placed), ownPort, calleePort) + Sdp(),
+                   calleePort);
+    }
+    pollfd ready{.fd = socket.GetDescriptor(), .events = POLLIN, .revents = 0};
+    if (poll(&ready, 1, 1) != 1) {
+      continue;
+    }
+    sockaddr_in sender{};
+    const TransferResult result = socket.ReceiveFrom(buffer, sender);
+    const std::string_view text = AsText(ByteView(buffer).first(result.size));
+    const std::string_view cseq = HeaderOf(text, "CSeq");
+    const std::string call(HeaderOf(text, "Call-ID"));
+    if (!text.starts_with("SIP/2.0 2")) {
+      continue;
+    }
+    if (cseq == "1 INVITE") {
+      const std::string tag = TagOf(text);
+      SendDatagram(socket, CallRequest("ACK", 1, tag, call, ownPort, calleePort), calleePort);
+      SendDatagram(socket, CallRequest("BYE", 2, tag, call, ownPort, calleePort), calleePort);
+    } else if (cseq == "2 BYE") {
+      ++ended;
+    }
+  }
+  return ended;
+}
+
+/// 100 calls at 50 a second to each program in turn, each hung up as soon as it is answered: the
+/// processor time that a call costs the callee, from its INVITE to the 200 OK to its BYE and the
+/// teardown after it. The phone opens its sound devices for each call; baresip has none.
+void CallSetUpCostSideBySide(benchmark::State& state) {
+  constexpr int kCalls = 100;
+  constexpr int kRounds = 3;
+  constexpr auto kApart = 20ms;
+  SideBySide both;
+  if (!both.Start(state, false)) {
+    return;
+  }
+  for (auto _ : state) {
+    std::array<std::vector<double>, 2> costs;
+    for (int round = 0; round < kRounds; ++round) {
+      for (size_t i = 0; i < both.ports.size(); ++i) {
+        const pid_t process = both.callees[i]->GetProcessId();
+        const std::chrono::nanoseconds before = test::GetProcessorTime(process);
+        const int ended = PlaceCalls(both.ports[i], both.kCallerPorts[i], kCalls, kApart,
+                                     Format("burst-%d", round));
+        std::this_thread::sleep_for(1s);  // For the last calls' teardown.
+        if (ended != kCalls) {
+          state.SkipWithError(
+              Format("%s ended %d calls of %d", both.kPrograms[i], ended, kCalls).c_str());
+          return;
+        }
+        const std::chrono::duration<double, std::milli> used =
+            test::GetProcessorTime(process) - before;
+        costs[i].push_back(used.count() / kCalls);
+      }
+    }
+    both.Report(state, "cpu_ms_per_call", {Median(costs[0]), Median(costs[1])});
+  }
+}
+BENCHMARK(CallSetUpCostSideBySide)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// How many OPTIONS a second `port` answers over one TCP connection from a peer that sends them as
+/// fast as they are answered, keeping `window` unanswered, and reads every answer.
+double AnswerOptionsOverTcp(uint16_t port, std::chrono::seconds length) {
+  constexpr size_t kWindow = 1024;
+  constexpr size_t kPerBurst = 128;
+  constexpr std::string_view kAnswerMark = "\nCSeq: ";
+  Socket socket;
+  socket.Open(SocketType::kStream);
+  pollfd ready{.fd = socket.GetDescriptor(), .events = POLLOUT, .revents = 0};
+  if (socket.Connect(IPAddressPortToSockaddr({INADDR_LOOPBACK, port})) != 0 &&
+      poll(&ready, 1, 1000) != 1) {
+    return 0;
+  }
+  const auto request = [port](size_t number) {
+    return Format(
+        "OPTIONS sip:callee@127.0.0.1:%u SIP/2.0\r\nVia: SIP/2.0/TCP "
+        "127.0.0.1:5076;branch=z9hG4bKoptions%zu\r\nMax-Forwards: 70\r\n"
+        "From: <sip:bench@127.0.0.1:5076>;tag=options\r\nTo: <sip:callee@127.0.0.1:%u>\r\n"
+        "Call-ID: options-%zu\r\nCSeq: 1 OPTIONS\r\nContent-Length: 0\r\n\r\n",
+        port, number, port, number);
+  };
+  size_t sent = 0;
+  size_t answered = 0;
+  std::string unread;
+  std::string pending;
+  std::array<uint8_t, 65536> buffer{};
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < length) {
+    while (pending.empty() && sent - answered + kPerBurst <= kWindow) {
+      for (size_t i = 0; i < kPerBurst; ++i) {
+        pending += request(sent++);
+      }
+    }
+    ready = {.fd = socket.GetDescriptor(),
+             .events = static_cast<short>(POLLIN | (pending.empty() ? 0 : POLLOUT)),
+             .revents = 0};
+    if (poll(&ready, 1, 10) != 1) {
+      continue;
+    }
+    if ((ready.revents & POLLOUT) != 0) {
+      const TransferResult result = socket.Send(AsBytes(pending));
+      if (result.error != 0 && !result.WouldBlock()) {
+        return 0;
+      }
+      pending.erase(0, result.size);
+    }
+    if ((ready.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+      const TransferResult result = socket.Receive(buffer);
+      if (result.size == 0 && !result.WouldBlock()) {
+        return 0;  // The callee closed the connection.
+      }
+      unread += AsText(ByteView(buffer).first(result.size));
+      for (size_t mark = unread.find(kAnswerMark); mark != std::string::npos;
+           mark = unread.find(kAnswerMark, mark + 1)) {
+        ++answered;
+      }
+      unread.erase(0, unread.size() - std::min(unread.size(), kAnswerMark.size() - 1));
+    }
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  return static_cast<double>(answered) / elapsed.count();
+}
+
+/// OPTIONS over one TCP connection as fast as each program answers them, in turn: the median of
+/// three runs of its answers a second.
+void OptionsOverTcpSideBySide(benchmark::State& state) {
+  constexpr int kRounds = 3;
+  SideBySide both;
+  if (!both.Start(state)) {
+    return;
+  }
+  for (auto _ : state) {
+    std::array<std::vector<double>, 2> rates;
+    for (int round = 0; round < kRounds; ++round) {
+      for (size_t i = 0; i < both.ports.size(); ++i) {
+        const double rate = AnswerOptionsOverTcp(both.ports[i], 3s);
+        if (rate == 0) {
+          state.SkipWithError(Format("%s answers no OPTIONS over TCP", both.kPrograms[i]).c_str());
+          return;
+        }
+        rates[i].push_back(rate);
+      }
+    }
+    both.Report(state, "options_answered_a_second", {Median(rates[0]), Median(rates[1])});
+  }
+}
+BENCHMARK(OptionsOverTcpSideBySide)->Iterations(1)->Unit(benchmark::kSecond);
 
 /// Sockets connected to the phone's `port` that never say anything.
 std::vector<Socket> ConnectSilently(uint32_t port, size_t count) {

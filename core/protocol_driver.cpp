@@ -128,12 +128,25 @@ void ProtocolDriver::Tick() {
     for (int pass = 0; pass < kMaxPassesPerTick && workPending_.exchange(false); ++pass) {
       RunPass();
     }
+    while (!endOfTick_.empty()) {
+      for (const std::function<void()>& task : std::exchange(endOfTick_, {})) {
+        task();
+      }
+    }
   }
   inTick_ = false;
   if (workPending_) {
     RequestTick();
   }
   statistics_.ticks.Record(GetTickCount() - start);
+}
+
+void ProtocolDriver::AtEndOfTick(std::function<void()> task) {
+  if (inTick_) {
+    endOfTick_.push_back(std::move(task));
+  } else {
+    task();
+  }
 }
 
 void ProtocolDriver::RunPass() {

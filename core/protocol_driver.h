@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -67,6 +68,10 @@ class ProtocolDriver {
   /// Gives each protocol with pending events one step, pass after pass, while work remains.
   void Tick();
 
+  /// Runs `task` on this thread once the passes of the running tick are over, or at once outside
+  /// a tick, so that what the steps of a tick produce piece by piece can be finished together.
+  void AtEndOfTick(std::function<void()> task);
+
   /// Steps `protocol` until its queues are empty, at most `maxSteps` times unless that is 0. True
   /// if it became idle.
   static bool RunUntilIdle(Protocol& protocol, uint32_t sleepMs = 0, uint32_t maxSteps = 0);
@@ -112,6 +117,7 @@ class ProtocolDriver {
   std::set<uint64_t> ready_;
   const Protocol* running_ = nullptr;
   std::atomic<bool> inTick_ = false;
+  std::vector<std::function<void()>> endOfTick_;
   std::atomic<bool> workPending_ = false;
   ProtocolDriverStatistics statistics_;
 };

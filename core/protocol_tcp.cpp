@@ -5,6 +5,7 @@
 
 #include "core/bin_data_event.h"
 #include "core/log.h"
+#include "core/protocol_driver.h"
 
 namespace velafon {
 namespace {
@@ -65,6 +66,7 @@ void ProtocolTCP::Close() {
   while (EventPtr event = PopFromAbove()) {
     Write(std::move(event));
   }
+  stream_.Flush();
   stream_.CloseInOrder();
 }
 
@@ -114,11 +116,25 @@ void ProtocolTCP::Step() {
   while (EventPtr event = PopFromAbove()) {
     Write(std::move(event));
   }
+  FlushAtEndOfTick();
+}
+
+// The layer above hands down one answer a step, so what a turn of the loop answers leaves in one
+// write once the turn's steps are done, rather than in a system call each.
+void ProtocolTCP::FlushAtEndOfTick() {
+  if (ProtocolDriver* driver = GetDriver(); !driver) {
+    stream_.Flush();
+  } else if (!std::exchange(flushPending_, true)) {
+    driver->AtEndOfTick(lifetime_.Guard([this] {
+      flushPending_ = false;
+      stream_.Flush();
+    }));
+  }
 }
 
 void ProtocolTCP::Write(EventPtr event) {
   if (event->GetType() == EVENT_BIN_DATA) {
-    stream_.Send(std::move(event->As<BinDataEvent>().data));
+    stream_.Queue(std::move(event->As<BinDataEvent>().data));
   }
 }
 

@@ -10,6 +10,7 @@
 #include "core/socket_tcp_listener.h"
 #include "core/socket_tcp_stream.h"
 #include "core/tcp_event.h"
+#include "platform/lifetime.h"
 
 namespace velafon {
 
@@ -33,8 +34,11 @@ class ProtocolTCP : public Protocol {
   void Close();
 
   bool IsConnected() const { return stream_.GetState() == SocketTCPStream::State::kEstablished; }
-  /// Some of what it has taken from above waits for the socket to take it.
+  /// Some of what it has taken from above waits for the socket to take it, or for the end of the
+  /// driver's tick.
   bool HasUnwritten() const { return stream_.HasUnwritten(); }
+  /// Writes at once what waits for the end of the tick, as much as the socket takes.
+  void WriteNow() { stream_.Flush(); }
   void SetAcceptEnabled(bool enabled) { acceptor_.SetAcceptEnabled(enabled); }
   /// While listening, connections from any other address are closed at once, and the protocol
   /// listens on for the peer it expects.
@@ -42,7 +46,7 @@ class ProtocolTCP : public Protocol {
 
   /// Where the protocol listens or listened. Each is all zero if there is none.
   IPAddressPort GetListeningIPAddress() const { return listeningAddress_; }
-  IPAddressPort GetLocalIPAddress() const { return stream_.GetSockName(); }
+  IPAddressPort GetLocalIPAddress() const { return stream_.GetLocal(); }
   IPAddressPort GetPeerIPAddress() const { return stream_.GetPeer(); }
 
   /// What the connection's work holds now, wherever it waits.
@@ -67,6 +71,7 @@ class ProtocolTCP : public Protocol {
   void OnAccepted(Socket connection);
   void SendOrHold(EventPtr event, EventQueue* link, EventQueue& held);
   void Write(EventPtr event);
+  void FlushAtEndOfTick();
 
   Ref<ConnectionBudget> budget_ = MakeRef<ConnectionBudget>();
   SocketTCPAcceptor acceptor_;
@@ -76,6 +81,8 @@ class ProtocolTCP : public Protocol {
   EventQueue heldDown_;
   uint32_t connectionTag_ = 0;
   uint32_t acceptedPeer_ = 0;  // 0 is anyone.
+  bool flushPending_ = false;
+  Lifetime lifetime_;
 };
 
 }  // namespace velafon

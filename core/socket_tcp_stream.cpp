@@ -27,6 +27,7 @@ bool SocketTCPStream::Connect(IPAddressPort target) {
   }
   state_ = State::kConnecting;
   peer_ = target;
+  local_ = GetSockName();
   Watch({.write = true});
   return true;
 }
@@ -37,20 +38,32 @@ bool SocketTCPStream::TakeOver(Socket connection) {
   }
   state_ = State::kEstablished;
   peer_ = GetPeerName();
+  local_ = GetSockName();
   WatchStream();
   return true;
 }
 
 void SocketTCPStream::Send(Bytes packet) {
-  if (state_ == State::kEnded || sendError_ != 0) {
-    return;
-  }
   // What waits is there because the socket took no more; the packet follows it when the socket
   // has room, rather than each packet trying the full socket anew.
   const bool waiting = !sendQueue_.IsEmpty();
+  Queue(std::move(packet));
+  if (!waiting) {
+    Flush();
+  }
+}
+
+void SocketTCPStream::Queue(Bytes packet) {
+  if (state_ == State::kEnded || sendError_ != 0) {
+    return;
+  }
   if (!sendQueue_.Add(std::move(packet))) {
-    End(ENOBUFS, GetSockName());
-  } else if (state_ == State::kEstablished && !waiting) {
+    End(ENOBUFS, GetLocal());
+  }
+}
+
+void SocketTCPStream::Flush() {
+  if (state_ == State::kEstablished && sendError_ == 0 && !sendQueue_.IsEmpty()) {
     SendQueued();
   }
 }
@@ -78,6 +91,7 @@ void SocketTCPStream::OnConnect() {
     return;
   }
   state_ = State::kEstablished;
+  local_ = GetSockName();
   sendError_ = error;
   SendQueued();
   owner_.SendUp(std::make_unique<TCPConnectResultEvent>(peer_));
@@ -115,7 +129,7 @@ void SocketTCPStream::OnReceive() {
     if (result.error != 0) {
       End(result.error, {});
     } else if (result.size == 0 && sendError_ != 0) {
-      End(sendError_, GetSockName());
+      End(sendError_, GetLocal());
     } else if (result.size == 0) {
       OnPeerDone();
     } else {
@@ -132,7 +146,7 @@ void SocketTCPStream::OnPeerDone() {
   const Lifetime::Watcher self = WatchLifetime();
   owner_.OnPeerClosed();
   if (!self.expired()) {
-    owner_.SendUp(std::make_unique<TCPErrorEvent>(0, GetSockName()));
+    owner_.SendUp(std::make_unique<TCPErrorEvent>(0, GetLocal()));
   }
 }
 

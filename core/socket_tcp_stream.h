@@ -24,12 +24,17 @@ class SocketTCPStream : public CSocketBaseCE {
   State GetState() const { return state_; }
   /// While connecting, the target.
   IPAddressPort GetPeer() const { return IsOpen() ? peer_ : IPAddressPort{}; }
+  /// The connection's own end, which does not change while it is open; read from the socket once.
+  IPAddressPort GetLocal() const { return IsOpen() ? local_ : IPAddressPort{}; }
 
   bool Connect(IPAddressPort target);
   bool TakeOver(Socket connection);
 
   /// What cannot be written yet is kept, also before there is a connection.
   void Send(Bytes packet);
+  /// The same, leaving the writing to `Flush`, so that what is sent together leaves in one write.
+  void Queue(Bytes packet);
+  void Flush();
   /// Some of it has yet to be written.
   bool HasUnwritten() const { return !sendQueue_.IsEmpty(); }
 
@@ -49,6 +54,7 @@ class SocketTCPStream : public CSocketBaseCE {
   ProtocolTCP& owner_;
   State state_ = State::kUnused;
   IPAddressPort peer_;
+  IPAddressPort local_;
   SendQueue sendQueue_;
   int sendError_ = 0;
   /// The peer has sent all that it will.

@@ -6,6 +6,7 @@
 #include "core/options.h"
 #include "media/codec_list.h"
 #include "media/dtmf_tone.h"
+#include "platform/message_loop.h"
 
 namespace velafon {
 
@@ -173,9 +174,28 @@ void CAudioDeviceBase::OnStreamClosed(const RefCounted& closed) {
     const std::scoped_lock lock(*lock_);
     streams_.erase(found);
   }
-  if (streams_.empty()) {
-    Stop();
+  if (!streams_.empty()) {
+    return;
   }
+  if (!MessageLoop::Exists()) {
+    Stop();
+    return;
+  }
+  {
+    // A tone ends with its call.
+    const std::scoped_lock lock(*lock_);
+    pendingTone_.Release();
+  }
+  // Stopping waits for the device thread and the sound server, so it waits until what the call's
+  // end sends, such as the answer to the peer's BYE, has left. A stream that started meanwhile
+  // starts the device again, as it would have found it stopped.
+  MessageLoop::Current().Post(lifetime_.Guard([this] {
+    Stop();
+    if (std::ranges::any_of(streams_,
+                            [](const Ref<IAudioStream>& stream) { return stream->IsStarted(); })) {
+      Start();
+    }
+  }));
 }
 
 }  // namespace velafon

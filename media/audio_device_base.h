@@ -7,6 +7,7 @@
 #include "media/audio_device.h"
 #include "media/audio_stream.h"
 #include "platform/auto_reset_event.h"
+#include "platform/lifetime.h"
 #include "platform/sound_stream_slot.h"
 
 namespace velafon {
@@ -73,6 +74,7 @@ class CAudioDeviceBase : public IAudioDevice, private IMediaComponentListener {
   std::vector<Ref<IAudioStream>> streams_;
   CSampleBuffer pendingTone_;
   IAudioTap* tap_ = nullptr;
+  Lifetime lifetime_;
 };
 
 }  // namespace velafon

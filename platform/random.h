@@ -5,7 +5,8 @@
 
 namespace velafon {
 
-/// Unpredictable values from the system's random source. Any thread may ask for them.
+/// Unpredictable values from the system's random source, fetched in blocks. Any thread may ask
+/// for them.
 void FillRandom(std::span<uint8_t> octets);
 uint32_t RandomNumber();
 

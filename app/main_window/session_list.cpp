@@ -41,10 +41,11 @@ class MarkDelegate : public QStyledItemDelegate {
   }
 };
 
-void SetCell(QTreeWidgetItem& row, int column, const std::string& text) {
-  row.setText(column, ToQt(text).simplified());
-  // The columns are narrow. A tip is HTML, so the peer's words are escaped.
-  row.setToolTip(column, Qt::convertFromPlainText(ToQt(text)));
+/// Where a cell keeps the image that it shows, so that an update can tell whether it changed.
+constexpr int kImageRole = Qt::UserRole + 1;
+
+QVariant ToImageData(std::optional<CallImage> image) {
+  return image ? QVariant(static_cast<int>(*image)) : QVariant();
 }
 
 }  // namespace
@@ -62,6 +63,8 @@ CSessionList::CSessionList(CommandHandler onCommand, QWidget* parent)
     setItemDelegateForColumn(column, MakeChild<MarkDelegate>(this));
   }
   setRootIsDecorated(false);
+  // Every row has the same height, so the list measures one rather than each.
+  setUniformRowHeights(true);
   setAllColumnsShowFocus(true);
   setIconSize({kImageSize, kImageSize});
   setSelectionMode(ExtendedSelection);
@@ -99,8 +102,33 @@ bool CSessionList::UpdateCall(ProtocolId callId) {
     SetCell(*row, kRespondent, session.GetDisplayName());
     SetCell(*row, kStatus, session.status);
   }
-  row->setIcon(kRespondent, GetCallIcon(GetProgramIcon(session)));
+  SetImage(*row, kRespondent, GetProgramIcon(session));
   return true;
+}
+
+// Each change makes the list measure and paint the row again, so what is already shown is not set.
+void CSessionList::SetCell(QTreeWidgetItem& row, Column column, const std::string& text) {
+  const QString shown = ToQt(text).simplified();
+  if (row.text(column) != shown) {
+    BeforeChange();
+    row.setText(column, shown);
+    // The columns are narrow. A tip is HTML, so the peer's words are escaped.
+    row.setToolTip(column, Qt::convertFromPlainText(ToQt(text)));
+  }
+}
+
+void CSessionList::SetImage(QTreeWidgetItem& row, Column column, std::optional<CallImage> image) {
+  if (row.data(column, kImageRole) != ToImageData(image)) {
+    BeforeChange();
+    row.setData(column, kImageRole, ToImageData(image));
+    row.setIcon(column, image ? GetCallIcon(*image) : QIcon());
+  }
+}
+
+// The list is laid out once, when the loop next turns, however many rows change before then; while
+// that is pending, a change costs no measuring.
+void CSessionList::BeforeChange() {
+  scheduleDelayedItemsLayout();
 }
 
 bool CSessionList::RemoveCall(ProtocolId callId) {
@@ -152,7 +180,7 @@ void CSessionList::SetOutgoingMark(int row, bool on) {
 
 void CSessionList::SetMark(int row, Column column, std::optional<CallImage> image) {
   if (QTreeWidgetItem* item = topLevelItem(row)) {
-    item->setIcon(column, image ? GetCallIcon(*image) : QIcon());
+    SetImage(*item, column, image);
   }
 }
 

@@ -58,6 +58,9 @@ class CSessionList final : public QTreeWidget {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
   void SetMark(int row, Column column, std::optional<CallImage> image);
+  void SetCell(QTreeWidgetItem& row, Column column, const std::string& text);
+  void SetImage(QTreeWidgetItem& row, Column column, std::optional<CallImage> image);
+  void BeforeChange();
 
   CommandHandler onCommand_;
   std::optional<Press> press_;

@@ -26,6 +26,7 @@ bool CallSignallingStack::Flush() {
     return true;
   }
   ProtocolDriver::RunUntilIdle(*connection_);
+  connection_->WriteNow();
   return !connection_->IsConnected() || !connection_->HasUnwritten();
 }
 

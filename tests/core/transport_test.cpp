@@ -254,6 +254,38 @@ TEST_F(TCPTest, PeerThatClosesItsSendingSideStillGetsTheAnswer) {
   EXPECT_EQ(ReadToEnd(), "answer and more");
 }
 
+// A layer above that answers one request a step hands its answers down over several passes; they
+// leave together once the tick is done, rather than in a system call each.
+TEST_F(TCPTest, WhatATickHandsDownLeavesInOneWriteWhenItEnds) {
+  struct Answerer : Protocol {
+    explicit Answerer(Socket& peer) : Protocol("Answerer"), peer_(peer) {}
+
+    void Step() override {
+      std::array<uint8_t, 100> buffer;
+      arrivedMeanwhile = arrivedMeanwhile || peer_.Receive(buffer).size > 0;
+      PopFromBelow();
+      if (EventPtr answer = PopFromAbove()) {
+        SendDown(std::move(answer));
+      }
+    }
+
+    Socket& peer_;
+    bool arrivedMeanwhile = false;
+  };
+  ProtocolTCP& tcp = Connect();
+  Heard(1);
+  Answerer& answerer = *driver.Attach(std::make_unique<Answerer>(peer));
+  Protocol::Stack(answerer, tcp);
+  for (const char* answer : {"one ", "two ", "three"}) {
+    answerer.PostFromAbove(MakePacket(answer));
+  }
+  loop.RunPending();
+  EXPECT_FALSE(answerer.arrivedMeanwhile);
+  std::array<uint8_t, 100> buffer;
+  const TransferResult result = peer.Receive(buffer);
+  EXPECT_EQ(AsText(ByteView(buffer).first(result.size)), "one two three");
+}
+
 TEST_F(TCPTest, ResetComesOnceAfterTheDataAndRaisesNoSignal) {
   ProtocolTCP& tcp = Connect();
   Heard(1);

@@ -145,6 +145,8 @@ TEST_P(EitherFamily, HoldsTheHardwareFromTheFirstStartToTheLastClose) {
   second->Close();
   EXPECT_TRUE(speaker_->IsStarted());
   first->Close();
+  EXPECT_TRUE(speaker_->IsStarted()) << "It stops once the loop has sent what the call's end sent";
+  loop_.RunPending();
   EXPECT_FALSE(hardware_.GetOpenDevice(kPlayback));
   EXPECT_NE(hardware_.GetClosingThread(), std::this_thread::get_id())
       << "Closing waits for the sound server, which the user-interface thread must not";
@@ -185,6 +187,7 @@ TEST_P(EitherFamily, AStreamClosedWhileItsDeviceOpensLeavesNothingOpen) {
   const auto call = Listen(120);
   ASSERT_TRUE(hardware_.AwaitHeldOpen());
   call->Close();
+  loop_.RunPending();
   EXPECT_FALSE(speaker_->IsStarted());
   hardware_.ReleaseOpens();
   EXPECT_FALSE(hardware_.GetOpenDevice(kPlayback));
@@ -241,6 +244,7 @@ TEST_P(EitherFamily, AToneReplacesTheCallsSoundAndEndsWithTheCall) {
 
   speaker_->PlayTone('5');
   call->Close();
+  loop_.RunPending();
   Listen(-120);
   EXPECT_THAT(Play(3), Each(0));
   EXPECT_THAT(Play(3), Each(-120));

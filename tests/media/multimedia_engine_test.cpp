@@ -99,6 +99,7 @@ TEST_F(Engine, WithoutFreePortsCreationFailsAndTheLogSaysWhy) {
 
   engine_->ReleaseCallSession(1);
   EXPECT_TRUE(engine_->CreateReceiver(kCall));
+  services.loop.RunPending();  // The devices stop while the log is there.
 }
 
 TEST_F(Engine, ARestartChangesDevicesAndLeavesTheCallsSenderHarmless) {

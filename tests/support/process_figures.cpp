@@ -25,7 +25,6 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace velafon::test {
-namespace {
 
 std::chrono::nanoseconds GetProcessorTime(pid_t process) {
   clockid_t clock{};
@@ -33,8 +32,6 @@ std::chrono::nanoseconds GetProcessorTime(pid_t process) {
   EXPECT_TRUE(clock_getcpuclockid(process, &clock) == 0 && clock_gettime(clock, &time) == 0);
   return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
 }
-
-}  // namespace
 
 double GetAnonymousMegabytes(pid_t process) {
   std::ifstream status(Format("/proc/%d/status", process));

@@ -44,6 +44,8 @@ class ScriptedCall : public CProtocolCall {
   bool EnableIncomingAudio(bool /*enable*/) override { return true; }
   bool EnableOutgoingAudio(bool /*enable*/) override { return true; }
 
+  SessionInfo& Info() { return Session(); }
+
   std::string asked;
 
  private:
@@ -293,6 +295,25 @@ TEST_F(MainWindow, EveryCallsRowSharesTheSameIcons) {
     return List().topLevelItem(row)->icon(CSessionList::kRespondent).cacheKey();
   };
   EXPECT_EQ(icon(0), icon(1));
+}
+
+// Each change costs the list a measuring and a painting of the row, and calls report often.
+TEST_F(MainWindow, ACallsRowChangesOnlyWhereTheCallDid) {
+  GetOptions().AutoAcceptCalls = true;
+  Open();
+  ScriptedCall& call = Ring("Ann");
+  int changes = 0;
+  QObject::connect(List().model(), &QAbstractItemModel::dataChanged, [&changes] { ++changes; });
+  call.Notify(kCallUpdated);
+  loop.RunPending();
+  EXPECT_EQ(changes, 0);
+
+  call.Info().status = "On Hold";
+  call.Notify(kCallUpdated);
+  loop.RunPending();
+  EXPECT_EQ(List().topLevelItem(0)->text(CSessionList::kStatus), "On Hold");
+  EXPECT_EQ(List().topLevelItem(0)->text(CSessionList::kRespondent), "Ann");
+  EXPECT_EQ(changes, 2) << "the status and its tip";
 }
 
 TEST_F(MainWindow, AutoIgnoreCountsDownAndAutoAcceptBeatsDoNotDisturb) {

@@ -1,3 +1,4 @@
+#include <array>
 #include <sstream>
 
 #include "call/call_notification.h"
@@ -144,6 +145,44 @@ TEST_F(SIPSession, CancelAndByeAreAnsweredBeforeTheAck) {
   EXPECT_EQ(peer_.Tell(InDialog("BYE", 2)), "200");
   EXPECT_EQ(EndText(), "Peer hung up");
   ExpectNothingLeft();
+}
+
+/// Notes each stop of a sound device, behind what the peer has received by then.
+class DeviceStopWatcher final : public IAudioDeviceListener {
+ public:
+  explicit DeviceStopWatcher(ScriptedSIPPeer& peer) : peer_(peer) {}
+
+  void OnDeviceEvent(MediaEventCode event, IAudioDevice& /*device*/) override {
+    if (event == MEDIA_EVENT_STOPPED) {
+      for (const SIPText& message : peer_.TakeArrived()) {
+        seen.push_back(message.Kind());
+      }
+      seen.emplace_back("device stopped");
+    }
+  }
+
+  std::vector<std::string> seen;
+
+ private:
+  ScriptedSIPPeer& peer_;
+};
+
+// Stopping a device waits for its thread and the sound server; the peer's answer waits for neither.
+TEST_F(SIPSession, TheByeIsAnsweredBeforeTheSoundDevicesStop) {
+  Establish();
+  DeviceStopWatcher watcher(peer_);
+  const std::array devices = {engine->GetCaptureDevice(), engine->GetPlaybackDevice()};
+  for (const Ref<IAudioDevice>& device : devices) {
+    ASSERT_TRUE(device->IsStarted());
+    device->AddListener(&watcher);
+  }
+  peer_.Post(InDialog("BYE", 2));
+  EXPECT_EQ(AwaitEndText(id_), "Peer hung up");
+  loop.Settle();
+  for (const Ref<IAudioDevice>& device : devices) {
+    device->RemoveListener(&watcher);
+  }
+  EXPECT_THAT(watcher.seen, ElementsAre("200", "device stopped", "device stopped"));
 }
 
 TEST_F(SIPSession, RequestWithOtherTagsDoesNotReachTheCall) {

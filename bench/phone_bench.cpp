@@ -665,12 +665,20 @@ class FloodingPeers {
   FloodingPeers(Flood flood, size_t count) : flood_(flood), sockets_(count) {
     const sockaddr_in phone = IPAddressPortToSockaddr(
         {INADDR_LOOPBACK, IsOptions(flood) ? kDefaultSIPPort : kCallSignallingPort});
-    for (Socket& socket : sockets_) {
-      socket.Open(SocketType::kStream);
-      socket.Connect(phone);
-    }
     for (size_t number = 0; number < kPerBurst; ++number) {
       burst_ += FloodRequest(flood, number);
+    }
+    // A few at a time, each with a request at once, as the phone closes the oldest of those that
+    // have sent nothing beyond a few dozen.
+    for (size_t i = 0; i < sockets_.size(); ++i) {
+      sockets_[i].Open(SocketType::kStream);
+      sockets_[i].Connect(phone);
+      pollfd ready{.fd = sockets_[i].GetDescriptor(), .events = POLLOUT, .revents = 0};
+      poll(&ready, 1, 100);
+      sockets_[i].Send(AsBytes(FloodRequest(flood, 0)));
+      if (i % kConnectedTogether == kConnectedTogether - 1) {
+        std::this_thread::sleep_for(20ms);
+      }
     }
     thread_ = std::thread([this] { Run(); });
   }
@@ -694,8 +702,10 @@ class FloodingPeers {
   size_t GetClosed() const { return closed_; }
 
  private:
-  // The same request again: the phone answers each, and none needs a transaction of its own.
+  // The same requests again: over TCP a transaction ends with its answer (RFC 3261, 17.2.2), so
+  // the phone takes each as a new one.
   static constexpr size_t kPerBurst = 100;
+  static constexpr size_t kConnectedTogether = 16;
 
   void Run() {
     std::vector<pollfd> ready(sockets_.size());

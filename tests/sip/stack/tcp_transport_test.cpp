@@ -254,6 +254,51 @@ TEST_F(SIPOverTCP, FloodOfSilentConnectionsLeavesRoomForACaller) {
   EXPECT_THAT(Await(" 180 ").text, testing::HasSubstr("SIP/2.0 180 "));
 }
 
+// As a server bounds what idle connections hold: beyond a cap on the connections that peers opened,
+// the one that has carried nothing for longest is closed. A proxy's connection, which carries its
+// requests, stays.
+TEST_F(SIPOverTCP, BeyondTheCapTheIdlestConnectionIsClosed) {
+  constexpr size_t kBeyond = 16;
+  // The proxy's is one of those that the cap counts.
+  constexpr size_t kIdle = CProtocolSIPConnectionManager::kMaxIdleConnections - 1 + kBeyond;
+  // Fewer than the connections that may wait for their first request, so that none is closed for
+  // that before it has sent one.
+  constexpr size_t kConnectedTogether = 16;
+  GetOptions().Service1 &= ~kLoggingOn;
+  RaiseDescriptorLimit();
+  const auto receive = [](Socket& socket) {
+    std::array<uint8_t, 4096> buffer;
+    return socket.Receive(buffer);
+  };
+  std::vector<Socket> idle;
+  while (idle.size() < kIdle) {
+    const size_t first = idle.size();
+    while (idle.size() < std::min(first + kConnectedTogether, kIdle)) {
+      idle.push_back(Connect());
+      const std::string request = PeerRequest("OPTIONS", static_cast<int>(idle.size()))
+                                      .With("Call-ID", Format("idle-%zu", idle.size()))
+                                      .Replacing("/UDP", "/TCP")
+                                      .text;
+      EXPECT_EQ(idle.back().Send(AsBytes(request)).size, request.size());
+    }
+    for (size_t i = first; i < idle.size(); ++i) {
+      ASSERT_TRUE(loop.RunUntil([&] { return receive(idle[i]).size > 0; }));
+    }
+    ASSERT_TRUE(IsOpen()) << "the proxy's connection";
+  }
+  loop.Settle();
+  const auto isClosed = [&](Socket& socket) {
+    const TransferResult result = receive(socket);
+    return result.size == 0 && !result.WouldBlock();
+  };
+  for (size_t i = 0; i < kBeyond; ++i) {
+    EXPECT_TRUE(isClosed(idle[i])) << i;
+  }
+  EXPECT_FALSE(isClosed(idle[kBeyond]));
+  EXPECT_FALSE(isClosed(idle.back()));
+  EXPECT_TRUE(IsOpen());
+}
+
 /// A peer with a connection of its own that sends OPTIONS numbered from 1, each a transaction of
 /// its own, and reads the answers, which must come in order.
 class OptionsOverOneConnection {

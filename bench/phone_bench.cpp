@@ -1,6 +1,7 @@
 // The real program with its window open, on a real sound server; and its address book.
 
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
@@ -672,6 +673,11 @@ class FloodingPeers {
     // have sent nothing beyond a few dozen.
     for (size_t i = 0; i < sockets_.size(); ++i) {
       sockets_[i].Open(SocketType::kStream);
+      if (!Reads(flood)) {
+        // The narrowest window, so that the answers wait in the phone rather than in the kernel.
+        constexpr int kLeast = 1;
+        setsockopt(sockets_[i].GetDescriptor(), SOL_SOCKET, SO_RCVBUF, &kLeast, sizeof(kLeast));
+      }
       sockets_[i].Connect(phone);
       pollfd ready{.fd = sockets_[i].GetDescriptor(), .events = POLLOUT, .revents = 0};
       poll(&ready, 1, 100);

@@ -17,8 +17,8 @@ namespace velafon {
 ///
 /// What the work of all connections holds together has a ceiling too, as a server's has, so that
 /// hundreds of peers cannot each take a connection's budget: while it is reached, the connections
-/// that hold more than their share of it are not read, and one that is new or holds little still is.
-/// Past a limit above it, the answers that such a connection would add end it (see SendQueue).
+/// that hold more than their share of it are not read, and one that is new or holds little still
+/// is. Past a limit above it, the answers that such a connection would add end it (see SendQueue).
 class ConnectionBudget : public RefCounted {
  public:
   /// A peer that has this much of its work waiting in the phone is sending faster than the phone
@@ -36,7 +36,7 @@ class ConnectionBudget : public RefCounted {
   ConnectionBudget();
   ConnectionBudget(const ConnectionBudget&) = delete;
   ConnectionBudget& operator=(const ConnectionBudget&) = delete;
-  ~ConnectionBudget();
+  ~ConnectionBudget() override;
 
   /// A part of a budget held by one object; released when it goes. A copy holds a part of its own.
   class Charge {

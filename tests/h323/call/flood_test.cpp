@@ -9,8 +9,8 @@
 #include "asn1/built_in_modules.h"
 #include "asn1/codec/tpkt.h"
 #include "asn1/coding.h"
-#include "core/socket_tcp_stream.h"
 #include "core/format.h"
+#include "core/socket_tcp_stream.h"
 #include "h323/h245/message.h"
 #include "tests/h323/call/call_fixture.h"
 #include "tests/support/kernel_buffers.h"
@@ -234,8 +234,8 @@ TEST_F(H323FloodTest, UnreadFloodsOverManyConnectionsTakeBoundedMemoryInAll) {
         if (flood()) {
           lastMoved = std::chrono::steady_clock::now();
         }
-        return std::chrono::steady_clock::now() - lastMoved > kStill ||
-               peak > kGiveUpMegabytes || countEnded() == kConnections;
+        return std::chrono::steady_clock::now() - lastMoved > kStill || peak > kGiveUpMegabytes ||
+               countEnded() == kConnections;
       },
       120000));
   std::cout << Format("%.1f MB at most, %zu of %zu connections closed\n", peak, countEnded(),
@@ -252,8 +252,9 @@ TEST_F(H323FloodTest, UnreadFloodsOverManyConnectionsTakeBoundedMemoryInAll) {
   }));
   EXPECT_LT(peak, kMostMegabytesInAll);
 
-  // The flooders neither read nor send any longer.
-  loop.Advance(SocketTCPStream::kStalledTimeoutMs);
+  // The flooders neither read nor send any longer. Some were last taken from while the caller
+  // was answered, on the clock that ran in real time.
+  loop.Advance(2 * SocketTCPStream::kStalledTimeoutMs);
   EXPECT_TRUE(loop.RunInRealTimeUntil([&] {
     flood();
     return countEnded() == kConnections;

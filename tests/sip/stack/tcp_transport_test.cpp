@@ -461,8 +461,8 @@ TEST_F(SIPOverTCP, UnreadFloodsOverManyConnectionsTakeBoundedMemoryInAll) {
         if (flood()) {
           lastMoved = std::chrono::steady_clock::now();
         }
-        return std::chrono::steady_clock::now() - lastMoved > kStill ||
-               peak > kGiveUpMegabytes || countEnded() == kConnections;
+        return std::chrono::steady_clock::now() - lastMoved > kStill || peak > kGiveUpMegabytes ||
+               countEnded() == kConnections;
       },
       120000));
   std::cout << Format("%.1f MB at most, %zu of %d connections closed\n", peak, countEnded(),
@@ -481,8 +481,9 @@ TEST_F(SIPOverTCP, UnreadFloodsOverManyConnectionsTakeBoundedMemoryInAll) {
   flood();
   EXPECT_LT(peak, kMostMegabytes);
 
-  // The flooders neither read nor send any longer.
-  loop.Advance(SocketTCPStream::kStalledTimeoutMs);
+  // The flooders neither read nor send any longer. Some were last taken from while the caller
+  // was answered, on the clock that ran in real time.
+  loop.Advance(2 * SocketTCPStream::kStalledTimeoutMs);
   EXPECT_TRUE(loop.RunInRealTimeUntil([&] {
     flood();
     return countEnded() == kConnections;

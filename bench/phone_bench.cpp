@@ -31,6 +31,7 @@
 #include "tests/h323/call/scripted_peer.h"
 #include "tests/sip/support/sipp.h"
 #include "tests/sound/sound_room.h"
+#include "tests/support/kernel_buffers.h"
 #include "tests/support/paths.h"
 #include "tests/support/peer_program.h"
 #include "tests/support/ports.h"
@@ -767,12 +768,12 @@ class FloodingPeers {
   std::thread thread_;
 };
 
-/// Hundreds of peers flood the phone for five seconds, each over a connection of its own: the most
+/// Hundreds of peers flood the phone for a while, each over a connection of its own: the most
 /// anonymous memory that the phone takes meanwhile, how soon a SIP caller over UDP and an H.323
 /// caller on a new connection are answered, and what the phone still holds once the peers stop
 /// sending but keep their connections.
-void FloodOverManyConnections(benchmark::State& state, Flood kind, size_t connections) {
-  constexpr auto kFloodLength = 5s;
+void FloodOverManyConnections(benchmark::State& state, Flood kind, size_t connections,
+                              std::chrono::seconds length) {
   constexpr auto kSample = 20ms;
   test::RaiseDescriptorLimit();
   RingingPhone phone;
@@ -791,11 +792,17 @@ void FloodOverManyConnections(benchmark::State& state, Flood kind, size_t connec
     };
     std::optional<double> invite;
     std::optional<double> setup;
+    // Small buffers in the kernel of the benchmark's namespace, so that the answers that are never
+    // read wait in the phone within seconds rather than in the kernel.
+    std::optional<test::NarrowKernelBuffers> narrow;
+    if (!Reads(kind)) {
+      narrow.emplace();
+    }
     FloodingPeers peers(kind, connections);
     sample(2s);
     invite = phone.caller.Ring();
     setup = TimeSetupToAlerting();
-    sample(std::chrono::duration_cast<std::chrono::milliseconds>(kFloodLength - 2s));
+    sample(std::chrono::duration_cast<std::chrono::milliseconds>(length - 2s));
     peers.Stop();
     state.counters["requests_sent"] = static_cast<double>(peers.GetSent());
     sample(3s);
@@ -827,11 +834,16 @@ const bool kManyFloodsRegistered = [] {
       {"status_enquiries_unread", Flood::kStatusEnquiries},
       {"status_enquiries_read", Flood::kStatusEnquiriesRead},
   };
+  // Long enough for the kernel's buffers to fill, so that the answers wait in the phone.
+  benchmark::RegisterBenchmark("FloodOverManyConnections/options_unread_for_30s/200",
+                               FloodOverManyConnections, Flood::kOptionsOverTCPUnread, 200, 30s)
+      ->Iterations(1)
+      ->Unit(benchmark::kSecond);
   for (const auto& [name, kind] : kFloods) {
     for (const size_t connections : {50, 200, 500}) {
       benchmark::RegisterBenchmark(
           Format("FloodOverManyConnections/%s/%zu", name, connections).c_str(),
-          FloodOverManyConnections, kind, connections)
+          FloodOverManyConnections, kind, connections, 5s)
           ->Iterations(1)
           ->Unit(benchmark::kSecond);
     }

@@ -1,6 +1,7 @@
 // The real program with its window open, on a real sound server; and its address book.
 
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
@@ -30,6 +31,7 @@
 #include "tests/h323/call/scripted_peer.h"
 #include "tests/sip/support/sipp.h"
 #include "tests/sound/sound_room.h"
+#include "tests/support/kernel_buffers.h"
 #include "tests/support/paths.h"
 #include "tests/support/peer_program.h"
 #include "tests/support/ports.h"
@@ -735,9 +737,35 @@ enum class Flood {
   kStatusEnquiriesRead,
   kStatusEnquiriesInARingingCall,
   kOptionsOverTCP,
+  kOptionsOverTCPUnread,
   kOptionsOverTCPPaced,
   kOptionsOverUDP,
 };
+
+bool IsOptions(Flood flood) {
+  return flood >= Flood::kOptionsOverTCP;
+}
+
+/// Whether the peer reads the answers.
+bool Reads(Flood flood) {
+  return flood != Flood::kStatusEnquiries && flood != Flood::kStatusEnquiriesInARingingCall &&
+         flood != Flood::kOptionsOverTCPUnread;
+}
+
+/// The flood's request numbered `number`; a STATUS ENQUIRY names `callReference`.
+std::string FloodRequest(Flood flood, size_t number, uint32_t callReference = 1) {
+  if (!IsOptions(flood)) {
+    return std::string(
+        AsText(*MakeTpktFrame(Q931Message(kQ931StatusEnquiry, callReference).Encode())));
+  }
+  return Format(
+      "OPTIONS sip:phone@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/%s "
+      "127.0.0.1:5071;branch=z9hG4bK%zu\r\n"
+      "Max-Forwards: 70\r\nFrom: <sip:flood@127.0.0.1:5071>;tag=flood\r\n"
+      "To: <sip:phone@127.0.0.1>\r\nCall-ID: flood-%zu\r\nCSeq: 1 OPTIONS\r\n"
+      "Content-Length: 0\r\n\r\n",
+      flood == Flood::kOptionsOverUDP ? "UDP" : "TCP", number, number);
+}
 
 /// The flood's peer, on a thread of its own until it is destroyed.
 class FloodingPeer {
@@ -756,24 +784,11 @@ class FloodingPeer {
   static constexpr size_t kPerBurst = 100;
   static constexpr size_t kPacedPerSecond = 2000;
 
-  bool IsOptions() const { return flood_ >= Flood::kOptionsOverTCP; }
-  bool Reads() const { return flood_ != Flood::kStatusEnquiries && !IsCalling(); }
+  bool IsOptions() const { return velafon::IsOptions(flood_); }
+  bool Reads() const { return velafon::Reads(flood_); }
   bool IsCalling() const { return flood_ == Flood::kStatusEnquiriesInARingingCall; }
 
-  /// The request numbered `number`.
-  std::string Request(size_t number) const {
-    if (!IsOptions()) {
-      return std::string(
-          AsText(*MakeTpktFrame(Q931Message(kQ931StatusEnquiry, callReference_).Encode())));
-    }
-    return Format(
-        "OPTIONS sip:phone@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/%s "
-        "127.0.0.1:5071;branch=z9hG4bK%zu\r\n"
-        "Max-Forwards: 70\r\nFrom: <sip:flood@127.0.0.1:5071>;tag=flood\r\n"
-        "To: <sip:phone@127.0.0.1>\r\nCall-ID: flood-%zu\r\nCSeq: 1 OPTIONS\r\n"
-        "Content-Length: 0\r\n\r\n",
-        flood_ == Flood::kOptionsOverUDP ? "UDP" : "TCP", number, number);
-  }
+  std::string Request(size_t number) const { return FloodRequest(flood_, number, callReference_); }
 
   void Run() {
     Socket socket;
@@ -1031,6 +1046,197 @@ const bool kOptionsRegistered = [] {
       benchmark::RegisterBenchmark(
           Format("OptionsAnswerWithTransactionsAlive/%s/%zu", program, alive).c_str(),
           OptionsAnswerWithTransactionsAlive, program, alive)
+          ->Iterations(1)
+          ->Unit(benchmark::kSecond);
+    }
+  }
+  return true;
+}();
+
+/// Many peers, each flooding a connection of its own as fast as it goes, all served by one thread
+/// until they are destroyed; they stop sending at Stop and keep their connections until then.
+class FloodingPeers {
+ public:
+  FloodingPeers(Flood flood, size_t count) : flood_(flood), sockets_(count) {
+    const sockaddr_in phone = IPAddressPortToSockaddr(
+        {INADDR_LOOPBACK, IsOptions(flood) ? kDefaultSIPPort : kCallSignallingPort});
+    for (size_t number = 0; number < kPerBurst; ++number) {
+      burst_ += FloodRequest(flood, number);
+    }
+    // A few at a time, each with a request at once, as the phone closes the oldest of those that
+    // have sent nothing beyond a few dozen.
+    for (size_t i = 0; i < sockets_.size(); ++i) {
+      sockets_[i].Open(SocketType::kStream);
+      if (!Reads(flood)) {
+        // The narrowest window, so that the answers wait in the phone rather than in the kernel.
+        constexpr int kLeast = 1;
+        setsockopt(sockets_[i].GetDescriptor(), SOL_SOCKET, SO_RCVBUF, &kLeast, sizeof(kLeast));
+      }
+      sockets_[i].Connect(phone);
+      pollfd ready{.fd = sockets_[i].GetDescriptor(), .events = POLLOUT, .revents = 0};
+      poll(&ready, 1, 100);
+      sockets_[i].Send(AsBytes(FloodRequest(flood, 0)));
+      if (i % kConnectedTogether == kConnectedTogether - 1) {
+        std::this_thread::sleep_for(20ms);
+      }
+    }
+    thread_ = std::thread([this] { Run(); });
+  }
+  FloodingPeers(const FloodingPeers&) = delete;
+  FloodingPeers& operator=(const FloodingPeers&) = delete;
+  ~FloodingPeers() {
+    Stop();
+    sockets_.clear();
+  }
+
+  /// They send no more; those that read go on reading.
+  void Stop() {
+    if (thread_.joinable()) {
+      stop_ = true;
+      thread_.join();
+    }
+  }
+
+  size_t GetSent() const { return sent_; }
+  /// Of the connections, those that the phone has closed.
+  size_t GetClosed() const { return closed_; }
+
+ private:
+  // The same requests again: over TCP a transaction ends with its answer (RFC 3261, 17.2.2), so
+  // the phone takes each as a new one.
+  static constexpr size_t kPerBurst = 100;
+  static constexpr size_t kConnectedTogether = 16;
+
+  void Run() {
+    std::vector<pollfd> ready(sockets_.size());
+    std::vector<size_t> unsent(sockets_.size(), burst_.size());
+    std::vector<bool> closed(sockets_.size());
+    std::array<uint8_t, 65536> answers;
+    while (!stop_) {
+      for (size_t i = 0; i < sockets_.size(); ++i) {
+        ready[i] = {.fd = closed[i] ? -1 : sockets_[i].GetDescriptor(),
+                    .events = static_cast<short>(POLLOUT | (Reads(flood_) ? POLLIN : 0)),
+                    .revents = 0};
+      }
+      if (poll(ready.data(), ready.size(), 10) <= 0) {
+        continue;
+      }
+      for (size_t i = 0; i < sockets_.size(); ++i) {
+        if (ready[i].revents == 0) {
+          continue;
+        }
+        bool ended = (ready[i].revents & (POLLERR | POLLHUP)) != 0;
+        while (!ended && Reads(flood_)) {
+          const TransferResult result = sockets_[i].Receive(answers);
+          ended = result.size == 0 && !result.WouldBlock();
+          if (result.size == 0) {
+            break;
+          }
+        }
+        if (!ended && (ready[i].revents & POLLOUT) != 0) {
+          const TransferResult result =
+              sockets_[i].Send(AsBytes(burst_).subspan(burst_.size() - unsent[i]));
+          ended = result.error != 0 && !result.WouldBlock();
+          unsent[i] -= result.size;
+          if (unsent[i] == 0) {
+            unsent[i] = burst_.size();
+            sent_ += kPerBurst;
+          }
+        }
+        if (ended) {
+          closed[i] = true;
+          ++closed_;
+        }
+      }
+    }
+    // Those that read go on, as a peer that has sent all it wants waits for its answers.
+  }
+
+  Flood flood_;
+  std::vector<Socket> sockets_;
+  std::string burst_;
+  std::atomic<bool> stop_ = false;
+  std::atomic<size_t> sent_ = 0;
+  std::atomic<size_t> closed_ = 0;
+  std::thread thread_;
+};
+
+/// Hundreds of peers flood the phone for a while, each over a connection of its own: the most
+/// anonymous memory that the phone takes meanwhile, how soon a SIP caller over UDP and an H.323
+/// caller on a new connection are answered, and what the phone still holds once the peers stop
+/// sending but keep their connections.
+void FloodOverManyConnections(benchmark::State& state, Flood kind, size_t connections,
+                              std::chrono::seconds length) {
+  constexpr auto kSample = 20ms;
+  test::RaiseDescriptorLimit();
+  RingingPhone phone;
+  if (!phone.Start(state)) {
+    return;
+  }
+  const pid_t process = phone.process;
+  for (auto _ : state) {
+    const double before = phone.Settle();
+    double peak = before;
+    const auto sample = [&](std::chrono::milliseconds period) {
+      for (auto end = std::chrono::steady_clock::now() + period;
+           std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(kSample)) {
+        peak = std::max(peak, test::GetAnonymousMegabytes(process));
+      }
+    };
+    std::optional<double> invite;
+    std::optional<double> setup;
+    // Small buffers in the kernel of the benchmark's namespace, so that the answers that are never
+    // read wait in the phone within seconds rather than in the kernel.
+    std::optional<test::NarrowKernelBuffers> narrow;
+    if (!Reads(kind)) {
+      narrow.emplace();
+    }
+    FloodingPeers peers(kind, connections);
+    sample(2s);
+    invite = phone.caller.Ring();
+    setup = TimeSetupToAlerting();
+    sample(std::chrono::duration_cast<std::chrono::milliseconds>(length - 2s));
+    peers.Stop();
+    state.counters["requests_sent"] = static_cast<double>(peers.GetSent());
+    sample(3s);
+    state.counters["MB_3s_after_flood"] = test::GetAnonymousMegabytes(process);
+    if (!Reads(kind)) {
+      // Past the time in which a connection that its peer leaves unread is to give up its memory.
+      std::this_thread::sleep_for(35s);
+      state.counters["MB_38s_after_flood"] = test::GetAnonymousMegabytes(process);
+      state.counters["connections_closed"] = static_cast<double>(peers.GetClosed());
+    }
+    state.counters["MB_before"] = before;
+    state.counters["MB_at_most"] = peak;
+    if (invite) {
+      state.counters["invite_first_response_ms"] = *invite;
+    }
+    if (setup) {
+      state.counters["setup_to_alerting_ms"] = *setup;
+    }
+    if (!invite || !setup) {
+      state.SkipWithError("a caller was not answered during the flood");
+      return;
+    }
+  }
+}
+const bool kManyFloodsRegistered = [] {
+  constexpr std::pair<const char*, Flood> kFloods[] = {
+      {"options_unread", Flood::kOptionsOverTCPUnread},
+      {"options_read", Flood::kOptionsOverTCP},
+      {"status_enquiries_unread", Flood::kStatusEnquiries},
+      {"status_enquiries_read", Flood::kStatusEnquiriesRead},
+  };
+  // Long enough for the kernel's buffers to fill, so that the answers wait in the phone.
+  benchmark::RegisterBenchmark("FloodOverManyConnections/options_unread_for_30s/200",
+                               FloodOverManyConnections, Flood::kOptionsOverTCPUnread, 200, 30s)
+      ->Iterations(1)
+      ->Unit(benchmark::kSecond);
+  for (const auto& [name, kind] : kFloods) {
+    for (const size_t connections : {50, 200, 500}) {
+      benchmark::RegisterBenchmark(
+          Format("FloodOverManyConnections/%s/%zu", name, connections).c_str(),
+          FloodOverManyConnections, kind, connections, 5s)
           ->Iterations(1)
           ->Unit(benchmark::kSecond);
     }

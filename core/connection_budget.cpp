@@ -1,5 +1,6 @@
 #include "core/connection_budget.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace velafon {
@@ -7,7 +8,38 @@ namespace {
 
 thread_local ConnectionBudget* currentBudget = nullptr;
 
+// Of all the budgets alive.
+std::atomic<size_t> totalUsed = 0;
+std::atomic<size_t> budgetCount = 0;
+
+// An equal part of the ceiling rather than of what is held: peers that each hold the same would
+// otherwise raise their parts together without end.
+size_t GetShare() {
+  return ConnectionBudget::kTotalCapacity /
+         std::max<size_t>(budgetCount.load(std::memory_order_relaxed), 1);
+}
+
 }  // namespace
+
+ConnectionBudget::ConnectionBudget() {
+  budgetCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+ConnectionBudget::~ConnectionBudget() {
+  budgetCount.fetch_sub(1, std::memory_order_relaxed);
+}
+
+bool ConnectionBudget::IsOverShare() const {
+  return GetTotalUsed() >= kTotalCapacity && GetUsed() > GetShare();
+}
+
+bool ConnectionBudget::IsBeyondLimit() const {
+  return GetTotalUsed() >= kTotalLimit && GetUsed() > GetShare();
+}
+
+size_t ConnectionBudget::GetTotalUsed() {
+  return totalUsed.load(std::memory_order_relaxed);
+}
 
 ConnectionBudget::Charge::Charge(Ref<ConnectionBudget> budget, size_t amount)
     : budget_(std::move(budget)) {
@@ -29,7 +61,9 @@ ConnectionBudget::Charge ConnectionBudget::Charge::ToCurrent(size_t amount) {
 
 void ConnectionBudget::Charge::Resize(size_t amount) {
   if (budget_) {
-    budget_->used_.fetch_add(amount - amount_, std::memory_order_relaxed);  // Wraps when smaller.
+    // Both wrap when the charge becomes smaller.
+    budget_->used_.fetch_add(amount - amount_, std::memory_order_relaxed);
+    totalUsed.fetch_add(amount - amount_, std::memory_order_relaxed);
   }
   amount_ = amount;
 }

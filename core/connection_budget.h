@@ -14,12 +14,29 @@ namespace velafon {
 ///
 /// What is made while the work of a connection is handled is charged to that connection's budget
 /// (see Scope); the objects that carry the work hold their charge until they go.
+///
+/// What the work of all connections holds together has a ceiling too, as a server's has, so that
+/// hundreds of peers cannot each take a connection's budget: while it is reached, the connections
+/// that hold more than their share of it are not read, and one that is new or holds little still
+/// is. Past a limit above it, the answers that such a connection would add end it (see SendQueue).
 class ConnectionBudget : public RefCounted {
  public:
   /// A peer that has this much of its work waiting in the phone is sending faster than the phone
   /// can finish it, or not reading its answers. It is room for hundreds of requests in flight, and
   /// little enough to be worked off between the turns in which other connections are served.
   static constexpr size_t kCapacity = size_t{2} << 20;
+  /// What the work of all connections may hold together: that of a few connections spent, and a
+  /// small part of each connection's budget when there are hundreds.
+  static constexpr size_t kTotalCapacity = size_t{16} << 20;
+  /// Each read takes in the work of hundreds of small requests before its connection can be held
+  /// back, so hundreds of connections go beyond the ceiling together; past this limit, one that
+  /// holds more than its part is given no more.
+  static constexpr size_t kTotalLimit = 2 * kTotalCapacity;
+
+  ConnectionBudget();
+  ConnectionBudget(const ConnectionBudget&) = delete;
+  ConnectionBudget& operator=(const ConnectionBudget&) = delete;
+  ~ConnectionBudget() override;
 
   /// A part of a budget held by one object; released when it goes. A copy holds a part of its own.
   class Charge {
@@ -61,6 +78,17 @@ class ConnectionBudget : public RefCounted {
 
   size_t GetUsed() const { return used_.load(std::memory_order_relaxed); }
   bool IsSpent() const { return GetUsed() >= kCapacity; }
+  /// What all connections hold together has reached its ceiling, and this one holds more than an
+  /// equal part of the ceiling.
+  bool IsOverShare() const;
+  /// What all connections hold together has reached its limit, and this one holds more than an
+  /// equal part of the ceiling: what it would add is refused.
+  bool IsBeyondLimit() const;
+  /// The connection is to read no more for now.
+  bool IsHoldingBack() const { return IsSpent() || IsOverShare(); }
+
+  /// What the work of all connections holds together.
+  static size_t GetTotalUsed();
 
  private:
   std::atomic<size_t> used_ = 0;

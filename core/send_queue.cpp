@@ -6,7 +6,8 @@ namespace velafon {
 
 bool SendQueue::Add(Bytes packet) {
   const size_t cost = packet.size() + kCostPerPacket;
-  if (cost > kCapacity - cost_) {
+  const ConnectionBudget* budget = charge_.GetBudget();
+  if (cost > kCapacity - cost_ || (budget && budget->IsBeyondLimit())) {
     return false;
   }
   cost_ += cost;
@@ -48,6 +49,7 @@ int SendQueue::WriteTo(Socket& socket) {
 
 void SendQueue::Consume(size_t octets) {
   cost_ -= octets;
+  written_ += octets;
   writtenOfFirst_ += octets;
   while (!packets_.empty() && writtenOfFirst_ >= packets_.front().size()) {
     writtenOfFirst_ -= packets_.front().size();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <utility>
 
@@ -24,9 +25,12 @@ class SendQueue {
   /// What waits here is charged to `budget`, if there is one.
   explicit SendQueue(Ref<ConnectionBudget> budget = nullptr) : charge_(std::move(budget), 0) {}
 
-  /// False, and nothing is added, beyond the capacity.
+  /// False, and nothing is added, beyond the capacity, or when the budget is beyond the limit of
+  /// all connections.
   bool Add(Bytes packet);
   bool IsEmpty() const { return packets_.empty(); }
+  /// How many octets sockets have taken from the queue so far.
+  uint64_t GetWritten() const { return written_; }
   /// Forgets what waits, and keeps the budget.
   void Clear();
 
@@ -43,6 +47,7 @@ class SendQueue {
   std::deque<Bytes> packets_;
   size_t writtenOfFirst_ = 0;
   size_t cost_ = 0;
+  uint64_t written_ = 0;
   ConnectionBudget::Charge charge_;
 };
 

@@ -1,5 +1,6 @@
 #include "core/socket_tcp_stream.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <memory>
@@ -57,8 +58,14 @@ void SocketTCPStream::Queue(Bytes packet) {
   if (state_ == State::kEnded || sendError_ != 0) {
     return;
   }
+  const bool waiting = !sendQueue_.IsEmpty();
   if (!sendQueue_.Add(std::move(packet))) {
     End(ENOBUFS, GetLocal());
+    return;
+  }
+  if (!waiting) {
+    // A stall is counted from when answers began to wait.
+    lastProgress_ = MessageLoop::Current().GetTickCount();
   }
 }
 
@@ -69,6 +76,7 @@ void SocketTCPStream::Flush() {
 }
 
 void SocketTCPStream::CloseInOrder() {
+  StopStallWatch();
   if (std::exchange(state_, State::kEnded) == State::kEstablished) {
     velafon::CloseInOrder(Detach(), std::exchange(sendQueue_, SendQueue()));
   }
@@ -99,15 +107,20 @@ void SocketTCPStream::OnConnect() {
 
 void SocketTCPStream::SendQueued() {
   // A failure is reported by OnReceive, behind the data that the peer sent before it.
+  const uint64_t written = sendQueue_.GetWritten();
   if (const int error = sendQueue_.WriteTo(GetSocket()); error != 0) {
     sendError_ = error;
     sendQueue_.Clear();
+  }
+  if (sendQueue_.GetWritten() != written || sendError_ != 0) {
+    lastProgress_ = MessageLoop::Current().GetTickCount();
+    awaitingRoom_ = false;
   }
   WatchStream();
 }
 
 void SocketTCPStream::WatchStream() {
-  Watch({.read = !peerDone_, .write = !sendQueue_.IsEmpty()});
+  Watch({.read = !peerDone_ && !awaitingRoom_, .write = !sendQueue_.IsEmpty()});
 }
 
 void SocketTCPStream::OnReceive() {
@@ -118,8 +131,8 @@ void SocketTCPStream::OnReceive() {
   for (int i = 0; i < kStreamReadsPerNotification && !self.expired() && IsOpen() && !peerDone_;
        ++i) {
     // One read can bring a thousand small messages, and each can have work waiting up and down.
-    if (owner_.GetBudget().IsSpent()) {
-      PauseReading();
+    if (owner_.GetBudget().IsHoldingBack()) {
+      HoldBackReading();
       return;
     }
     const TransferResult result = GetSocket().Receive(buffer);
@@ -150,7 +163,53 @@ void SocketTCPStream::OnPeerDone() {
   }
 }
 
+void SocketTCPStream::HoldBackReading() {
+  if (owner_.GetBudget().IsSpent() || sendQueue_.IsEmpty()) {
+    // The work may be done in a moment; the answers that it adds meet the queue's capacity if the
+    // peer reads none of them.
+    PauseReading();
+  } else {
+    // Held back for its part of what all connections hold, which is mostly its answers: reading
+    // is of no use until the socket takes some of them, so a peer that reads none is not polled.
+    awaitingRoom_ = true;
+    WatchStream();
+  }
+  if (stallTimer_ == MessageLoop::kNoTimer && !sendQueue_.IsEmpty()) {
+    ArmStallTimer();
+  }
+}
+
+void SocketTCPStream::ArmStallTimer() {
+  const uint32_t stalled = MessageLoop::Current().GetTickCount() - lastProgress_;
+  stallTimer_ = MessageLoop::Current().SetTimer(
+      kStalledTimeoutMs - std::min(stalled, kStalledTimeoutMs - 1), [this] {
+        stallTimer_ = MessageLoop::kNoTimer;
+        OnStallTimeout();
+      });
+}
+
+void SocketTCPStream::OnStallTimeout() {
+  if (state_ != State::kEstablished || sendQueue_.IsEmpty()) {
+    return;
+  }
+  if (!owner_.GetBudget().IsHoldingBack()) {
+    awaitingRoom_ = false;
+    WatchStream();
+  } else if (MessageLoop::Current().GetTickCount() - lastProgress_ >= kStalledTimeoutMs) {
+    End(ENOBUFS, GetLocal());
+  } else {
+    ArmStallTimer();
+  }
+}
+
+void SocketTCPStream::StopStallWatch() {
+  if (stallTimer_ != MessageLoop::kNoTimer) {
+    MessageLoop::Current().KillTimer(std::exchange(stallTimer_, MessageLoop::kNoTimer));
+  }
+}
+
 void SocketTCPStream::End(int error, IPAddressPort local) {
+  StopStallWatch();
   const bool wasConnecting = state_ == State::kConnecting;
   state_ = State::kEnded;
   sendQueue_.Clear();

@@ -20,6 +20,13 @@ class SocketTCPStream : public CSocketBaseCE {
   /// What waits to be written is charged to `budget`.
   SocketTCPStream(ProtocolTCP& owner, Ref<ConnectionBudget> budget)
       : CSocketBaseCE(Kind::kData), owner_(owner), sendQueue_(std::move(budget)) {}
+  ~SocketTCPStream() override { StopStallWatch(); }
+
+  /// A connection that reads no more for its budget, and whose peer takes none of its answers for
+  /// this long, ends with ENOBUFS: 64*T1, the longest that a SIP client waits for an answer (RFC
+  /// 3261, 17.1.1.2), so the answers are of no use to the peer, and it would otherwise hold its
+  /// budget for the whole idle time.
+  static constexpr uint32_t kStalledTimeoutMs = 64 * 500;
 
   State GetState() const { return state_; }
   /// While connecting, the target.
@@ -48,6 +55,12 @@ class SocketTCPStream : public CSocketBaseCE {
   void SendQueued();
   void WatchStream();
   void OnPeerDone();
+  /// Reading is held back for the budget; the connection ends if that lasts while the peer takes
+  /// none of the answers.
+  void HoldBackReading();
+  void ArmStallTimer();
+  void OnStallTimeout();
+  void StopStallWatch();
   /// Ends the connection for a failure.
   void End(int error, IPAddressPort local);
 
@@ -57,6 +70,11 @@ class SocketTCPStream : public CSocketBaseCE {
   IPAddressPort local_;
   SendQueue sendQueue_;
   int sendError_ = 0;
+  /// Reading waits for the socket to take some of what waits.
+  bool awaitingRoom_ = false;
+  MessageLoop::TimerId stallTimer_ = MessageLoop::kNoTimer;
+  /// The tick count when the socket last took some of what waits, or when it began to wait.
+  uint32_t lastProgress_ = 0;
   /// The peer has sent all that it will.
   bool peerDone_ = false;
 };

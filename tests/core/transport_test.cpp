@@ -2,15 +2,21 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 
+#include <array>
+#include <vector>
+
 #include <gmock/gmock.h>
 
+#include "core/connection_budget.h"
 #include "core/format.h"
 #include "core/orderly_close.h"
 #include "core/protocol_tcp.h"
 #include "core/protocol_tcp_connection_server.h"
 #include "core/protocol_udp.h"
 #include "core/socket_error_event.h"
+#include "core/socket_tcp_stream.h"
 #include "tests/support/core_services.h"
+#include "tests/support/kernel_buffers.h"
 #include "tests/support/recording_protocol.h"
 
 namespace velafon {
@@ -202,6 +208,57 @@ TEST_F(TCPTest, PeerThatNeverReadsEndsTheConnectionAtTheCap) {
   Heard(1);
   SendMegabytes(30);
   EXPECT_THAT(Heard(2), ElementsAre("connected", Ended(ENOBUFS)));
+}
+
+// Others hold all that the work of connections may hold together, each a little.
+struct OthersHoldTheCeiling {
+  static std::vector<Ref<ConnectionBudget>> MakeBudgets() {
+    std::vector<Ref<ConnectionBudget>> budgets(1000);
+    for (Ref<ConnectionBudget>& budget : budgets) {
+      budget = MakeRef<ConnectionBudget>();
+    }
+    return budgets;
+  }
+
+  std::vector<Ref<ConnectionBudget>> others = MakeBudgets();
+  ConnectionBudget::Charge held{others.front(), ConnectionBudget::kTotalCapacity};
+};
+
+// While the ceiling is reached, a connection that holds more than its part reads nothing until its
+// peer has taken enough of the answers; a peer that takes none for the stall time loses the
+// connection.
+TEST_F(TCPTest, ConnectionOverItsPartReadsWhenItsAnswersLeaveAndEndsWhenTheyStay) {
+  const test::NarrowKernelBuffers narrow;
+  ProtocolTCP& tcp = Connect(kNarrowWindow);
+  Heard(1);
+  const OthersHoldTheCeiling others;
+  SendMegabytes(1);
+  loop.Settle();
+  ASSERT_TRUE(tcp.GetBudget().IsOverShare());
+  ASSERT_FALSE(tcp.GetBudget().IsSpent());
+  peer.Send(AsBytes("first"));
+  ASSERT_TRUE(loop.AwaitPost()) << "the news of the data";
+  loop.Settle();
+  loop.Advance(SocketTCPStream::kStalledTimeoutMs - 1);
+  loop.Settle();
+  EXPECT_THAT(user.events, testing::SizeIs(1)) << "nothing read, nothing ended";
+
+  // The peer reads until the answers that wait are within the connection's part.
+  EXPECT_TRUE(loop.RunUntil([&] {
+    std::array<uint8_t, 4096> buffer;
+    peer.Receive(buffer);
+    return user.events.size() == 2;
+  }));
+  EXPECT_THAT(Heard(2), ElementsAre("connected", "first"));
+  EXPECT_FALSE(tcp.GetBudget().IsOverShare());
+  SendMegabytes(1);
+  loop.Settle();
+  peer.Send(AsBytes("second"));
+  loop.Advance(SocketTCPStream::kStalledTimeoutMs - 1);
+  loop.Settle();
+  EXPECT_THAT(user.events, testing::SizeIs(2));
+  loop.Advance(1);
+  EXPECT_THAT(Heard(3), ElementsAre("connected", "first", Ended(ENOBUFS)));
 }
 
 TEST(SendQueueTest, SmallPacketsMeetTheCapWithTheMemoryTheyTake) {

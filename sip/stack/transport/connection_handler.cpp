@@ -180,6 +180,9 @@ bool CProtocolConnectionHandler::OnEventInParser(bool error) {
   }
   packet->m_nConnectionId = GetId();
   carriedRequest_ = carriedRequest_ || !packet->IsResponse();
+  if (CProtocolSIPConnectionManager* transport = CProtocolSIPConnectionManager::GetInstance()) {
+    transport->OnConnectionUsed(*this);
+  }
   CProtocolSIPTransactionManager::OnPacketFromTransport(
       std::make_unique<CSIPPacketInEvent>(std::move(packet), addresses_));
   return true;

@@ -108,6 +108,10 @@ CProtocolConnectionHandler& CProtocolSIPConnectionManager::AddConnection(
 }
 
 void CProtocolSIPConnectionManager::RemoveConnection(ProtocolId connectionId) {
+  if (const auto used = lastUse_.find(connectionId); used != lastUse_.end()) {
+    byLastUse_.erase(used->second);
+    lastUse_.erase(used);
+  }
   const auto* connection = dynamic_cast<const CProtocolConnectionHandler*>(FindById(connectionId));
   if (!connection) {
     return;
@@ -121,6 +125,30 @@ void CProtocolSIPConnectionManager::RemoveConnection(ProtocolId connectionId) {
   });
   if (found->second.empty()) {
     connections_.erase(found);
+  }
+}
+
+void CProtocolSIPConnectionManager::OnConnectionUsed(const CProtocolConnectionHandler& connection) {
+  if (!connection.IsAccepted()) {
+    return;
+  }
+  const ProtocolId id = connection.GetId();
+  if (const auto used = lastUse_.find(id); used != lastUse_.end()) {
+    byLastUse_.splice(byLastUse_.end(), byLastUse_, used->second);
+  } else {
+    lastUse_.emplace(id, byLastUse_.insert(byLastUse_.end(), id));
+  }
+  // Those that carry a call stay; each is passed over once.
+  for (size_t passed = 0; byLastUse_.size() > kMaxIdleConnections && passed < byLastUse_.size();) {
+    CProtocolConnectionHandler* idlest = CProtocolConnectionHandler::Find(byLastUse_.front());
+    if (idlest && idlest->IsUsedByCall()) {
+      byLastUse_.splice(byLastUse_.end(), byLastUse_, byLastUse_.begin());
+      ++passed;
+    } else if (idlest) {
+      idlest->Close();
+    } else {
+      RemoveConnection(byLastUse_.front());
+    }
   }
 }
 

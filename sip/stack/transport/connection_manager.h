@@ -1,5 +1,6 @@
 #pragma once
 
+#include <list>
 #include <memory>
 #include <span>
 #include <string>
@@ -35,10 +36,16 @@ class CProtocolSIPConnectionManager final : public Protocol {
   /// Beyond this many connections that peers opened and have sent no request over, the oldest is
   /// closed.
   static constexpr size_t kMaxFirstRequestWaits = 32;
+  /// Beyond this many connections that peers opened and that carry no call, the one that has
+  /// carried nothing for longest is closed, as a server bounds what idle connections hold. A
+  /// proxy's connection carries its requests, so it is never the one.
+  static constexpr size_t kMaxIdleConnections = 1024;
 
   /// Gives a connection, `accepted` or still connecting, its handler.
   CProtocolConnectionHandler& AddConnection(std::unique_ptr<ProtocolTCP> connection, bool accepted);
   void RemoveConnection(ProtocolId connectionId);
+  /// A connection that the peer opened has carried a message.
+  void OnConnectionUsed(const CProtocolConnectionHandler& connection);
 
   /// A call is done with these connections. Those that the phone opened and no other call uses are
   /// closed, unless they lead to the outbound proxy; those that peers opened are left to them.
@@ -63,6 +70,9 @@ class CProtocolSIPConnectionManager final : public Protocol {
   // message finds its own among few however many are open.
   std::unordered_map<IPAddressPort, Connections, AddressHash> connections_;
   WaitingConnections firstRequestWaits_;
+  /// The connections that peers opened, the one that has carried nothing for longest first.
+  std::list<ProtocolId> byLastUse_;
+  std::unordered_map<ProtocolId, std::list<ProtocolId>::iterator> lastUse_;
   ProtocolHandle<ProtocolTCPConnectionServer> tcpServer_;
   ProtocolHandle<CProtocolUDPHandler> udpHandler_;
 };

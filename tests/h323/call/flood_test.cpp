@@ -1,16 +1,20 @@
 #include <algorithm>
-#include <fstream>
+#include <chrono>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "asn1/builder.h"
 #include "asn1/built_in_modules.h"
 #include "asn1/codec/tpkt.h"
 #include "asn1/coding.h"
 #include "core/format.h"
+#include "core/socket_tcp_stream.h"
 #include "h323/h245/message.h"
 #include "tests/h323/call/call_fixture.h"
+#include "tests/support/kernel_buffers.h"
+#include "tests/support/ports.h"
 #include "tests/support/process_figures.h"
 
 namespace velafon::test {
@@ -22,31 +26,6 @@ class H323FloodTest : public H323CallFixture {
  protected:
   // As the phone ships. Message logging slows the phone, but takes no more memory for a flood.
   H323FloodTest() { GetOptions().Service1 &= ~kLoggingOn; }
-
-  /// While one lives, the kernel of the test's network namespace gives the TCP connections opened
-  /// meanwhile small buffers, so that a flood that is never read meets the phone's own bounds after
-  /// a few kilobytes in the kernel rather than megabytes.
-  class NarrowKernelBuffers {
-   public:
-    NarrowKernelBuffers() {
-      for (size_t i = 0; i < std::size(kPaths); ++i) {
-        std::getline(std::ifstream(kPaths[i]), saved_[i]);
-        EXPECT_TRUE(std::ofstream(kPaths[i]) << "4096 16384 16384") << kPaths[i];
-      }
-    }
-    NarrowKernelBuffers(const NarrowKernelBuffers&) = delete;
-    NarrowKernelBuffers& operator=(const NarrowKernelBuffers&) = delete;
-    ~NarrowKernelBuffers() {
-      for (size_t i = 0; i < std::size(kPaths); ++i) {
-        std::ofstream(kPaths[i]) << saved_[i];
-      }
-    }
-
-   private:
-    static constexpr const char* kPaths[] = {"/proc/sys/net/ipv4/tcp_rmem",
-                                             "/proc/sys/net/ipv4/tcp_wmem"};
-    std::string saved_[std::size(kPaths)];
-  };
 
   struct Flood {
     size_t sent = 0;
@@ -204,6 +183,85 @@ TEST_F(H323FloodTest, StatusEnquiriesOnABareConnectionTakeBoundedMemory) {
     loop.Settle();
     EXPECT_FALSE(phone.newest);
   }
+}
+
+// Hundreds of peers each flood a connection of their own and read none of the answers. What their
+// work holds together has a ceiling, however many they are: the phone stops reading those that hold
+// the most, and a caller on a new connection is still alerted. A flooder whose answers stay unread
+// for long loses its connection, and with it what its work held.
+TEST_F(H323FloodTest, UnreadFloodsOverManyConnectionsTakeBoundedMemoryInAll) {
+  constexpr size_t kConnections = 200;
+  constexpr size_t kPerBurst = 100;
+  // The phone has stopped reading them all once none has taken anything for this long.
+  constexpr auto kStill = std::chrono::seconds(1);
+  // All that the connections hold together, and what the phone's allocations take beyond it.
+  constexpr double kMostMegabytesInAll = 40;
+  constexpr double kGiveUpMegabytes = 200;
+  RaiseDescriptorLimit();
+  const NarrowKernelBuffers narrow;
+  const Bytes enquiry = *MakeTpktFrame(Q931Message(kQ931StatusEnquiry, 1).Encode());
+  Bytes burst;
+  for (size_t i = 0; i < kPerBurst; ++i) {
+    burst.insert(burst.end(), enquiry.begin(), enquiry.end());
+  }
+  std::vector<TpktLink> links(kConnections);
+  std::vector<ByteView> rest(kConnections, burst);
+  std::vector<bool> ended(kConnections);
+  for (TpktLink& link : links) {
+    link.Connect({INADDR_LOOPBACK, kCallSignallingPort});
+    link.NarrowReceiveWindow();
+  }
+  const auto flood = [&] {
+    bool moved = false;
+    for (size_t i = 0; i < kConnections; ++i) {
+      const size_t before = rest[i].size();
+      ended[i] = ended[i] || !links[i].SendWithoutReading(rest[i]);
+      moved = moved || rest[i].size() != before;
+      if (rest[i].empty()) {
+        rest[i] = burst;
+      }
+    }
+    return moved;
+  };
+  const auto countEnded = [&] { return std::ranges::count(ended, true); };
+  const double before = GetHeapMegabytes();
+  double peak = 0;
+  auto lastMoved = std::chrono::steady_clock::now();
+  // The clock runs, as the phone pauses its reading for a while when it is behind.
+  ASSERT_TRUE(loop.RunInRealTimeUntil(
+      [&] {
+        peak = std::max(peak, GetHeapMegabytes() - before);
+        if (flood()) {
+          lastMoved = std::chrono::steady_clock::now();
+        }
+        return std::chrono::steady_clock::now() - lastMoved > kStill || peak > kGiveUpMegabytes ||
+               countEnded() == kConnections;
+      },
+      120000));
+  std::cout << Format("%.1f MB at most, %zu of %zu connections closed\n", peak, countEnded(),
+                      kConnections);
+  EXPECT_LT(peak, kMostMegabytesInAll);
+
+  ScriptedPeer caller;
+  caller.signalling.Connect({INADDR_LOOPBACK, kCallSignallingPort});
+  caller.Say("slow.01.SETUP");
+  EXPECT_TRUE(loop.RunInRealTimeUntil([&] {
+    flood();
+    peak = std::max(peak, GetHeapMegabytes() - before);
+    return IsAlerted(caller);
+  }));
+  EXPECT_LT(peak, kMostMegabytesInAll);
+
+  // The flooders neither read nor send any longer. Some were last taken from while the caller
+  // was answered, on the clock that ran in real time.
+  loop.Advance(2 * SocketTCPStream::kStalledTimeoutMs);
+  EXPECT_TRUE(loop.RunInRealTimeUntil([&] {
+    flood();
+    return countEnded() == kConnections;
+  }));
+  loop.Settle();
+  EXPECT_LT(GetHeapMegabytes() - before, kMostMegabytesInAll / 4);
+  EXPECT_TRUE(phone.newest);
 }
 
 TEST_F(H323FloodTest, StatusEnquiriesInACallTakeBoundedMemoryAndEndItWhenNeverRead) {

@@ -15,6 +15,7 @@
 #include "h323/q931/message_type.h"
 #include "h323/transport_address.h"
 #include "tests/asn1/support/recorded_messages.h"
+#include "tests/support/kernel_buffers.h"
 #include "tests/support/wait.h"
 
 namespace velafon::test {
@@ -96,9 +97,7 @@ bool TpktLink::HasFrame() {
 }
 
 void TpktLink::NarrowReceiveWindow() {
-  constexpr int kLeast = 1;
-  EXPECT_EQ(setsockopt(connection_.GetDescriptor(), SOL_SOCKET, SO_RCVBUF, &kLeast, sizeof(kLeast)),
-            0);
+  test::NarrowReceiveWindow(connection_);
 }
 
 size_t TpktLink::DiscardFrames() {

@@ -6,13 +6,16 @@
 #include <chrono>
 #include <iostream>
 #include <utility>
+#include <vector>
 
 #include "core/format.h"
 #include "core/orderly_close.h"
+#include "core/socket_tcp_stream.h"
 #include "sip/stack/transport/connection_handler.h"
 #include "sip/stack/transport/connection_manager.h"
 #include "tests/sip/stack/scripted_fixture.h"
 #include "tests/sound/rtp_peer.h"
+#include "tests/support/kernel_buffers.h"
 #include "tests/support/ports.h"
 #include "tests/support/process_figures.h"
 #include "tests/support/test_host.h"
@@ -276,18 +279,68 @@ TEST_F(SIPOverTCP, FloodOfSilentConnectionsLeavesRoomForACaller) {
   EXPECT_THAT(Await(" 180 ").text, testing::HasSubstr("SIP/2.0 180 "));
 }
 
+// As a server bounds what idle connections hold: beyond a cap on the connections that peers opened,
+// the one that has carried nothing for longest is closed. A proxy's connection, which carries its
+// requests, stays.
+TEST_F(SIPOverTCP, BeyondTheCapTheIdlestConnectionIsClosed) {
+  constexpr size_t kBeyond = 16;
+  // The proxy's is one of those that the cap counts.
+  constexpr size_t kIdle = CProtocolSIPConnectionManager::kMaxIdleConnections - 1 + kBeyond;
+  // Fewer than the connections that may wait for their first request, so that none is closed for
+  // that before it has sent one.
+  constexpr size_t kConnectedTogether = 16;
+  GetOptions().Service1 &= ~kLoggingOn;
+  RaiseDescriptorLimit();
+  const auto receive = [](Socket& socket) {
+    std::array<uint8_t, 4096> buffer;
+    return socket.Receive(buffer);
+  };
+  std::vector<Socket> idle;
+  while (idle.size() < kIdle) {
+    const size_t first = idle.size();
+    while (idle.size() < std::min(first + kConnectedTogether, kIdle)) {
+      idle.push_back(Connect());
+      const std::string request = PeerRequest("OPTIONS", static_cast<int>(idle.size()))
+                                      .With("Call-ID", Format("idle-%zu", idle.size()))
+                                      .Replacing("/UDP", "/TCP")
+                                      .text;
+      EXPECT_EQ(idle.back().Send(AsBytes(request)).size, request.size());
+    }
+    for (size_t i = first; i < idle.size(); ++i) {
+      ASSERT_TRUE(loop.RunUntil([&] { return receive(idle[i]).size > 0; }));
+    }
+    ASSERT_TRUE(IsOpen()) << "the proxy's connection";
+  }
+  loop.Settle();
+  const auto isClosed = [&](Socket& socket) {
+    const TransferResult result = receive(socket);
+    return result.size == 0 && !result.WouldBlock();
+  };
+  for (size_t i = 0; i < kBeyond; ++i) {
+    EXPECT_TRUE(isClosed(idle[i])) << i;
+  }
+  EXPECT_FALSE(isClosed(idle[kBeyond]));
+  EXPECT_FALSE(isClosed(idle.back()));
+  EXPECT_TRUE(IsOpen());
+}
+
 /// A peer with a connection of its own that sends OPTIONS numbered from 1, each a transaction of
 /// its own, and reads the answers, which must come in order.
 class OptionsOverOneConnection {
  public:
-  explicit OptionsOverOneConnection(Socket connection) : socket_(std::move(connection)) {}
+  /// The numbers follow `first`, so that peers on connections of their own send transactions of
+  /// their own.
+  explicit OptionsOverOneConnection(Socket connection, int first = 0)
+      : socket_(std::move(connection)), first_(first) {}
 
   /// Sends the next `count` of them, as far as the connection takes them now. False once the
   /// phone has closed it.
   bool SendMore(size_t count) {
     if (unsent_.empty()) {
       for (size_t i = 0; i < count; ++i) {
-        unsent_ += PeerRequest("OPTIONS", static_cast<int>(++sent_)).Replacing("/UDP", "/TCP").text;
+        unsent_ += PeerRequest("OPTIONS", first_ + static_cast<int>(++sent_))
+                       .Replacing("/UDP", "/TCP")
+                       .text;
       }
     }
     const TransferResult result = socket_.Send(AsBytes(unsent_));
@@ -312,7 +365,7 @@ class OptionsOverOneConnection {
       if (end == received_.data() + received_.size()) {
         break;  // The rest has yet to come.
       }
-      if (error != std::errc() || cseq != answered_ + 1) {
+      if (error != std::errc() || cseq != static_cast<size_t>(first_) + answered_ + 1) {
         return false;
       }
       ++answered_;
@@ -327,6 +380,7 @@ class OptionsOverOneConnection {
 
  private:
   Socket socket_;
+  int first_;
   std::string unsent_;
   std::string received_;
   size_t sent_ = 0;
@@ -371,6 +425,96 @@ TEST_F(SIPOverTCP, FloodOfOptionsTakesBoundedMemoryAndIsAnsweredInFull) {
   EXPECT_TRUE(inOrder);
   EXPECT_LT(peak, kMostMegabytes);
   EXPECT_TRUE(callerAnswered);
+}
+
+// Hundreds of peers each flood a connection of their own with OPTIONS and read none of the
+// answers. What their work holds together has a ceiling, however many they are: the phone stops
+// reading those that hold the most, a caller on a new connection and one over UDP are answered,
+// and a call in progress keeps its sound. A flooder whose answers stay unread for long loses its
+// connection, and with it what its work held.
+TEST_F(SIPOverTCP, UnreadFloodsOverManyConnectionsTakeBoundedMemoryInAll) {
+  constexpr int kConnections = 200;
+  constexpr size_t kPerBurst = 50;
+  // Fewer than the connections that may wait for their first request, so that none is closed for
+  // that before it has sent one.
+  constexpr int kConnectedTogether = 16;
+  // The phone has stopped reading them all once none has taken anything for this long.
+  constexpr auto kStill = std::chrono::seconds(1);
+  // All that the connections hold together, and what the phone's allocations take beyond it.
+  constexpr double kMostMegabytes = 40;
+  constexpr double kGiveUpMegabytes = 200;
+  constexpr size_t kSoundPackets = 50;
+  GetOptions().Service1 &= ~kLoggingOn;
+  RaiseDescriptorLimit();
+  RtpPeer far;
+  Establish(PeerRequest("INVITE").WithBody(AudioSDP("0", far.GetAddress().port)));
+
+  const NarrowKernelBuffers narrow;
+  const double before = GetHeapMegabytes();
+  double peak = 0;
+  std::vector<OptionsOverOneConnection> floods;
+  std::vector<bool> ended(kConnections);
+  const auto flood = [&] {
+    bool moved = false;
+    for (size_t i = 0; i < floods.size(); ++i) {
+      const size_t sent = floods[i].GetSent();
+      const bool wasSent = floods[i].IsSent();
+      ended[i] = ended[i] || !floods[i].SendMore(kPerBurst);
+      moved = moved || floods[i].GetSent() != sent || floods[i].IsSent() != wasSent;
+    }
+    peak = std::max(peak, GetHeapMegabytes() - before);
+    return moved;
+  };
+  const auto countEnded = [&] { return std::ranges::count(ended, true); };
+  while (floods.size() < kConnections) {
+    for (int i = 0; i < kConnectedTogether; ++i) {
+      Socket connection = Connect();
+      NarrowReceiveWindow(connection);
+      floods.emplace_back(std::move(connection), static_cast<int>(floods.size() + 1) * 1'000'000);
+    }
+    flood();
+    const auto connected = std::chrono::steady_clock::now();
+    EXPECT_TRUE(loop.RunInRealTimeUntil([&] {
+      flood();
+      return std::chrono::steady_clock::now() - connected > std::chrono::milliseconds(50);
+    }));
+  }
+  auto lastMoved = std::chrono::steady_clock::now();
+  // The clock runs, as the phone pauses its reading for a while when it is behind.
+  ASSERT_TRUE(loop.RunInRealTimeUntil(
+      [&] {
+        if (flood()) {
+          lastMoved = std::chrono::steady_clock::now();
+        }
+        return std::chrono::steady_clock::now() - lastMoved > kStill || peak > kGiveUpMegabytes ||
+               countEnded() == kConnections;
+      },
+      120000));
+  std::cout << Format("%.1f MB at most, %zu of %d connections closed\n", peak, countEnded(),
+                      kConnections);
+  EXPECT_LT(peak, kMostMegabytes);
+
+  const size_t heard = far.GetPackets().size();
+  EXPECT_TRUE(SpeakUntil([&] {
+    flood();
+    return far.GetPackets().size() >= heard + kSoundPackets;
+  }));
+  EXPECT_EQ(peer_.Ask(PeerRequest("NOTIFY", 1).With("Call-ID", "over UDP")).Kind(), "405");
+  Reconnect();
+  Send(PeerRequest("INVITE").With("Call-ID", "caller"));
+  AwaitIncomingCall();
+  flood();
+  EXPECT_LT(peak, kMostMegabytes);
+
+  // The flooders neither read nor send any longer. Some were last taken from while the caller
+  // was answered, on the clock that ran in real time.
+  loop.Advance(2 * SocketTCPStream::kStalledTimeoutMs);
+  EXPECT_TRUE(loop.RunInRealTimeUntil([&] {
+    flood();
+    return countEnded() == kConnections;
+  }));
+  loop.Settle();
+  EXPECT_LT(GetHeapMegabytes() - before, kMostMegabytes / 4);
 }
 
 // As a proxy's connection carries requests: 2,000 a second, each answered in order.

@@ -22,7 +22,8 @@ constexpr int kStreamReadsPerNotification = 1;
 // A small request of a few hundred octets becomes a parsed message, events, a transaction and an
 // answer waiting to be written: some kilobytes of work, this many times its octets.
 constexpr size_t kWorkPerOctet = 32;
-// A read smaller than a small request is not worth its system call.
+// What a connection that is not held back reads at least, a small request, so that a caller on a
+// new connection is heard however many others share the ceiling.
 constexpr size_t kLeastRead = 256;
 
 }  // namespace
@@ -142,11 +143,12 @@ void SocketTCPStream::OnReceive() {
        ++i) {
     // One read can bring dozens of small messages, and each can have work waiting up and down,
     // so a read takes no more than the budget has room for.
-    const size_t octets = std::min(buffer.size(), owner_.GetBudget().GetRoom() / kWorkPerOctet);
-    if (owner_.GetBudget().IsHoldingBack() || octets < kLeastRead) {
+    if (owner_.GetBudget().IsHoldingBack()) {
       HoldBackReading();
       return;
     }
+    const size_t octets =
+        std::clamp(owner_.GetBudget().GetRoom() / kWorkPerOctet, kLeastRead, buffer.size());
     const TransferResult result = GetSocket().Receive(std::span(buffer).first(octets));
     if (result.WouldBlock()) {
       return;

@@ -307,6 +307,21 @@ TEST_F(TCPTest, AtTheCeilingAReadIsNoLargerThanTheShareHasRoomFor) {
   EXPECT_TRUE(tcp.GetBudget().IsHoldingBack() || tcp.GetBudget().GetRoom() < 8192);
 }
 
+// With thousands of connections the share of the ceiling is smaller than a read's work, and a
+// connection within it, such as a caller's new one, is still heard.
+TEST_F(TCPTest, AtTheCeilingAConnectionWithinItsShareIsHeardAmongThousands) {
+  Connect();
+  Heard(1);
+  user.events.clear();
+  const OthersHoldTheCeiling others;
+  std::vector<Ref<ConnectionBudget>> more(2000);
+  for (Ref<ConnectionBudget>& budget : more) {
+    budget = MakeRef<ConnectionBudget>();
+  }
+  peer.Send(AsBytes("INVITE"));
+  EXPECT_THAT(Heard(1), ElementsAre("INVITE"));
+}
+
 // A peer that takes nothing of what waits for it loses the connection after the stall time, even
 // when what waits is within the connection's budget and its share: it would otherwise hold it for
 // the whole idle time.

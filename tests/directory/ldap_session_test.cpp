@@ -196,7 +196,8 @@ TEST_F(LDAPSessionTest, AnswersCountWhileTheirRequestIsOpen) {
   ASSERT_TRUE(whoAmI->Send());
   ASSERT_TRUE(loop.RunUntil([&] { return whoAmI->GetResponseCount() == 1; }));
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(Search("(objectClass=person)"), "dn: cn=Ann,o=test\n\ndn: cn=Bob,o=test\n\nconfirmed 0");
+    EXPECT_EQ(Search("(objectClass=person)"),
+              "dn: cn=Ann,o=test\n\ndn: cn=Bob,o=test\n\nconfirmed 0");
     EXPECT_EQ(requests.CountResponses(), 1) << "the open request's answer, after listing " << i;
   }
   whoAmI->Close();

@@ -216,8 +216,8 @@ TEST_P(EitherFamily, ACallThatStartsBeforeTheLastOnesDeviceStopsIsHeard) {
   Listen(-120);
   loop_.RunPending();
   EXPECT_TRUE(speaker_->IsStarted());
-  EXPECT_THAT(events.seen, ElementsAre(MEDIA_EVENT_STARTED, MEDIA_EVENT_STOPPED,
-                                       MEDIA_EVENT_STARTED));
+  EXPECT_THAT(events.seen,
+              ElementsAre(MEDIA_EVENT_STARTED, MEDIA_EVENT_STOPPED, MEDIA_EVENT_STARTED));
   EXPECT_THAT(PlayNextMix(), Each(-120));
   speaker_->RemoveListener(&events);
 }

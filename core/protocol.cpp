@@ -125,11 +125,15 @@ void Protocol::PostFromBelow(EventPtr event, bool urgent) {
 }
 
 void Protocol::Step() {
-  if (EventPtr event = FilterAndDispatch(PopFromAbove(), true)) {
-    SendDown(std::move(event));
-  }
+  StepFromAbove();
   if (EventPtr event = FilterAndDispatch(PopFromBelow(), false)) {
     SendUp(std::move(event));
+  }
+}
+
+void Protocol::StepFromAbove() {
+  if (EventPtr event = FilterAndDispatch(PopFromAbove(), true)) {
+    SendDown(std::move(event));
   }
 }
 

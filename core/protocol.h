@@ -121,6 +121,9 @@ class Protocol {
   /// For the destructor of a subclass whose entities use its members as they go.
   void RemoveAllEntities();
 
+  /// Handles one event from above: the first half of a step.
+  void StepFromAbove();
+
   EventQueue& GetFromAboveQueue() { return fromAbove_; }
   EventQueue& GetFromBelowQueue() { return fromBelow_; }
   EventQueue* GetUpLink() const { return upLink_.Get(); }

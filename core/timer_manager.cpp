@@ -111,8 +111,12 @@ void TimerManager::ForgetTimer(const Timer& timer) {
 }
 
 uint64_t TimerManager::Now() {
+  // The tick count only goes forward, so the ticks since the last look are told right for up to
+  // 49.7 days: more than the longest timeout and its system timer's lateness, which a signed
+  // difference could not tell. A longer gap comes only while no timer waits, when no due time
+  // depends on the clock.
   const uint32_t tick = GetTickCount();
-  clock_ += static_cast<uint64_t>(static_cast<int64_t>(TicksAfter(tick, clockTick_)));
+  clock_ += static_cast<uint32_t>(tick - clockTick_);
   clockTick_ = tick;
   return clock_;
 }

@@ -66,7 +66,7 @@ class TimerManager : public LastError {
   void ProcessDue();
   void KillSystemTimer();
   void Notify(TimerEventCode code, Timer* timer = nullptr);
-  /// The manager's clock: it follows the tick count, forwards and back, and does not wrap.
+  /// The manager's clock: it follows the tick count, and does not wrap.
   uint64_t Now();
 
   bool started_ = false;
@@ -77,7 +77,7 @@ class TimerManager : public LastError {
   std::unordered_map<const Timer*, Timers::iterator> timerPlaces_;
   Pending pending_;  // Soonest first; of equal ones, the first started.
   std::unordered_map<const Timer*, Pending::iterator> pendingPlaces_;
-  uint64_t clock_ = uint64_t{1} << 62;  // Far from either end, whichever way the tick count goes.
+  uint64_t clock_ = 0;
   uint32_t clockTick_ = GetTickCount();
   MessageLoop::TimerId systemTimerId_ = MessageLoop::kNoTimer;
   ListenerList<TimerListener> listeners_;

@@ -108,12 +108,16 @@ bool CSessionList::UpdateCall(ProtocolId callId) {
 
 // Each change makes the list measure and paint the row again, so what is already shown is not set.
 void CSessionList::SetCell(QTreeWidgetItem& row, Column column, const std::string& text) {
-  const QString shown = ToQt(text).simplified();
+  // The columns are narrow. A tip is HTML, so the peer's words are escaped. It keeps the line
+  // breaks and spaces that the row's text folds, so either may change alone.
+  const QString full = ToQt(text);
+  const QString shown = full.simplified();
   if (row.text(column) != shown) {
     BeforeChange();
     row.setText(column, shown);
-    // The columns are narrow. A tip is HTML, so the peer's words are escaped.
-    row.setToolTip(column, Qt::convertFromPlainText(ToQt(text)));
+  }
+  if (const QString tip = Qt::convertFromPlainText(full); row.toolTip(column) != tip) {
+    row.setToolTip(column, tip);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/format.h"
 #include "core/protocol_driver.h"
@@ -50,12 +51,10 @@ LDAPRequest* LDAPRequestManager::FindRequestByMessageID(uint32_t messageId) cons
   return requests_.Lookup(messageId).Get();
 }
 
-size_t LDAPRequestManager::CountResponses() const {
-  size_t count = 0;
-  for (const auto& [messageId, request] : requests_) {
-    count += request ? request->GetReceivedCount() : 0;
-  }
-  return count;
+void LDAPRequestManager::AddResponse(LDAPRequest& request, ASN1ValuePtr message) {
+  // First, since a listener may close the request while it hears of the response.
+  ++responseCount_;
+  request.AddResponse(std::move(message));
 }
 
 void LDAPRequestManager::CloseAllRequests() {
@@ -67,7 +66,9 @@ void LDAPRequestManager::CloseAllRequests() {
 void LDAPRequestManager::RemoveRequest(LDAPRequest& request) {
   request.RemoveListener(this);
   request.ReleaseSession();
-  requests_.Release(request.GetMessageID());
+  if (requests_.Release(request.GetMessageID()).Get() == &request) {
+    responseCount_ -= request.GetReceivedCount();
+  }
 }
 
 void LDAPRequestManager::OnRequestEvent(LDAPRequestEventCode code, LDAPRequest& request) {

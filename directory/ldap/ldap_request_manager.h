@@ -34,7 +34,10 @@ class LDAPRequestManager : private LDAPRequestListener {
   std::vector<LDAPRequest*> GetRequests() const;
   LDAPRequest* FindRequest(ProtocolId id) const;
   LDAPRequest* FindRequestByMessageID(uint32_t messageId) const;
-  size_t CountResponses() const;
+  /// Hands a response to its request, and counts it among those of the open requests.
+  void AddResponse(LDAPRequest& request, ASN1ValuePtr message);
+  /// Every response that the open requests have had, kept or not.
+  size_t CountResponses() const { return responseCount_; }
 
   void CloseAllRequests();
   void RemoveRequest(LDAPRequest& request);
@@ -51,6 +54,8 @@ class LDAPRequestManager : private LDAPRequestListener {
 
   ProtocolLDAPSession& session_;
   IdMap<ProtocolHandle<LDAPRequest>> requests_{1, kMaxMessageID};
+  // Kept, since the session asks for it at every message it routes.
+  size_t responseCount_ = 0;
   ListenerList<LDAPRequestManagerListener> listeners_;
 };
 

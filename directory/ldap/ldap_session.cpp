@@ -227,7 +227,7 @@ void ProtocolLDAPSession::Route(ASN1ValuePtr message) {
   }
   const uint32_t messageId = ASN1View(message)["messageID"].GetInteger().value_or(0);
   if (LDAPRequest* request = requests_.FindRequestByMessageID(messageId)) {
-    request->AddResponse(std::move(message));
+    requests_.AddResponse(*request, std::move(message));
     return;
   }
   incoming_.push_back(std::move(message));

@@ -46,6 +46,15 @@ TEST_F(TimerTest, ExpireInOrderAcrossTheWrap) {
   EXPECT_THAT(expiries, ElementsAre("a at 100+0", "b at 200+0", "c at 200+0", "d at 300+0"));
 }
 
+// Its system timer comes a little late, so that more ticks have passed than a signed difference
+// can tell.
+TEST_F(TimerTest, LongestTimeoutFiresWhenLate) {
+  Start(TimerManager::kMaximumTimeout, "longest");
+  loop.Skip(TimerManager::kMaximumTimeout + 30);
+  Start(100, "other");
+  EXPECT_THAT(expiries, ElementsAre("longest at 2147483677+30"));
+}
+
 TEST_F(TimerTest, LateTimerHasNothingRemainingAndFiresWhenAnotherStarts) {
   const Ref<Timer> late = Start(100, "late");
   loop.Skip(130);

@@ -60,6 +60,10 @@ struct ListingWatch : LDAPRequestListener {
 // What a user of the session keeps of a listing is its own affair; the session and the request
 // only pass the entries on.
 TEST(LDAPListingTest, AHundredThousandPeopleArriveWholeAndInOrderAndOnlyPassThrough) {
+  // A sanitizer's build takes many times as long to decode the listing.
+  constexpr uint32_t kPatienceMs = 180000;
+  // Outlives the session, which tells it of the search's end however the test ends.
+  ListingWatch watch;
   test::DirectoryServices services;
   double listingMegabytes = 0;
   const test::Slapd slapd = [&] {
@@ -74,14 +78,14 @@ TEST(LDAPListingTest, AHundredThousandPeopleArriveWholeAndInOrderAndOnlyPassThro
   ASSERT_TRUE(services.loop.RunInRealTimeUntil(
       [&] { return session->GetState() == LDAPSession::State::kOperational; }));
 
-  ListingWatch watch;
+  watch.beforeMegabytes = test::GetHeapMegabytes();
   const ProtocolHandle<LDAPRequest> search = session->Search(
       MakeLDAPString("LDAPDN", "o=test"), {.scope = LDAPSearchOptions::kSingleLevel},
       ParseLDAPFilter("(objectClass=person)"),
       ASN1Builder(kLDAPModule, "AttributeDescriptionList").View());
   search->AddListener(&watch);
   ASSERT_TRUE(search->Send());
-  ASSERT_TRUE(services.loop.RunInRealTimeUntil([&] { return watch.confirmed; }));
+  ASSERT_TRUE(services.loop.RunInRealTimeUntil([&] { return watch.confirmed; }, kPatienceMs));
   EXPECT_EQ(watch.entries, kPeople);
   EXPECT_EQ(watch.inOrder, kPeople);
   EXPECT_LT(watch.mostMegabytes, listingMegabytes / 2)

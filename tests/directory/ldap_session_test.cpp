@@ -185,6 +185,26 @@ TEST_F(LDAPSessionTest, ExtendedRequestOnlyTimesOutAndCloseUnbindsAndLeavesNothi
   EXPECT_EQ(Protocol::GetLiveCount(), 0);
 }
 
+// What the session counts against its bound are the answers of the requests still open: a listing
+// that has ended, or a request closed, no longer holds any.
+TEST_F(LDAPSessionTest, AnswersCountWhileTheirRequestIsOpen) {
+  Bind();
+  const LDAPRequestManager& requests = session->GetRequestManager();
+  EXPECT_EQ(requests.CountResponses(), 0) << "the bind's answer went with its request";
+  const ProtocolHandle<LDAPRequest> whoAmI =
+      session->Extended(MakeLDAPString("LDAPOID", "1.3.6.1.4.1.4203.1.11.3"));
+  ASSERT_TRUE(whoAmI->Send());
+  ASSERT_TRUE(loop.RunUntil([&] { return whoAmI->GetResponseCount() == 1; }));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Search("(objectClass=person)"),
+              "dn: cn=Ann,o=test\n\ndn: cn=Bob,o=test\n\nconfirmed 0");
+    EXPECT_EQ(requests.CountResponses(), 1) << "the open request's answer, after listing " << i;
+  }
+  whoAmI->Close();
+  loop.RunPending();
+  EXPECT_EQ(requests.CountResponses(), 0);
+}
+
 TEST_F(LDAPSessionTest, RefusedBindClosesTheSession) {
   Bind("cn=Ann,o=test");
   EXPECT_THAT(sessionEvents, ElementsAre(1, 2, 4, 7, 8, 0));

@@ -198,6 +198,30 @@ TEST_P(EitherFamily, AStreamClosedWhileItsDeviceOpensLeavesNothingOpen) {
   EXPECT_THAT(PlayNextMix(), Each(-120));
 }
 
+/// Notes what a device tells its listeners.
+struct DeviceEvents final : IAudioDeviceListener {
+  void OnDeviceEvent(MediaEventCode event, IAudioDevice& /*device*/) override {
+    seen.push_back(event);
+  }
+
+  std::vector<MediaEventCode> seen;
+};
+
+// The device of a call that ends stops when the loop next turns; a call that starts before then
+// finds it stopped and started again, as it would have found it had it stopped at once.
+TEST_P(EitherFamily, ACallThatStartsBeforeTheLastOnesDeviceStopsIsHeard) {
+  DeviceEvents events;
+  speaker_->AddListener(&events);
+  Listen(120)->Close();
+  Listen(-120);
+  loop_.RunPending();
+  EXPECT_TRUE(speaker_->IsStarted());
+  EXPECT_THAT(events.seen,
+              ElementsAre(MEDIA_EVENT_STARTED, MEDIA_EVENT_STOPPED, MEDIA_EVENT_STARTED));
+  EXPECT_THAT(PlayNextMix(), Each(-120));
+  speaker_->RemoveListener(&events);
+}
+
 TEST_P(EitherFamily, AStageMayOutliveItsDevice) {
   const auto stage = Listen(0);
   speaker_ = nullptr;

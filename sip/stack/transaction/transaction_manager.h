@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -32,6 +33,9 @@ class CProtocolSIPTransactionManager final : public Protocol {
 
   /// Called by a transaction as it goes.
   static void Forget(const CProtocolSIPTransaction& transaction);
+
+  /// The keys by which the transactions alive are found: none once they have all gone.
+  size_t GetKeyCount() const { return transactions_.size(); }
 
  private:
   void RouteIncoming(std::unique_ptr<CSIPPacketInEvent> event);

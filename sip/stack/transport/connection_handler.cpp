@@ -213,6 +213,16 @@ bool CProtocolConnectionHandler::MatchesDestination(CPacketOutSIP2& packet) cons
          (!peerDone_ && destination.address != 0 && destination == addresses_.remote);
 }
 
+// The answers to a read's requests come down one by one as their transactions give them. Were they
+// taken one a step, a tick's passes would carry only a few of them to the socket, and the rest
+// would wait for later ticks, each with a write of its own. What the peer sees and its order stay.
+void CProtocolConnectionHandler::Step() {
+  for (size_t waiting = GetFromAboveQueue().GetCount(); waiting > 1; --waiting) {
+    StepFromAbove();
+  }
+  Protocol::Step();
+}
+
 void CProtocolConnectionHandler::Close() {
   if (CProtocolSIPConnectionManager* transport = CProtocolSIPConnectionManager::GetInstance()) {
     transport->RemoveConnection(GetId());

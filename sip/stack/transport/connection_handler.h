@@ -60,6 +60,9 @@ class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
   /// What has been written still reaches the peer.
   void Close();
 
+  /// Hands all that waits from above to the socket, then takes one event from below.
+  void Step() override;
+
  private:
   bool OnEventInParser(bool error) override;
   std::optional<IPAddressPort> GetPeerAddress() const override { return addresses_.remote; }

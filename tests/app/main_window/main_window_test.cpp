@@ -1,4 +1,5 @@
 #include <QTest>
+#include <QTextDocument>
 #include <gmock/gmock.h>
 
 #include "app/main_window/call_texts.h"
@@ -314,6 +315,14 @@ TEST_F(MainWindow, ACallsRowChangesOnlyWhereTheCallDid) {
   EXPECT_EQ(List().topLevelItem(0)->text(CSessionList::kStatus), "On Hold");
   EXPECT_EQ(List().topLevelItem(0)->text(CSessionList::kRespondent), "Ann");
   EXPECT_EQ(changes, 2) << "the status and its tip";
+
+  // The row folds the line break into a space; its tip keeps it.
+  call.Info().status = "On\nHold";
+  call.Notify(kCallUpdated);
+  loop.RunPending();
+  EXPECT_EQ(List().topLevelItem(0)->text(CSessionList::kStatus), "On Hold");
+  EXPECT_EQ(List().topLevelItem(0)->toolTip(CSessionList::kStatus),
+            Qt::convertFromPlainText("On\nHold"));
 }
 
 TEST_F(MainWindow, AutoIgnoreCountsDownAndAutoAcceptBeatsDoNotDisturb) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/options.h"
+#include "sip/stack/transaction/transaction_manager.h"
 #include "tests/sip/support/bare_sip_phone.h"
 #include "tests/sip/support/scripted_sip_peer.h"
 
@@ -52,10 +53,12 @@ class ScriptedSIPTest : public testing::Test, public BareSIPPhone {
 
   const std::string& Status() const { return Call(id_).GetSessionInfo().status; }
 
-  /// Once all timers have run out, no call and no transaction may be left.
+  /// Once all timers have run out, no call and no transaction may be left, nor anything that
+  /// finds one.
   void ExpectNothingLeft() {
     loop.Advance(100000);
     EXPECT_EQ(Protocol::GetLiveCount(), idleProtocols_) << Protocol::DumpAll();
+    EXPECT_EQ(CProtocolSIPTransactionManager::GetInstance()->GetKeyCount(), 0);
   }
 
   ScriptedSIPPeer peer_{loop};

@@ -517,6 +517,23 @@ TEST_F(SIPOverTCP, UnreadFloodsOverManyConnectionsTakeBoundedMemoryInAll) {
   EXPECT_LT(GetHeapMegabytes() - before, kMostMegabytes / 4);
 }
 
+// The answers to what one read brings reach the socket in the tick that makes them, together,
+// rather than a few a tick.
+TEST_F(SIPOverTCP, AnswersToOneReadLeaveTogether) {
+  constexpr size_t kRequests = 30;
+  OptionsOverOneConnection peer(Connect());
+  ASSERT_TRUE(peer.SendMore(kRequests));
+  ASSERT_TRUE(peer.IsSent());
+  size_t turnsWithAnswers = 0;
+  EXPECT_TRUE(loop.RunUntil([&] {
+    const size_t before = peer.GetAnswered();
+    EXPECT_TRUE(peer.ReadAnswers());
+    turnsWithAnswers += peer.GetAnswered() > before ? 1 : 0;
+    return peer.GetAnswered() == kRequests;
+  }));
+  EXPECT_EQ(turnsWithAnswers, 1U);
+}
+
 // As a proxy's connection carries requests: 2,000 a second, each answered in order.
 TEST_F(SIPOverTCP, PacedOptionsAreAnsweredInFullAndInOrder) {
   constexpr size_t kRequests = 4000;

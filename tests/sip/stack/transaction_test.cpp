@@ -187,6 +187,12 @@ class SIPTransactionsInACrowd : public SIPTransactions {
       EXPECT_EQ(peer_.Tell(twin), "405");
     }
   }
+
+  /// The crowd is there before the fixture counts what a phone at rest holds.
+  void ExpectIndexEmptied() {
+    loop.Advance(100000);
+    EXPECT_EQ(CProtocolSIPTransactionManager::GetInstance()->GetKeyCount(), 0);
+  }
 };
 
 TEST_F(SIPTransactionsInACrowd, CopyCancelAndAckOfAnIncomingInviteFindTheirOwn) {
@@ -198,6 +204,7 @@ TEST_F(SIPTransactionsInACrowd, CopyCancelAndAckOfAnIncomingInviteFindTheirOwn) 
   EXPECT_EQ(peer_.Tell(InDialog("ACK", 1)), "");
   EXPECT_THAT(peer_.TimeMessages(4900), IsEmpty()) << "the ACK ended the 487's repetitions";
   EXPECT_EQ(EndText(), "Cancelled by peer");
+  ExpectIndexEmptied();
 }
 
 TEST_F(SIPTransactionsInACrowd, ResponsesFindTheRequestOfTheirMethod) {
@@ -215,6 +222,7 @@ TEST_F(SIPTransactionsInACrowd, ResponsesFindTheRequestOfTheirMethod) {
   EXPECT_EQ(peer_.Tell(first.Response("486 Busy Here")), "ACK");
   id_ = firstId;
   EXPECT_EQ(EndText(), "Session rejected: 486 Busy Here");
+  ExpectIndexEmptied();
 }
 
 TEST_F(SIPTransactions, UnreachableCalleeFailsAtOnce) {

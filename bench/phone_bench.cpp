@@ -1098,8 +1098,21 @@ class FloodingPeers {
   }
 
   size_t GetSent() const { return sent_; }
-  /// Of the connections, those that the phone has closed.
-  size_t GetClosed() const { return closed_; }
+  /// Of the connections, those that the phone has closed, during the flood or since. Once they
+  /// have stopped: the end of a stream shows behind the answers that a peer left unread.
+  size_t GetClosed() const {
+    if (thread_.joinable()) {
+      return closed_;
+    }
+    std::vector<pollfd> ready(sockets_.size());
+    for (size_t i = 0; i < sockets_.size(); ++i) {
+      ready[i] = {.fd = sockets_[i].GetDescriptor(), .events = POLLRDHUP, .revents = 0};
+    }
+    poll(ready.data(), ready.size(), 0);
+    return static_cast<size_t>(std::ranges::count_if(ready, [](const pollfd& entry) {
+      return (entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+    }));
+  }
 
  private:
   // The same requests again: over TCP a transaction ends with its answer (RFC 3261, 17.2.2), so

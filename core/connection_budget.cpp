@@ -37,6 +37,13 @@ bool ConnectionBudget::IsBeyondLimit() const {
   return GetTotalUsed() >= kTotalLimit && GetUsed() > GetShare();
 }
 
+size_t ConnectionBudget::GetRoom() const {
+  const auto left = [](size_t most, size_t used) { return most > used ? most - used : 0; };
+  const size_t used = GetUsed();
+  return std::min(left(kCapacity, used),
+                  std::max(left(kTotalCapacity, GetTotalUsed()), left(GetShare(), used)));
+}
+
 size_t ConnectionBudget::GetTotalUsed() {
   return totalUsed.load(std::memory_order_relaxed);
 }

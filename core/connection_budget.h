@@ -86,6 +86,11 @@ class ConnectionBudget : public RefCounted {
   bool IsBeyondLimit() const;
   /// The connection is to read no more for now.
   bool IsHoldingBack() const { return IsSpent() || IsOverShare(); }
+  /// What the connection's work may still grow by before it is held back: up to its capacity,
+  /// and up to the ceiling of all connections or, where that is nearer, its share of it. A read
+  /// is kept small enough that its work fits, since each connection's work would otherwise pass
+  /// its share by a whole read's worth, and hundreds of them the ceiling many times over.
+  size_t GetRoom() const;
 
   /// What the work of all connections holds together.
   static size_t GetTotalUsed();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <memory>
+#include <span>
 #include <utility>
 
 #include "core/bin_data_event.h"
@@ -17,6 +18,13 @@ namespace {
 // One read brings hundreds of small requests, whose work is done before the loop turns to the
 // other connections; more would keep a caller on another connection waiting.
 constexpr int kStreamReadsPerNotification = 1;
+
+// A small request of a few hundred octets becomes a parsed message, events, a transaction and an
+// answer waiting to be written: some kilobytes of work, this many times its octets.
+constexpr size_t kWorkPerOctet = 32;
+// What a connection that is not held back reads at least, a small request, so that a caller on a
+// new connection is heard however many others share the ceiling.
+constexpr size_t kLeastRead = 256;
 
 }  // namespace
 
@@ -116,6 +124,9 @@ void SocketTCPStream::SendQueued() {
     lastProgress_ = MessageLoop::Current().GetTickCount();
     awaitingRoom_ = false;
   }
+  if (!sendQueue_.IsEmpty() && stallTimer_ == MessageLoop::kNoTimer) {
+    ArmStallTimer();
+  }
   WatchStream();
 }
 
@@ -130,12 +141,15 @@ void SocketTCPStream::OnReceive() {
   const ConnectionBudget::Scope scope(&owner_.GetBudget());
   for (int i = 0; i < kStreamReadsPerNotification && !self.expired() && IsOpen() && !peerDone_;
        ++i) {
-    // One read can bring a thousand small messages, and each can have work waiting up and down.
+    // One read can bring dozens of small messages, and each can have work waiting up and down,
+    // so a read takes no more than the budget has room for.
     if (owner_.GetBudget().IsHoldingBack()) {
       HoldBackReading();
       return;
     }
-    const TransferResult result = GetSocket().Receive(buffer);
+    const size_t octets =
+        std::clamp(owner_.GetBudget().GetRoom() / kWorkPerOctet, kLeastRead, buffer.size());
+    const TransferResult result = GetSocket().Receive(std::span(buffer).first(octets));
     if (result.WouldBlock()) {
       return;
     }
@@ -146,7 +160,11 @@ void SocketTCPStream::OnReceive() {
     } else if (result.size == 0) {
       OnPeerDone();
     } else {
-      owner_.SendUp(std::make_unique<BinDataEvent>(ToBytes(ByteView(buffer).first(result.size))));
+      auto data = std::make_unique<BinDataEvent>(ToBytes(ByteView(buffer).first(result.size)));
+      // Until it is worked on, a read stands for the work that it brings about, so that reads
+      // that wait for the driver's next tick hold back the connection as that work would.
+      data->AddToCharge((kWorkPerOctet - 1) * result.size);
+      owner_.SendUp(std::move(data));
     }
   }
 }
@@ -174,9 +192,6 @@ void SocketTCPStream::HoldBackReading() {
     awaitingRoom_ = true;
     WatchStream();
   }
-  if (stallTimer_ == MessageLoop::kNoTimer && !sendQueue_.IsEmpty()) {
-    ArmStallTimer();
-  }
 }
 
 void SocketTCPStream::ArmStallTimer() {
@@ -192,14 +207,15 @@ void SocketTCPStream::OnStallTimeout() {
   if (state_ != State::kEstablished || sendQueue_.IsEmpty()) {
     return;
   }
-  if (!owner_.GetBudget().IsHoldingBack()) {
+  if (MessageLoop::Current().GetTickCount() - lastProgress_ >= kStalledTimeoutMs) {
+    End(ENOBUFS, GetLocal());
+    return;
+  }
+  if (awaitingRoom_ && !owner_.GetBudget().IsHoldingBack()) {
     awaitingRoom_ = false;
     WatchStream();
-  } else if (MessageLoop::Current().GetTickCount() - lastProgress_ >= kStalledTimeoutMs) {
-    End(ENOBUFS, GetLocal());
-  } else {
-    ArmStallTimer();
   }
+  ArmStallTimer();
 }
 
 void SocketTCPStream::StopStallWatch() {

@@ -22,10 +22,11 @@ class SocketTCPStream : public CSocketBaseCE {
       : CSocketBaseCE(Kind::kData), owner_(owner), sendQueue_(std::move(budget)) {}
   ~SocketTCPStream() override { StopStallWatch(); }
 
-  /// A connection that reads no more for its budget, and whose peer takes none of its answers for
-  /// this long, ends with ENOBUFS: 64*T1, the longest that a SIP client waits for an answer (RFC
-  /// 3261, 17.1.1.2), so the answers are of no use to the peer, and it would otherwise hold its
-  /// budget for the whole idle time.
+  /// A connection whose peer takes none of what waits to be written for this long ends with
+  /// ENOBUFS: 64*T1, the longest that a SIP client waits for an answer (RFC 3261, 17.1.1.2), so
+  /// the answers are of no use to the peer, and it would otherwise hold them for the whole idle
+  /// time. This holds whether its reading was held back or not: a peer that keeps within its share
+  /// of all connections' work, and reads nothing, holds that share as long.
   static constexpr uint32_t kStalledTimeoutMs = 64 * 500;
 
   State GetState() const { return state_; }
@@ -55,8 +56,7 @@ class SocketTCPStream : public CSocketBaseCE {
   void SendQueued();
   void WatchStream();
   void OnPeerDone();
-  /// Reading is held back for the budget; the connection ends if that lasts while the peer takes
-  /// none of the answers.
+  /// Reading is held back for the budget.
   void HoldBackReading();
   void ArmStallTimer();
   void OnStallTimeout();

@@ -261,6 +261,84 @@ TEST_F(TCPTest, ConnectionOverItsPartReadsWhenItsAnswersLeaveAndEndsWhenTheyStay
   EXPECT_THAT(Heard(3), ElementsAre("connected", "first", Ended(ENOBUFS)));
 }
 
+// Reads that wait to be worked on, as when the driver's tick is posted behind other sockets' news,
+// hold the connection back as the work that they bring about would: a read is some dozen times
+// smaller than that work, so counting only its octets would let each connection take in many
+// times its budget's worth. Once they are worked on, the rest comes whole and in order.
+TEST_F(TCPTest, ReadsWaitingToBeWorkedOnHoldBackAsTheirWorkWould) {
+  ProtocolTCP& tcp = Connect();
+  Heard(1);
+  user.events.clear();
+  std::string sent;
+  for (int i = 0; sent.size() < ConnectionBudget::kCapacity / 2; ++i) {
+    sent += Format("request %d\r\n", i);
+  }
+  std::string unsent = sent;
+  const auto send = [&] { unsent.erase(0, peer.Send(AsBytes(unsent)).size); };
+  send();
+  ASSERT_TRUE(loop.RunUntil([&] { return !user.events.empty(); }));
+  loop.Settle();
+  EXPECT_LT(user.GetData().size(), ConnectionBudget::kCapacity / 16);
+  EXPECT_TRUE(tcp.GetBudget().IsHoldingBack() ||
+              tcp.GetBudget().GetRoom() < ConnectionBudget::kCapacity / 16);
+
+  std::string received;
+  EXPECT_TRUE(loop.RunUntil([&] {
+    received += user.GetData();
+    user.events.clear();
+    send();
+    loop.Advance(10);  // The pause of a connection held back.
+    return received.size() >= sent.size();
+  }));
+  EXPECT_TRUE(received == sent);
+}
+
+// While the ceiling is reached, a connection that holds nothing yet reads only what its share of
+// the ceiling has room for, rather than a read whose work would take it past its share at once.
+TEST_F(TCPTest, AtTheCeilingAReadIsNoLargerThanTheShareHasRoomFor) {
+  ProtocolTCP& tcp = Connect();
+  Heard(1);
+  user.events.clear();
+  const OthersHoldTheCeiling others;
+  peer.Send(AsBytes(std::string(CSocketBaseCE::kReceiveBufferSize * 4, 'x')));
+  ASSERT_TRUE(loop.RunUntil([&] { return !user.events.empty(); }));
+  loop.Settle();
+  EXPECT_LT(user.GetData().size(), CSocketBaseCE::kReceiveBufferSize / 4);
+  EXPECT_TRUE(tcp.GetBudget().IsHoldingBack() || tcp.GetBudget().GetRoom() < 8192);
+}
+
+// With thousands of connections the share of the ceiling is smaller than a read's work, and a
+// connection within it, such as a caller's new one, is still heard.
+TEST_F(TCPTest, AtTheCeilingAConnectionWithinItsShareIsHeardAmongThousands) {
+  Connect();
+  Heard(1);
+  user.events.clear();
+  const OthersHoldTheCeiling others;
+  std::vector<Ref<ConnectionBudget>> more(2000);
+  for (Ref<ConnectionBudget>& budget : more) {
+    budget = MakeRef<ConnectionBudget>();
+  }
+  peer.Send(AsBytes("INVITE"));
+  EXPECT_THAT(Heard(1), ElementsAre("INVITE"));
+}
+
+// A peer that takes nothing of what waits for it loses the connection after the stall time, even
+// when what waits is within the connection's budget and its share: it would otherwise hold it for
+// the whole idle time.
+TEST_F(TCPTest, PeerThatTakesNothingForTheStallTimeEndsTheConnectionWithinItsBudget) {
+  const test::NarrowKernelBuffers narrow;
+  ProtocolTCP& tcp = Connect(kNarrowWindow);
+  Heard(1);
+  SendMegabytes(1);
+  loop.Settle();
+  ASSERT_FALSE(tcp.GetBudget().IsHoldingBack());
+  loop.Advance(SocketTCPStream::kStalledTimeoutMs - 1);
+  loop.Settle();
+  EXPECT_THAT(user.events, testing::SizeIs(1));
+  loop.Advance(1);
+  EXPECT_THAT(Heard(2), ElementsAre("connected", Ended(ENOBUFS)));
+}
+
 TEST(SendQueueTest, SmallPacketsMeetTheCapWithTheMemoryTheyTake) {
   SendQueue queue;
   size_t added = 0;

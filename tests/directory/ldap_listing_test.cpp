@@ -61,7 +61,7 @@ struct ListingWatch : LDAPRequestListener {
 // only pass the entries on.
 TEST(LDAPListingTest, AHundredThousandPeopleArriveWholeAndInOrderAndOnlyPassThrough) {
   // A sanitizer's build takes many times as long to decode the listing.
-  constexpr uint32_t kPatienceMs = 180000;
+  constexpr uint32_t kPatienceMs = 150000;
   // Outlives the session, which tells it of the search's end however the test ends.
   ListingWatch watch;
   test::DirectoryServices services;

@@ -9,6 +9,17 @@
 
 namespace velafon::test {
 
+/// A sanitizer makes the phone many times slower. A load test that shows a bound with hundreds of
+/// peers in the optimised build goes the same ways with fewer under it, and stays within its time.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kUnderSanitizer = true;
+#elif defined(__has_feature)
+inline constexpr bool kUnderSanitizer =
+    __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+inline constexpr bool kUnderSanitizer = false;
+#endif
+
 /// Its resident memory that no file backs.
 double GetAnonymousMegabytes(pid_t process);
 

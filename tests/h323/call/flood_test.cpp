@@ -190,7 +190,7 @@ TEST_F(H323FloodTest, StatusEnquiriesOnABareConnectionTakeBoundedMemory) {
 // the most, and a caller on a new connection is still alerted. A flooder whose answers stay unread
 // for long loses its connection, and with it what its work held.
 TEST_F(H323FloodTest, UnreadFloodsOverManyConnectionsTakeBoundedMemoryInAll) {
-  constexpr size_t kConnections = 200;
+  constexpr size_t kConnections = kUnderSanitizer ? 50 : 200;
   constexpr size_t kPerBurst = 100;
   // The phone has stopped reading them all once none has taken anything for this long.
   constexpr auto kStill = std::chrono::seconds(1);

@@ -433,7 +433,7 @@ TEST_F(SIPOverTCP, FloodOfOptionsTakesBoundedMemoryAndIsAnsweredInFull) {
 // and a call in progress keeps its sound. A flooder whose answers stay unread for long loses its
 // connection, and with it what its work held.
 TEST_F(SIPOverTCP, UnreadFloodsOverManyConnectionsTakeBoundedMemoryInAll) {
-  constexpr int kConnections = 200;
+  constexpr int kConnections = kUnderSanitizer ? 50 : 200;
   constexpr size_t kPerBurst = 50;
   // Fewer than the connections that may wait for their first request, so that none is closed for
   // that before it has sent one.
@@ -467,7 +467,7 @@ TEST_F(SIPOverTCP, UnreadFloodsOverManyConnectionsTakeBoundedMemoryInAll) {
   };
   const auto countEnded = [&] { return std::ranges::count(ended, true); };
   while (floods.size() < kConnections) {
-    for (int i = 0; i < kConnectedTogether; ++i) {
+    for (int i = 0; i < kConnectedTogether && std::ssize(floods) < kConnections; ++i) {
       Socket connection = Connect();
       NarrowReceiveWindow(connection);
       floods.emplace_back(std::move(connection), static_cast<int>(floods.size() + 1) * 1'000'000);

@@ -27,6 +27,7 @@
 #include "h323/transport_address.h"
 #include "platform/socket.h"
 #include "sip/message/host_port.h"
+#include "sip/stack/transaction/transaction_manager.h"
 #include "tests/asn1/support/recorded_messages.h"
 #include "tests/h323/call/scripted_peer.h"
 #include "tests/sip/support/sipp.h"
@@ -1041,8 +1042,12 @@ void OptionsAnswerWithTransactionsAlive(benchmark::State& state, const std::stri
   }
 }
 const bool kOptionsRegistered = [] {
+  // As many as the phone keeps before it drops new requests over UDP, less the timed ones and a
+  // margin for the asker's own.
+  constexpr size_t kAliveBelowTheCeiling =
+      CProtocolSIPTransactionManager::kMaxServerTransactions - 296;
   for (const std::string program : {"velafon", "baresip"}) {
-    for (const size_t alive : {0, 20'000}) {
+    for (const size_t alive : {size_t{0}, kAliveBelowTheCeiling}) {
       benchmark::RegisterBenchmark(
           Format("OptionsAnswerWithTransactionsAlive/%s/%zu", program, alive).c_str(),
           OptionsAnswerWithTransactionsAlive, program, alive)

@@ -1042,12 +1042,11 @@ void OptionsAnswerWithTransactionsAlive(benchmark::State& state, const std::stri
   }
 }
 const bool kOptionsRegistered = [] {
-  // As many as the phone keeps before it drops new requests over UDP, less the timed ones and a
-  // margin for the asker's own.
-  constexpr size_t kAliveBelowTheCeiling =
-      CProtocolSIPTransactionManager::kMaxServerTransactions - 296;
+  // Below the ceiling beyond which the phone drops new requests over UDP.
+  constexpr size_t kAlive = 20'000;
+  static_assert(kAlive + 1'000 < CProtocolSIPTransactionManager::kMaxServerTransactions);
   for (const std::string program : {"velafon", "baresip"}) {
-    for (const size_t alive : {size_t{0}, kAliveBelowTheCeiling}) {
+    for (const size_t alive : {size_t{0}, kAlive}) {
       benchmark::RegisterBenchmark(
           Format("OptionsAnswerWithTransactionsAlive/%s/%zu", program, alive).c_str(),
           OptionsAnswerWithTransactionsAlive, program, alive)

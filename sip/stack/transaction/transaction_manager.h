@@ -40,11 +40,12 @@ class CProtocolSIPTransactionManager final : public Protocol {
   /// The most server transactions that may be alive at once before a new request over UDP is
   /// dropped unanswered. Each one keeps its request and its answer for Timer J's 32 s (RFC 3261,
   /// 17.2.2), about 9 KB for a small request, so that without a ceiling a flood of datagrams holds
-  /// memory in proportion to its rate. This keeps them to about 40 MB, well above what the
-  /// phone's peers bring (a proxy's OPTIONS, the calls it is in). A dropped request is a lost
+  /// memory in proportion to its rate. This keeps them under 300 MB, far above what the phone's
+  /// peers bring (a proxy's OPTIONS, the calls it is in): 20,000 requests within 32 s still open a
+  /// transaction each. A dropped request is a lost
   /// datagram to its sender, who repeats it (17.1.2.2); over TCP the connection budget bounds
   /// what a peer brings, and the phone's own requests are never held back.
-  static constexpr size_t kMaxServerTransactions = 4096;
+  static constexpr size_t kMaxServerTransactions = 32768;
 
   size_t GetServerTransactionCount() const { return serverTransactions_; }
 

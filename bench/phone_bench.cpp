@@ -27,6 +27,7 @@
 #include "h323/transport_address.h"
 #include "platform/socket.h"
 #include "sip/message/host_port.h"
+#include "sip/stack/transaction/transaction_manager.h"
 #include "tests/asn1/support/recorded_messages.h"
 #include "tests/h323/call/scripted_peer.h"
 #include "tests/sip/support/sipp.h"
@@ -1041,8 +1042,11 @@ void OptionsAnswerWithTransactionsAlive(benchmark::State& state, const std::stri
   }
 }
 const bool kOptionsRegistered = [] {
+  // Below the ceiling beyond which the phone drops new requests over UDP.
+  constexpr size_t kAlive = 20'000;
+  static_assert(kAlive + 1'000 < CProtocolSIPTransactionManager::kMaxServerTransactions);
   for (const std::string program : {"velafon", "baresip"}) {
-    for (const size_t alive : {0, 20'000}) {
+    for (const size_t alive : {size_t{0}, kAlive}) {
       benchmark::RegisterBenchmark(
           Format("OptionsAnswerWithTransactionsAlive/%s/%zu", program, alive).c_str(),
           OptionsAnswerWithTransactionsAlive, program, alive)

@@ -29,6 +29,9 @@ class CProtocolSIPTransaction final : public Protocol {
   /// Over TCP nothing is sent again.
   bool IsReliable() const { return reliable_; }
 
+  /// One of the phone's own requests, rather than a peer's.
+  bool IsClient() const;
+
   /// Only a message of the same key can match.
   static SIPTransactionKey KeyOf(const SIPMessage& message);
   SIPTransactionKey GetKey() const;
@@ -59,7 +62,6 @@ class CProtocolSIPTransaction final : public Protocol {
   void Abandon();
 
  private:
-  bool IsClient() const;
   bool MatchesTopVia(const CViaParm& via) const;
 
   SIPTransactionKind kind_;

@@ -57,6 +57,7 @@ void CProtocolSIPTransactionManager::Initialize() {
 
 void CProtocolSIPTransactionManager::OnDetach() {
   std::vector<ProtocolHandle<CProtocolSIPTransaction>> all;
+  serverTransactions_ = 0;
   for (const auto& [key, transactions] : std::exchange(transactions_, {})) {
     all.insert(all.end(), transactions.begin(), transactions.end());
   }
@@ -96,18 +97,29 @@ void CProtocolSIPTransactionManager::Forget(const CProtocolSIPTransaction& trans
   if (found == manager->transactions_.end()) {
     return;
   }
-  std::erase_if(found->second,
-                [&](const auto& entry) { return entry.GetId() == transaction.GetId(); });
+  const size_t erased = std::erase_if(
+      found->second, [&](const auto& entry) { return entry.GetId() == transaction.GetId(); });
   if (found->second.empty()) {
     manager->transactions_.erase(found);
+  }
+  if (erased != 0 && !transaction.IsClient()) {
+    manager->serverTransactions_ -= erased;
+    // Told once the flood has clearly eased, not each time one transaction ends beneath it.
+    constexpr size_t kEased = kMaxServerTransactions / 4 * 3;
+    if (manager->atCeiling_ && manager->serverTransactions_ <= kEased) {
+      LogSIP() << "Accepting new requests over UDP again; " << manager->droppedRequests_
+               << " were dropped";
+      manager->atCeiling_ = false;
+      manager->droppedRequests_ = 0;
+    }
   }
 }
 
 void CProtocolSIPTransactionManager::RouteIncoming(std::unique_ptr<CSIPPacketInEvent> event) {
   const CPacketSIP2& packet = *event->packet;
   CProtocolSIPTransaction* match = nullptr;
-  if (const auto found = transactions_.find(CProtocolSIPTransaction::KeyOf(packet));
-      found != transactions_.end()) {
+  const auto found = transactions_.find(CProtocolSIPTransaction::KeyOf(packet));
+  if (found != transactions_.end()) {
     for (const auto& entry : found->second) {
       CProtocolSIPTransaction* transaction = entry.Get();
       if (transaction && !transaction->IsDead() && transaction->Matches(packet)) {
@@ -125,9 +137,26 @@ void CProtocolSIPTransactionManager::RouteIncoming(std::unique_ptr<CSIPPacketInE
     SendUp(std::move(event));
   } else if (packet.IsACK()) {
     SendUp(std::move(event));
-  } else {
+  } else if (AdmitsNewRequest(packet, found != transactions_.end())) {
     AddTransaction(packet, /*isClient=*/false).PostFromBelow(std::move(event));
   }
+}
+
+// A CANCEL shares its INVITE's key, so one that finds transactions of its key is let in: it ends
+// a call already admitted. Any other request that is new gets no such pass, lest a flood of one
+// key's copies with fresh branches grow that key's list without bound.
+bool CProtocolSIPTransactionManager::AdmitsNewRequest(const CPacketSIP2& request, bool keyKnown) {
+  if (request.IsTCP() || serverTransactions_ < kMaxServerTransactions ||
+      (keyKnown && request.GetMethod() == SIP_CANCEL)) {
+    return true;
+  }
+  if (!atCeiling_) {
+    LogSIP() << "Too many transactions (" << serverTransactions_
+             << "): dropping new requests over UDP until some end";
+    atCeiling_ = true;
+  }
+  ++droppedRequests_;
+  return false;
 }
 
 void CProtocolSIPTransactionManager::RouteOutgoing(std::unique_ptr<CSIPPacketOutEvent> event) {
@@ -160,6 +189,9 @@ CProtocolSIPTransaction& CProtocolSIPTransactionManager::AddTransaction(const SI
   transaction->SetUpper(*this);
   transaction->SetLower(*transport_);
   transactions_[transaction->GetKey()].emplace_back(transaction);
+  if (!isClient) {
+    ++serverTransactions_;
+  }
   return *transaction;
 }
 

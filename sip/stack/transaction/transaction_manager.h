@@ -37,16 +37,35 @@ class CProtocolSIPTransactionManager final : public Protocol {
   /// The keys by which the transactions alive are found: none once they have all gone.
   size_t GetKeyCount() const { return transactions_.size(); }
 
+  /// The most server transactions that may be alive at once before a new request over UDP is
+  /// dropped unanswered. Each one keeps its request and its answer for Timer J's 32 s (RFC 3261,
+  /// 17.2.2), about 9 KB for a small request, so that without a ceiling a flood of datagrams holds
+  /// memory in proportion to its rate. This keeps them under 300 MB, far above what the phone's
+  /// peers bring (a proxy's OPTIONS, the calls it is in): 20,000 requests within 32 s still open a
+  /// transaction each. A dropped request is a lost
+  /// datagram to its sender, who repeats it (17.1.2.2); over TCP the connection budget bounds
+  /// what a peer brings, and the phone's own requests are never held back.
+  static constexpr size_t kMaxServerTransactions = 32768;
+
+  size_t GetServerTransactionCount() const { return serverTransactions_; }
+
  private:
   void RouteIncoming(std::unique_ptr<CSIPPacketInEvent> event);
   void RouteOutgoing(std::unique_ptr<CSIPPacketOutEvent> event);
   CProtocolSIPTransaction& AddTransaction(const SIPMessage& request, bool isClient);
+  /// Whether a request that matches no transaction may have one made for it.
+  bool AdmitsNewRequest(const CPacketSIP2& request, bool keyKnown);
 
   ProtocolHandle<CProtocolSIPConnectionManager> transport_;
   using Transactions = std::vector<ProtocolHandle<CProtocolSIPTransaction>>;
 
   // Each key's transactions in the order of their making, which is the order they are tried in.
   std::unordered_map<SIPTransactionKey, Transactions, SIPTransactionKey::Hash> transactions_;
+  size_t serverTransactions_ = 0;
+  /// Requests dropped since the ceiling was last reached; it is logged when it is reached and
+  /// when the flood has eased, not for each drop.
+  size_t droppedRequests_ = 0;
+  bool atCeiling_ = false;
 };
 
 }  // namespace velafon

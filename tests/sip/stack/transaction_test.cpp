@@ -225,6 +225,50 @@ TEST_F(SIPTransactionsInACrowd, ResponsesFindTheRequestOfTheirMethod) {
   ExpectIndexEmptied();
 }
 
+// A flood of new requests over UDP fills the transactions only up to their ceiling; past it a new
+// request is dropped unanswered, as a lost datagram is, while what belongs to the transactions
+// already made (a copy of a request, the CANCEL and ACK of an INVITE) is still handled, and the
+// phone still sends its own requests. Once the flood's transactions have run out, new requests
+// are answered again.
+TEST_F(SIPTransactions, UdpFloodIsHeldToTheCeilingOfTransactions) {
+  const CProtocolSIPTransactionManager& manager = *CProtocolSIPTransactionManager::GetInstance();
+  constexpr size_t kCeiling = CProtocolSIPTransactionManager::kMaxServerTransactions;
+  constexpr size_t kFlood = kCeiling + 2000;
+  constexpr size_t kBatch = 100;  // what the phone's receive buffer holds at once
+  const auto request = [](std::string_view callId) {
+    return PeerRequest("OPTIONS").With("Call-ID", callId);
+  };
+  Ring();
+  const SIPText admitted = request("admitted");
+  EXPECT_EQ(peer_.Tell(admitted), "405");
+
+  size_t answered = 0;
+  for (size_t sent = 0; sent < kFlood;) {
+    for (const size_t end = std::min(sent + kBatch, kFlood); sent < end; ++sent) {
+      peer_.Post(request(Format("flood-%zu", sent)));
+    }
+    answered += peer_.Take().size();
+  }
+  EXPECT_EQ(manager.GetServerTransactionCount(), kCeiling);
+  EXPECT_LT(answered, kFlood);
+  EXPECT_GT(answered, kCeiling - 10);
+
+  EXPECT_EQ(peer_.Tell(request("late")), "") << "a new request waits for its sender to repeat it";
+  EXPECT_EQ(peer_.Tell(admitted), "405");
+  EXPECT_EQ(peer_.Tell(PeerRequest("CANCEL")), "200 487");
+  EXPECT_EQ(peer_.Tell(InDialog("ACK", 1)), "");
+  EXPECT_EQ(EndText(), "Cancelled by peer");
+  const SIPText own = DialPeer();
+  EXPECT_EQ(own.Kind(), "INVITE");
+  EXPECT_EQ(peer_.Tell(own.Response("486 Busy Here")), "ACK");
+  EXPECT_EQ(manager.GetServerTransactionCount(), kCeiling + 1) << "the CANCEL's alone is added";
+
+  loop.Advance(32000);
+  EXPECT_LT(manager.GetServerTransactionCount(), 10U);
+  EXPECT_EQ(peer_.Tell(request("late")), "405");
+  ExpectNothingLeft();
+}
+
 TEST_F(SIPTransactions, UnreachableCalleeFailsAtOnce) {
   for (const std::string_view address : {"sip:192.0.2.9", "sip:192.0.2.9;transport=tcp"}) {
     EXPECT_EQ(AwaitEndText(Dial(address)), "Timeout or transport failure");

@@ -130,8 +130,19 @@ void SocketTCPStream::SendQueued() {
   WatchStream();
 }
 
+// While nothing is read, whether the peer has sent all or the budget holds reading back, a reset
+// is still seen, so that a connection whose peer has gone is let go at once rather than when its
+// owner next looks at it.
 void SocketTCPStream::WatchStream() {
-  Watch({.read = !peerDone_ && !awaitingRoom_, .write = !sendQueue_.IsEmpty()});
+  Watch({.read = !peerDone_ && !awaitingRoom_,
+         .write = !sendQueue_.IsEmpty(),
+         .broken = state_ == State::kEstablished});
+}
+
+void SocketTCPStream::OnBroken() {
+  // Both ways are shut, so the peer has gone whether or not it said why.
+  const int error = GetSocket().TakeError();
+  End(error != 0 ? error : ECONNRESET, {});
 }
 
 void SocketTCPStream::OnReceive() {

@@ -52,6 +52,7 @@ class SocketTCPStream : public CSocketBaseCE {
  private:
   void OnReceive() override;
   void OnSend() override;
+  void OnBroken() override;
   void OnConnect();
   void SendQueued();
   void WatchStream();

@@ -434,6 +434,51 @@ TEST_F(TCPTest, ResetComesOnceAfterTheDataAndRaisesNoSignal) {
   EXPECT_FALSE(tcp.IsConnected());
 }
 
+// A connection that reads nothing, for its peer has sent all or its budget holds it back, still
+// learns at once that the peer has gone, and lets the descriptor go.
+TEST_F(TCPTest, PeerThatGoesIsSeenAtOnceWhileNothingIsRead) {
+  for (const bool budgetSpent : {false, true}) {
+    SCOPED_TRACE(budgetSpent ? "budget spent" : "peer has sent all");
+    user.events.clear();
+    ProtocolTCP& tcp = Connect();
+    Heard(1);
+    ConnectionBudget::Charge spent;
+    if (budgetSpent) {
+      spent = ConnectionBudget::Charge(Ref(&tcp.GetBudget()), ConnectionBudget::kCapacity);
+      peer.Send(AsBytes("unread"));
+    } else {
+      shutdown(peer.GetDescriptor(), SHUT_WR);
+      Heard(2);
+    }
+    loop.Settle();
+    Reset(peer);
+    // Once the peer has closed its side, the kernel names a reset a broken pipe.
+    EXPECT_THAT(Heard(budgetSpent ? 2 : 3).back(),
+                testing::AnyOf(Ended(ECONNRESET), Ended(EPIPE)));
+    EXPECT_FALSE(tcp.IsConnected());
+    tcp.MarkDead();
+    listener.Close();
+    loop.Settle();
+  }
+}
+
+// While the layer above has yet to take many of the connections handed up, the rest wait in the
+// kernel's backlog, so a flood of connections that the phone cannot keep up with costs it no
+// descriptors; they come up as the layer above takes them.
+TEST_F(TCPTest, ServerHandsUpNoMoreConnectionsThanTheLayerAboveTakes) {
+  Add<ProtocolTCPConnectionServer>(kPort, "Server");
+  constexpr size_t kPeers = ProtocolTCPConnectionServer::kMaxUntaken + 50;
+  std::vector<Socket> peers;
+  for (size_t i = 0; i < kPeers; ++i) {
+    peers.push_back(Dial(kPort));
+  }
+  EXPECT_EQ(Heard(ProtocolTCPConnectionServer::kMaxUntaken).size(),
+            ProtocolTCPConnectionServer::kMaxUntaken);
+  user.events.clear();
+  EXPECT_EQ(Heard(kPeers - ProtocolTCPConnectionServer::kMaxUntaken).size(),
+            kPeers - ProtocolTCPConnectionServer::kMaxUntaken);
+}
+
 TEST_F(TCPTest, SilentPeersCostNothing) {
   ProtocolTCP& answered = Connect();
   EXPECT_THAT(Heard(1), ElementsAre("connected"));

@@ -32,6 +32,9 @@ CProtocolSIPConnectionManager::CProtocolSIPConnectionManager(std::string name)
           },
           [](Protocol& connection) {
             static_cast<CProtocolConnectionHandler&>(connection).Close();
+          },
+          [](Protocol& connection) {
+            static_cast<CProtocolConnectionHandler&>(connection).TakeInArrived();
           }) {
   instance = this;
   AddEntity<CEntityConnectionAcceptor>(*this);

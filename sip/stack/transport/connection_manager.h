@@ -34,7 +34,7 @@ class CProtocolSIPConnectionManager final : public Protocol {
   void Step() override;
 
   /// Beyond this many connections that peers opened and have sent no request over, the oldest is
-  /// closed.
+  /// closed, once what it has sent is read.
   static constexpr size_t kMaxFirstRequestWaits = 32;
   /// Beyond this many connections that peers opened and that carry no call, the one that has
   /// carried nothing for longest is closed, as a server bounds what idle connections hold. A

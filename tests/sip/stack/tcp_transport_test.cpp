@@ -279,6 +279,42 @@ TEST_F(SIPOverTCP, FloodOfSilentConnectionsLeavesRoomForACaller) {
   EXPECT_THAT(Await(" 180 ").text, testing::HasSubstr("SIP/2.0 180 "));
 }
 
+// Peers that connect together and each send a request at once come faster than the phone reads
+// them; only one that has sent nothing counts against the cap on connections that wait for their
+// first request, so every request is answered.
+TEST_F(SIPOverTCP, ConnectionsThatEachSendARequestAtOnceAreAllAnswered) {
+  constexpr size_t kPeers = CProtocolSIPConnectionManager::kMaxFirstRequestWaits + 8;
+  std::vector<Socket> peers;
+  for (size_t i = 0; i < kPeers; ++i) {
+    peers.push_back(Connect());
+    const std::string request = PeerRequest("OPTIONS", static_cast<int>(i + 1))
+                                    .With("Call-ID", Format("together-%zu", i))
+                                    .Replacing("/UDP", "/TCP")
+                                    .text;
+    ASSERT_EQ(peers.back().Send(AsBytes(request)).size, request.size());
+  }
+  std::vector<std::string> received(kPeers);
+  std::vector<bool> ended(kPeers);
+  const auto answered = [&](size_t i) { return received[i].find("SIP/2.0 ") != std::string::npos; };
+  EXPECT_TRUE(loop.RunUntil([&] {
+    for (size_t i = 0; i < kPeers; ++i) {
+      std::array<uint8_t, 4096> buffer;
+      const TransferResult result = peers[i].Receive(buffer);
+      received[i] += AsText(ByteView(buffer).first(result.size));
+      ended[i] = ended[i] || (result.size == 0 && !result.WouldBlock());
+    }
+    for (size_t i = 0; i < kPeers; ++i) {
+      if (!answered(i) && !ended[i]) {
+        return false;
+      }
+    }
+    return true;
+  }));
+  for (size_t i = 0; i < kPeers; ++i) {
+    EXPECT_TRUE(answered(i)) << "peer " << i;
+  }
+}
+
 // As a server bounds what idle connections hold: beyond a cap on the connections that peers opened,
 // the one that has carried nothing for longest is closed. A proxy's connection, which carries its
 // requests, stays.

@@ -360,6 +360,63 @@ TEST_F(SIPOverTCP, BeyondTheCapTheIdlestConnectionIsClosed) {
   EXPECT_TRUE(IsOpen());
 }
 
+// Beyond the cap on idle connections, neither a connection that a call uses nor one from the
+// phone's own proxy is the one closed, however long it has carried nothing while others carry
+// requests, as they do at thousands of new connections a second: the idlest of the others goes.
+TEST_F(SIPOverTCP, CallsAndTheProxyKeepTheirConnectionsBeyondTheIdleCap) {
+  constexpr size_t kOthers = CProtocolSIPConnectionManager::kMaxIdleConnections + 16;
+  constexpr size_t kConnectedTogether = 16;
+  constexpr uint32_t kOtherHost = INADDR_LOOPBACK + 1;
+  GetOptions().Service1 &= ~kLoggingOn;
+  RaiseDescriptorLimit();
+  const auto receive = [](Socket& socket) {
+    std::array<uint8_t, 4096> buffer;
+    return socket.Receive(buffer);
+  };
+  const auto carryRequests = [&] {
+    std::vector<Socket> others;
+    while (others.size() < kOthers) {
+      const size_t first = others.size();
+      while (others.size() < std::min(first + kConnectedTogether, kOthers)) {
+        Socket& other = others.emplace_back();
+        other.Open(SocketType::kStream);
+        other.Bind(IPAddressPortToSockaddr({kOtherHost, 0}));
+        EXPECT_EQ(other.Connect(IPAddressPortToSockaddr(kPhone)), 0);
+        const std::string request = PeerRequest("OPTIONS", static_cast<int>(others.size()))
+                                        .With("Call-ID", Format("other-%zu", others.size()))
+                                        .Replacing("/UDP", "/TCP")
+                                        .text;
+        EXPECT_EQ(other.Send(AsBytes(request)).size, request.size());
+      }
+      for (size_t i = first; i < others.size(); ++i) {
+        EXPECT_TRUE(loop.RunUntil([&] { return receive(others[i]).size > 0; }));
+      }
+    }
+    loop.Settle();
+    const TransferResult idlest = receive(others.front());
+    EXPECT_TRUE(idlest.size == 0 && !idlest.WouldBlock()) << "the idle cap closes another";
+    return others;
+  };
+
+  // The proxy's connection carries a request now and then; the test's host is the proxy's.
+  GetOptions().UseOutboundProxy = true;
+  GetOptions().ProxyAddress = {INADDR_LOOPBACK, 0};
+  ASSERT_TRUE(IsOpen());
+  carryRequests();
+  EXPECT_TRUE(IsOpen()) << "the proxy's connection";
+
+  // A call's connection carries nothing while the call goes on, and its BYE still arrives.
+  GetOptions().UseOutboundProxy = false;
+  Reconnect();
+  Send(PeerRequest("INVITE"));
+  Call(AwaitIncomingCall()).Accept();
+  tag_ = Await(" 200 ").Tag("To");
+  Send(InDialog("ACK", 1));
+  carryRequests();
+  Send(InDialog("BYE", 2));
+  EXPECT_THAT(Await("2 BYE").text, testing::HasSubstr("SIP/2.0 200 "));
+}
+
 /// A peer with a connection of its own that sends OPTIONS numbered from 1, each a transaction of
 /// its own, and reads the answers, which must come in order.
 class OptionsOverOneConnection {

@@ -22,9 +22,11 @@ constexpr int kStreamReadsPerNotification = 1;
 // A small request of a few hundred octets becomes a parsed message, events, a transaction and an
 // answer waiting to be written: some kilobytes of work, this many times its octets.
 constexpr size_t kWorkPerOctet = 32;
-// What a connection that is not held back reads at least, a small request, so that a caller on a
-// new connection is heard however many others share the ceiling.
-constexpr size_t kLeastRead = 256;
+// What a connection that is not held back reads at least, a caller's first request with its
+// session description as one segment brings it, so that a caller on a new connection is heard
+// whole however many others share the ceiling; a smaller read would leave the rest of the request
+// behind the connection's part of the ceiling.
+constexpr size_t kLeastRead = 1500;
 
 }  // namespace
 

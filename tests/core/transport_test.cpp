@@ -318,8 +318,33 @@ TEST_F(TCPTest, AtTheCeilingAConnectionWithinItsShareIsHeardAmongThousands) {
   for (Ref<ConnectionBudget>& budget : more) {
     budget = MakeRef<ConnectionBudget>();
   }
-  peer.Send(AsBytes("INVITE"));
-  EXPECT_THAT(Heard(1), ElementsAre("INVITE"));
+  // A real INVITE with its session description, about a kilobyte, in one read.
+  const std::string invite = "INVITE sip:phone@192.0.2.1 SIP/2.0\r\n" + std::string(1100, 'x');
+  peer.Send(AsBytes(invite));
+  EXPECT_THAT(Heard(1), ElementsAre(invite));
+}
+
+// Past the limit over all connections, a connection over its part that would queue more answers
+// ends, while at the ceiling below that limit it still queues them.
+TEST_F(TCPTest, PastTheTotalLimitAConnectionOverItsPartEndsRatherThanQueueMore) {
+  for (const size_t othersHold : {ConnectionBudget::kTotalCapacity, ConnectionBudget::kTotalLimit}) {
+    const bool beyond = othersHold == ConnectionBudget::kTotalLimit;
+    SCOPED_TRACE(beyond ? "at the limit" : "at the ceiling");
+    user.events.clear();
+    ProtocolTCP& tcp = Connect();
+    Heard(1);
+    OthersHoldTheCeiling others;
+    others.held.Resize(othersHold);
+    const ConnectionBudget::Charge overItsPart(Ref(&tcp.GetBudget()), size_t{64} << 10);
+    user.SendDown(MakePacket("answer"));
+    loop.Settle();
+    EXPECT_EQ(tcp.IsConnected(), !beyond);
+    EXPECT_THAT(Heard(beyond ? 2 : 1).back(), beyond ? Ended(ENOBUFS) : "connected");
+    tcp.MarkDead();
+    listener.Close();
+    peer.Close();
+    loop.Settle();
+  }
 }
 
 // A peer that takes nothing of what waits for it loses the connection after the stall time, even

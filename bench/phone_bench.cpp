@@ -181,8 +181,8 @@ class TimingCaller {
     ++call_;
     const std::string invite = Request("INVITE", 1, "") + Sdp();
     Send(invite);
-    const auto first = repeat ? Await("INVITE", false, &invite, kLongPatienceMs)
-                              : Await("INVITE", false);
+    const auto first =
+        repeat ? Await("INVITE", false, &invite, kLongPatienceMs) : Await("INVITE", false);
     // The CANCEL has the INVITE's branch (RFC 3261, 9.1).
     Send(Request("CANCEL", 1, "").replace(Request("CANCEL", 1, "").find("-CANCEL"), 7, "-INVITE"));
     const auto terminated = Await("INVITE", true);
@@ -997,8 +997,8 @@ class OptionsAsker {
         "Via: SIP/2.0/UDP 127.0.0.1:%u;branch=z9hG4bK-options-%zu\r\nMax-Forwards: 70\r\n"
         "From: <sip:asker@127.0.0.1:%u>;tag=asker%s\r\nTo: <sip:callee@127.0.0.1:%u>\r\n"
         "Call-ID: options-%s\r\nCSeq: 1 OPTIONS\r\nContent-Length: 0\r\n\r\n",
-        shareKey_ ? "-" + std::to_string(number) : "", ntohs(phone_.sin_port), kPort, number,
-        kPort, shared, ntohs(phone_.sin_port), shared);
+        shareKey_ ? "-" + std::to_string(number) : "", ntohs(phone_.sin_port), kPort, number, kPort,
+        shared, ntohs(phone_.sin_port), shared);
     socket_.SendTo(AsBytes(request), phone_);
   }
 

@@ -359,11 +359,10 @@ TEST_P(SIPTransactionsUnderAFullKey, CallsMessagesFindTheirOwn) {
 
 INSTANTIATE_TEST_SUITE_P(
     , SIPTransactionsUnderAFullKey,
-    testing::Values(
-        FullKeyCase{"Cancelled", "SIP/2.0/UDP 127.0.0.1:5070;branch=z9hG4bK1", false},
-        FullKeyCase{"Answered", "SIP/2.0/UDP 127.0.0.1:5070;branch=z9hG4bK1", true},
-        FullKeyCase{"CancelledWithoutBranch", "SIP/2.0/UDP 127.0.0.1:5070", false},
-        FullKeyCase{"AnsweredWithoutBranch", "SIP/2.0/UDP 127.0.0.1:5070", true}),
+    testing::Values(FullKeyCase{"Cancelled", "SIP/2.0/UDP 127.0.0.1:5070;branch=z9hG4bK1", false},
+                    FullKeyCase{"Answered", "SIP/2.0/UDP 127.0.0.1:5070;branch=z9hG4bK1", true},
+                    FullKeyCase{"CancelledWithoutBranch", "SIP/2.0/UDP 127.0.0.1:5070", false},
+                    FullKeyCase{"AnsweredWithoutBranch", "SIP/2.0/UDP 127.0.0.1:5070", true}),
     [](const auto& entry) { return std::string(entry.param.name); });
 
 TEST_F(SIPTransactions, UnreachableCalleeFailsAtOnce) {

@@ -942,6 +942,29 @@ const bool kFloodsRegistered = [] {
   return true;
 }();
 
+/// A callee that rings, come to rest; nothing, with the benchmark failed, if it does not listen.
+std::optional<uint16_t> StartSettledCallee(benchmark::State& state,
+                                           std::optional<test::PeerProgram>& callee,
+                                           const Workplace& workplace, const std::string& program) {
+  const std::optional<uint16_t> port = StartCallee(callee, workplace, program, false);
+  if (!port) {
+    state.SkipWithError("the callee does not listen");
+    return std::nullopt;
+  }
+  std::this_thread::sleep_for(2s);
+  return port;
+}
+
+/// Registers `run` as NAME/velafon and NAME/baresip, one iteration each.
+bool RegisterForBoth(const char* name, void (*run)(benchmark::State&, const std::string&)) {
+  for (const std::string program : {"velafon", "baresip"}) {
+    benchmark::RegisterBenchmark(Format("%s/%s", name, program).c_str(), run, program)
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+  }
+  return true;
+}
+
 /// Asks with OPTIONS over UDP, each with a Call-ID of its own, and times the answers.
 class OptionsAsker {
  public:
@@ -1034,12 +1057,10 @@ void OptionsAnswerWithTransactionsAlive(benchmark::State& state, const std::stri
   constexpr int kTimed = 200;
   const Workplace workplace;
   std::optional<test::PeerProgram> callee;
-  const std::optional<uint16_t> port = StartCallee(callee, workplace, program, false);
+  const std::optional<uint16_t> port = StartSettledCallee(state, callee, workplace, program);
   if (!port) {
-    state.SkipWithError("the callee does not listen");
     return;
   }
-  std::this_thread::sleep_for(2s);  // Lets it settle.
   OptionsAsker asker(*port);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -1087,12 +1108,10 @@ void OptionsSharingAKey(benchmark::State& state, const std::string& program) {
   constexpr size_t kRequests = 5000;
   const Workplace workplace;
   std::optional<test::PeerProgram> callee;
-  const std::optional<uint16_t> port = StartCallee(callee, workplace, program, false);
+  const std::optional<uint16_t> port = StartSettledCallee(state, callee, workplace, program);
   if (!port) {
-    state.SkipWithError("the callee does not listen");
     return;
   }
-  std::this_thread::sleep_for(2s);  // Lets it settle.
   const pid_t process = callee->GetProcessId();
   for (auto _ : state) {
     for (const bool shareKey : {false, true}) {
@@ -1108,15 +1127,7 @@ void OptionsSharingAKey(benchmark::State& state, const std::string& program) {
         state.counters["one_key_cpu_s"] / state.counters["own_keys_cpu_s"];
   }
 }
-const bool kSharedKeyRegistered = [] {
-  for (const std::string program : {"velafon", "baresip"}) {
-    benchmark::RegisterBenchmark(Format("OptionsSharingAKey/%s", program).c_str(),
-                                 OptionsSharingAKey, program)
-        ->Iterations(1)
-        ->Unit(benchmark::kSecond);
-  }
-  return true;
-}();
+const bool kSharedKeyRegistered = RegisterForBoth("OptionsSharingAKey", OptionsSharingAKey);
 
 /// OPTIONS over UDP from 1,000 ports of its own, each with a Call-ID of its own, 5,000 a second
 /// for 10 s, on a thread of its own: more than the callee keeps transactions for in their 32 s,
@@ -1185,12 +1196,10 @@ class UdpFloodFromManyPorts {
 void CallerDuringAndAfterUdpFlood(benchmark::State& state, const std::string& program) {
   const Workplace workplace;
   std::optional<test::PeerProgram> callee;
-  const std::optional<uint16_t> port = StartCallee(callee, workplace, program, false);
+  const std::optional<uint16_t> port = StartSettledCallee(state, callee, workplace, program);
   if (!port) {
-    state.SkipWithError("the callee does not listen");
     return;
   }
-  std::this_thread::sleep_for(2s);  // Lets it settle.
   // Each waits for its answer as long as it takes, on a port of its own.
   TimingCaller duringCaller(*port);
   TimingCaller afterCaller(*port, 5073);
@@ -1210,23 +1219,18 @@ void CallerDuringAndAfterUdpFlood(benchmark::State& state, const std::string& pr
     const std::optional<double> after = afterCaller.Ring(/*repeat=*/true);
     ringing.join();
     state.counters["requests_sent"] = static_cast<double>(sent);
-    if (!during || !after) {
-      state.SkipWithError("a caller was not answered within Timer B");
-      return;
+    for (const auto& [name, answer] : {std::pair{"during", during}, std::pair{"after", after}}) {
+      if (answer) {
+        state.counters[Format("%s_first_response_ms", name)] = *answer;
+      } else {
+        state.SkipWithError(
+            Format("the caller %s the flood was not answered within Timer B", name).c_str());
+      }
     }
-    state.counters["during_first_response_ms"] = *during;
-    state.counters["after_first_response_ms"] = *after;
   }
 }
-const bool kCallerDuringUdpFloodRegistered = [] {
-  for (const std::string program : {"velafon", "baresip"}) {
-    benchmark::RegisterBenchmark(Format("CallerDuringAndAfterUdpFlood/%s", program).c_str(),
-                                 CallerDuringAndAfterUdpFlood, program)
-        ->Iterations(1)
-        ->Unit(benchmark::kSecond);
-  }
-  return true;
-}();
+const bool kCallerDuringUdpFloodRegistered =
+    RegisterForBoth("CallerDuringAndAfterUdpFlood", CallerDuringAndAfterUdpFlood);
 
 /// Many peers, each flooding a connection of its own as fast as it goes, all served by one thread
 /// until they are destroyed; they stop sending at Stop and keep their connections until then.

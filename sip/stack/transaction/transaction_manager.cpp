@@ -55,6 +55,8 @@ void CProtocolSIPTransactionManager::Initialize() {
   transport_ = GetDriver()->Attach(
       std::make_unique<CProtocolSIPConnectionManager>("SIP Connection Mgmt Layer"));
   transport_->SetUpper(*this);
+  // At once, as the core brings this layer up, so that what SIP can do is known when the stack is.
+  transport_->Initialize();
 }
 
 void CProtocolSIPTransactionManager::OnDetach() {

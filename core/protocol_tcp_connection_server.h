@@ -12,8 +12,8 @@
 namespace velafon {
 
 /// Listens on a port and sends each connection up in a TCPNewConnectionEvent. While the layer above
-/// has yet to take many of them, the rest wait in the kernel's backlog, where they cost the phone no
-/// descriptor and a peer that gives up leaves nothing behind.
+/// has yet to take many of them, the rest wait in the kernel's backlog, where they cost the phone
+/// no descriptor and a peer that gives up leaves nothing behind.
 class ProtocolTCPConnectionServer : public Protocol {
  public:
   /// The connections handed up at most before the layer above has taken them: a few bursts of

@@ -21,8 +21,7 @@ class WaitingConnections {
   /// may come faster than their requests are read, and one whose request has arrived is not kept
   /// waiting.
   WaitingConnections(size_t cap, std::function<bool(const Protocol&)> isWaiting,
-                     std::function<void(Protocol&)> close,
-                     std::function<void(Protocol&)> hear = {})
+                     std::function<void(Protocol&)> close, std::function<void(Protocol&)> hear = {})
       : cap_(cap),
         isWaiting_(std::move(isWaiting)),
         close_(std::move(close)),

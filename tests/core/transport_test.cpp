@@ -327,7 +327,8 @@ TEST_F(TCPTest, AtTheCeilingAConnectionWithinItsShareIsHeardAmongThousands) {
 // Past the limit over all connections, a connection over its part that would queue more answers
 // ends, while at the ceiling below that limit it still queues them.
 TEST_F(TCPTest, PastTheTotalLimitAConnectionOverItsPartEndsRatherThanQueueMore) {
-  for (const size_t othersHold : {ConnectionBudget::kTotalCapacity, ConnectionBudget::kTotalLimit}) {
+  for (const size_t othersHold :
+       {ConnectionBudget::kTotalCapacity, ConnectionBudget::kTotalLimit}) {
     const bool beyond = othersHold == ConnectionBudget::kTotalLimit;
     SCOPED_TRACE(beyond ? "at the limit" : "at the ceiling");
     user.events.clear();
@@ -478,8 +479,7 @@ TEST_F(TCPTest, PeerThatGoesIsSeenAtOnceWhileNothingIsRead) {
     loop.Settle();
     Reset(peer);
     // Once the peer has closed its side, the kernel names a reset a broken pipe.
-    EXPECT_THAT(Heard(budgetSpent ? 2 : 3).back(),
-                testing::AnyOf(Ended(ECONNRESET), Ended(EPIPE)));
+    EXPECT_THAT(Heard(budgetSpent ? 2 : 3).back(), testing::AnyOf(Ended(ECONNRESET), Ended(EPIPE)));
     EXPECT_FALSE(tcp.IsConnected());
     tcp.MarkDead();
     listener.Close();

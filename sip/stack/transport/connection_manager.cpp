@@ -168,7 +168,8 @@ void CProtocolSIPConnectionManager::OnConnectionUsed(const CProtocolConnectionHa
   }
 }
 
-bool CProtocolSIPConnectionManager::IsKeptFromIdleCap(const CProtocolConnectionHandler& connection) {
+bool CProtocolSIPConnectionManager::IsKeptFromIdleCap(
+    const CProtocolConnectionHandler& connection) {
   const Options& options = GetOptions();
   return connection.IsUsedByCall() ||
          (options.ProxyAddress.address != 0 &&

@@ -83,6 +83,33 @@ struct ConnectionChurnTest : test::PhoneTest {
     }
   }
 
+  /// Peers that each connect, send a request, read the whole answer and close normally, with no
+  /// reset, in bursts far beyond the connections that wait for a first request.
+  void ChurnOfReadAnswers() {
+    constexpr size_t kBursts = test::kUnderSanitizer ? 3 : 10;
+    constexpr size_t kPerBurst = 100;
+    for (size_t burst = 0; burst < kBursts; ++burst) {
+      std::vector<Socket> peers;
+      for (size_t i = 0; i < kPerBurst; ++i) {
+        peers.push_back(Dial(kSIPPort));
+        const std::string request = Options(burst * kPerBurst + i);
+        EXPECT_TRUE(
+            loop.RunUntil([&] { return peers[i].Send(AsBytes(request)).size == request.size(); }));
+      }
+      for (Socket& peer : peers) {
+        std::string answer;
+        EXPECT_TRUE(loop.RunUntil([&] {
+          std::array<uint8_t, 4096> buffer;
+          answer += AsText(ByteView(buffer).first(peer.Receive(buffer).size));
+          return answer.ends_with("\r\n\r\n");
+        }));
+        EXPECT_TRUE(answer.starts_with("SIP/2.0 405 ")) << answer;
+      }
+      peers.clear();
+      loop.RunPending();
+    }
+  }
+
   /// Once every peer has gone, the phone holds as many descriptors as before, on a clock that
   /// stands still: none waits for a time-out to be let go.
   void ExpectDescriptorsBackAt(size_t descriptors) {
@@ -122,6 +149,21 @@ TEST_F(ConnectionChurnTest, ConnectionsThatCloseLeaveNothingBehindAndCallersAreA
     answer += AsText(ByteView(buffer).first(sipCaller.Receive(buffer).size));
     return answer.find("SIP/2.0 100 ") != std::string::npos;
   }));
+}
+
+// A peer that has read all its answers and closes normally owes the phone nothing and is owed
+// nothing: its connection goes at once, not after a linger, and a caller after the churn is
+// answered.
+TEST_F(ConnectionChurnTest, PeersThatReadTheirAnswersAndCloseLeaveNothingBehind) {
+  test::RaiseDescriptorLimit();
+  Start();
+  const size_t descriptors = test::CountOpenDescriptors();
+  ChurnOfReadAnswers();
+  ExpectDescriptorsBackAt(descriptors);
+  Socket caller = Dial(kSIPPort);
+  const std::string invite = Invite();
+  EXPECT_TRUE(loop.RunUntil([&] { return caller.Send(AsBytes(invite)).size == invite.size(); }));
+  EXPECT_TRUE(loop.RunUntil([&] { return Phone().incoming.size() == 1; }));
 }
 
 }  // namespace

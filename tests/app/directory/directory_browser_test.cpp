@@ -8,8 +8,10 @@
 #include "tests/app/support/fake_phone.h"
 #include "tests/app/support/forms.h"
 #include "tests/directory/support/directory_services.h"
+#include "tests/directory/support/scripted_ldap_server.h"
 #include "tests/directory/support/slapd.h"
 #include "tests/support/name_server.h"
+#include "tests/support/process_figures.h"
 
 namespace velafon::test {
 namespace {
@@ -19,6 +21,7 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::StartsWith;
 using Browser = CDlgILSDirectory;
+using Server = test::ScriptedLDAPServer;
 
 constexpr char kListed[] = "sappid: ms-netmeeting\nsprotid: h323\n";
 
@@ -149,6 +152,95 @@ TEST_F(DirectoryBrowser, ANamedServerIsListedOnceItsNameIsFoundWhileTheWindowGoe
   loop.Settle();
   EXPECT_EQ(phone.requests.size(), 1u);
   EXPECT_EQ(names.CountQueries(), 3u);
+}
+
+/// A directory in the test's own process that binds anybody and lists people as the test says.
+struct ScriptedDirectory : DirectoryBrowser {
+  ScriptedDirectory() {
+    browser.SetServer("127.0.0.1", kLDAPPort, true);
+    EXPECT_TRUE(loop.RunUntil([this] { return searchId != 0; }));
+  }
+
+  size_t CountRows() const {
+    return static_cast<size_t>(Control<QTreeView>(browser, Browser::kList).model()->rowCount());
+  }
+
+  uint32_t searchId = 0;
+  Server server{driver, kLDAPPort, [this](std::string_view operation, uint32_t id) {
+                  if (operation == "bindRequest") {
+                    server.Send(Server::Result(id, "bindResponse"));
+                  } else if (operation == "searchRequest") {
+                    searchId = id;
+                  }
+                }};
+};
+
+TEST_F(ScriptedDirectory, AListingThatKeepsComingIsWaitedForLongerThanTheWait) {
+  constexpr int kPeople = 12;
+  constexpr uint32_t kEvery = kLDAPResponseTimeoutMs / 4;
+  for (int person = 0; person < kPeople; ++person) {
+    loop.Advance(kEvery);
+    server.Send(Server::ListedPerson(searchId, person));
+    ASSERT_TRUE(loop.RunUntil([&] { return CountRows() == person + 1u; }));
+  }
+  server.Send(Server::Result(searchId, "searchResDone"));
+  ASSERT_TRUE(AllIsDone());
+  EXPECT_EQ(CountRows(), static_cast<size_t>(kPeople));
+  EXPECT_THAT(phone.requests, IsEmpty()) << "after " << kPeople * kEvery << " ms";
+}
+
+TEST_F(ScriptedDirectory, AServerThatFallsSilentMidListingFailsItInTime) {
+  for (int person = 0; person < 3; ++person) {
+    server.Send(Server::ListedPerson(searchId, person));
+  }
+  ASSERT_TRUE(loop.RunUntil([&] { return CountRows() == 3; }));
+  loop.Advance(kLDAPResponseTimeoutMs - 1);
+  loop.Settle();
+  EXPECT_THAT(phone.requests, IsEmpty());
+  loop.Advance(1);
+  ASSERT_TRUE(loop.RunUntil([this] { return !phone.requests.empty(); }));
+  EXPECT_THAT(phone.requests, ElementsAre("later: Directory refresh failed"));
+  EXPECT_EQ(CountRows(), 3u);
+}
+
+// Each person is held once, in its row's item, however many come.
+TEST_F(ScriptedDirectory, AHundredThousandPeopleReachTheListInOrderInBoundedMemory) {
+  constexpr int kPeople = 100000;
+  constexpr double kMostMegabytes = 20 + kPeople * 2.0 / 1024;
+  // A sanitizer's build takes many times as long to decode the listing.
+  constexpr uint32_t kPatienceMs = 300000;
+  const double before = test::GetHeapMegabytes();
+  Bytes listing;
+  for (int person = 0; person < kPeople; ++person) {
+    AppendBytes(listing, Server::ListedPerson(searchId, person));
+  }
+  AppendBytes(listing, Server::Result(searchId, "searchResDone"));
+  server.Send(listing);
+  Bytes().swap(listing);
+
+  double most = 0;
+  size_t sampledAt = 0;
+  ASSERT_TRUE(loop.RunInRealTimeUntil(
+      [&] {
+        if (const size_t rows = CountRows(); rows >= sampledAt + 1000) {
+          sampledAt = rows;
+          most = std::max(most, test::GetHeapMegabytes() - server.GetUnsentMegabytes() - before);
+        }
+        return ils.GetObjects().at(0)->GetOperationCount() == 0;
+      },
+      kPatienceMs));
+  const double held = test::GetHeapMegabytes() - server.GetUnsentMegabytes() - before;
+  const std::vector<std::string> rows = GetRows(browser, Browser::kList);
+  ASSERT_EQ(rows.size(), static_cast<size_t>(kPeople));
+  int inOrder = 0;
+  for (int person = 0; person < kPeople; ++person) {
+    inOrder += rows[person].find(Format("|person%06d@example.org|", person)) != std::string::npos;
+  }
+  EXPECT_EQ(inOrder, kPeople);
+  EXPECT_THAT(phone.requests, IsEmpty());
+  EXPECT_LT(held, kMostMegabytes);
+  EXPECT_LT(most, kMostMegabytes);
+  RecordProperty("MB_held", std::to_string(held));
 }
 
 }  // namespace

@@ -12,6 +12,11 @@ namespace {
 
 constexpr int kTextMargins = 16;
 constexpr int kWidestFittedColumn = 240;
+// Each time that new rows are shown the view lays out all its rows again. That costs little for a
+// short list, whose rows show at once; the new rows of a long list that comes a few items at a
+// time are shown at most this often.
+constexpr int kShortList = 1000;
+constexpr uint32_t kShowNewRowsEveryMs = 100;
 
 }  // namespace
 
@@ -38,6 +43,7 @@ CItemListView::CItemListView() {
 }
 
 CItemListView::~CItemListView() {
+  CancelShowing();
   Notify(ListViewEvent::kDestroying);
   disconnect(selectionModel(), nullptr, this, nullptr);
   disconnect(this, nullptr, this, nullptr);
@@ -79,6 +85,7 @@ void CItemListView::Refill() {
   const QModelIndex current = currentIndex();
   const ItemData currentData = current.isValid() ? rows_.GetRowData(current.row()) : 0;
   const bool hadCurrent = current.isValid();
+  CancelShowing();
   quiet_ = true;
   rows_.SetList(list_);
   quiet_ = false;
@@ -162,7 +169,7 @@ void CItemListView::SelectRowsOnly(const std::vector<int>& rows) {
 void CItemListView::OnItemListEvent(const ItemListEvent& event, CItemList& /*list*/) {
   switch (event.type) {
     case ItemListEvent::kItemAdded:
-      ShowNewRows();
+      OnItemAdded();
       break;
     case ItemListEvent::kItemRemoved:
       // The rows after it move up, and the selection stays with its items.
@@ -173,15 +180,43 @@ void CItemListView::OnItemListEvent(const ItemListEvent& event, CItemList& /*lis
       break;
     case ItemListEvent::kDestroying:
       list_ = nullptr;
+      CancelShowing();
       rows_.SetList(nullptr);
       break;
   }
+}
+
+void CItemListView::OnItemAdded() {
+  if (showing_ != MessageLoop::kNoTimer) {
+    return;
+  }
+  if (rows_.rowCount() < kShortList) {
+    ShowNewRows();
+    return;
+  }
+  const uint32_t now = GetTickCount();
+  if (!shownAt_ || now - *shownAt_ >= kShowNewRowsEveryMs) {
+    shownAt_ = now;
+    ShowNewRows();
+    return;
+  }
+  showing_ = MessageLoop::Current().SetTimer(kShowNewRowsEveryMs - (now - *shownAt_), [this] {
+    showing_ = MessageLoop::kNoTimer;
+    shownAt_ = GetTickCount();
+    ShowNewRows();
+  });
 }
 
 void CItemListView::ShowNewRows() {
   const int first = rows_.rowCount();
   rows_.Append();
   FitColumns(first, rows_.rowCount());
+}
+
+void CItemListView::CancelShowing() {
+  if (showing_ != MessageLoop::kNoTimer) {
+    MessageLoop::Current().KillTimer(std::exchange(showing_, MessageLoop::kNoTimer));
+  }
 }
 
 void CItemListView::showEvent(QShowEvent* event) {
@@ -207,6 +242,7 @@ void CItemListView::resizeEvent(QResizeEvent* event) {
 
 void CItemListView::DeleteAllRows() {
   // Silently, since the list may be going away with the dialog that listens.
+  CancelShowing();
   quiet_ = true;
   rows_.Clear();
   quiet_ = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "app/lists/item_list.h"
 #include "app/lists/item_list_model.h"
 #include "app/lists/list_columns.h"
+#include "platform/message_loop.h"
 
 namespace velafon {
 
@@ -71,8 +74,10 @@ class CItemListView : public QTreeView, private IItemListListener {
   /// From top to bottom.
   std::vector<int> GetSelectedRows() const;
   void SelectRowsOnly(const std::vector<int>& rows);
-  /// Shows the rows that the list has gained.
+  /// Shows the rows that the list has gained, at once or soon.
+  void OnItemAdded();
   void ShowNewRows();
+  void CancelShowing();
   void DeleteAllRows();
   /// Widens the columns of fixed width to fit the texts of these rows.
   void FitColumns(int firstRow, int endRow);
@@ -83,6 +88,9 @@ class CItemListView : public QTreeView, private IItemListListener {
   std::span<const ListColumn> columns_;
   CItemListModel rows_;
   bool quiet_ = false;
+  /// When new rows were last shown, and the timer that shows those that came since.
+  std::optional<uint32_t> shownAt_;
+  MessageLoop::TimerId showing_ = MessageLoop::kNoTimer;
   ListenerList<IItemListViewListener> listeners_;
   bool created_ = false;
   int laidOutWidth_ = 0;

@@ -222,11 +222,13 @@ TEST_F(ScriptedDirectory, AHundredThousandPeopleReachTheListInOrderInBoundedMemo
   size_t sampledAt = 0;
   ASSERT_TRUE(loop.RunInRealTimeUntil(
       [&] {
-        if (const size_t rows = CountRows(); rows >= sampledAt + 1000) {
+        QApplication::processEvents();
+        const size_t rows = CountRows();
+        if (rows >= sampledAt + 1000) {
           sampledAt = rows;
           most = std::max(most, test::GetHeapMegabytes() - server.GetUnsentMegabytes() - before);
         }
-        return ils.GetObjects().at(0)->GetOperationCount() == 0;
+        return rows == kPeople && ils.GetObjects().at(0)->GetOperationCount() == 0;
       },
       kPatienceMs));
   const double held = test::GetHeapMegabytes() - server.GetUnsentMegabytes() - before;

@@ -1,0 +1,134 @@
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include <QApplication>
+#include <QTreeView>
+#include <benchmark/benchmark.h>
+
+#include "app/directory/dlg_ils_directory.h"
+#include "tests/app/support/widgets.h"
+#include "tests/directory/support/directory_services.h"
+#include "tests/directory/support/scripted_ldap_server.h"
+#include "tests/support/peer_program.h"
+#include "tests/support/process_figures.h"
+
+namespace velafon {
+namespace {
+
+using Server = test::ScriptedLDAPServer;
+using Clock = std::chrono::steady_clock;
+
+/// The directory browser's listing, as the server sends it.
+Bytes MakeListing(int64_t people, uint32_t searchId) {
+  Bytes listing;
+  for (int64_t person = 0; person < people; ++person) {
+    AppendBytes(listing, Server::ListedPerson(searchId, static_cast<int>(person)));
+  }
+  AppendBytes(listing, Server::Result(searchId, "searchResDone"));
+  return listing;
+}
+
+struct Window : test::Widgets, test::DirectoryServices {
+  SubsystemRegistration client{kILSClientName, &ils};
+};
+
+/// Lists people in the ILS Directory Browser, from pressing Refresh until the last row is in the
+/// window and the listing has ended. Besides the time, it tells what the phone holds once they are
+/// all shown (without what the server holds) and the longest that the window had to wait between
+/// two turns of its loop, in which a key press would be handled.
+void ListPeopleInTheBrowser(benchmark::State& state) {
+  Window window;
+  Bytes listing;
+  Clock::time_point last;
+  Server server(window.driver, 389, [&](std::string_view operation, uint32_t id) {
+    if (operation == "bindRequest") {
+      server.Send(Server::Result(id, "bindResponse"));
+    } else if (operation == "searchRequest") {
+      // Not timed, as a server would have it ready.
+      state.PauseTiming();
+      listing = MakeListing(state.range(), id);
+      state.ResumeTiming();
+      last = Clock::now();
+      server.Send(listing);
+    }
+  });
+  double held = 0;
+  double longestTurnMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto browser = std::make_unique<CDlgILSDirectory>();
+    browser->Create();
+    const double before = test::GetHeapMegabytes();
+    const QAbstractItemModel& rows = *FindControl<QTreeView>(*browser, CDlgILSDirectory::kList)->model();
+    state.ResumeTiming();
+    browser->SetServer("127.0.0.1", 389, true);
+    last = Clock::now();
+    const bool done = window.loop.RunInRealTimeUntil(
+        [&] {
+          QApplication::processEvents();
+          const Clock::time_point now = Clock::now();
+          longestTurnMs = std::max(
+              longestTurnMs, std::chrono::duration<double, std::milli>(now - last).count());
+          last = now;
+          return rows.rowCount() == state.range() &&
+                 window.ils.GetObjects().at(0)->GetOperationCount() == 0;
+        },
+        120000);
+    state.PauseTiming();
+    if (!done) {
+      state.SkipWithError("the listing is incomplete");
+    }
+    browser->repaint();
+    held = test::GetHeapMegabytes() - server.GetUnsentMegabytes() -
+           static_cast<double>(listing.capacity()) / (1 << 20) - before;
+    browser.reset();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["listing_MB"] = static_cast<double>(listing.size()) / (1 << 20);
+  state.counters["MB_held"] = held;
+  state.counters["KB_a_person"] = held * 1024 / static_cast<double>(state.range());
+  state.counters["longest_turn_ms"] = longestTurnMs;
+}
+BENCHMARK(ListPeopleInTheBrowser)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+/// The same listing, from the same server, by OpenLDAP's ldapsearch.
+void ListPeopleWithLdapsearch(benchmark::State& state) {
+  test::DirectoryServices services;
+  Bytes listing;
+  Server server(services.driver, 389, [&](std::string_view operation, uint32_t id) {
+    if (operation == "bindRequest") {
+      server.Send(Server::Result(id, "bindResponse"));
+    } else if (operation == "searchRequest") {
+      state.PauseTiming();
+      listing = MakeListing(state.range(), id);
+      state.ResumeTiming();
+      server.Send(listing);
+    }
+  });
+  for (auto _ : state) {
+    test::PeerProgram ldapsearch({"ldapsearch", "-x", "-LLL", "-H", "ldap://127.0.0.1:389", "-b",
+                                  "objectClass=RTPerson", "-s", "base",
+                                  "(&(objectClass=RTPerson)(cn=%)(sappid=ms-netmeeting))"});
+    if (!services.loop.RunInRealTimeUntil([&] { return !ldapsearch.IsRunning(); }, 120000) ||
+        ldapsearch.WaitForExit() != 0) {
+      state.SkipWithError("ldapsearch failed");
+    }
+  }
+  state.counters["listing_MB"] = static_cast<double>(listing.size()) / (1 << 20);
+}
+BENCHMARK(ListPeopleWithLdapsearch)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace velafon

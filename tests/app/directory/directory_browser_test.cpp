@@ -3,7 +3,9 @@
 
 #include "app/address_book/address_book_store.h"
 #include "app/directory/dlg_ils_directory.h"
+#include "app/address_book/dlg_address_book.h"
 #include "app/directory/dlg_ils_person.h"
+#include "app/main_window/dialog_holders.h"
 #include "core/options.h"
 #include "tests/app/support/fake_phone.h"
 #include "tests/app/support/forms.h"
@@ -243,6 +245,106 @@ TEST_F(ScriptedDirectory, AHundredThousandPeopleReachTheListInOrderInBoundedMemo
   EXPECT_LT(held, kMostMegabytes);
   EXPECT_LT(most, kMostMegabytes);
   RecordProperty("MB_held", std::to_string(held));
+}
+
+/// Opens the real browser when asked, as the main window does.
+struct PhoneWithDirectory : FakePhone {
+  bool OpenILSDirectory(std::optional<std::string_view> server, uint32_t port) override {
+    Note("directory");
+    const Options& options = GetOptions();
+    directory.ShowServer(server.value_or(options.ServerAddress),
+                         server ? port : options.ServerPort);
+    return true;
+  }
+
+  CILSDirectoryDialogHolder directory;
+};
+
+struct HundredThousandPeople : testing::Test, Widgets, DirectoryServices {
+  static constexpr int kPeople = 100000;
+
+  void SendListing(uint32_t searchId) {
+    Bytes listing;
+    for (int person = 0; person < kPeople; ++person) {
+      AppendBytes(listing, Server::ListedPerson(searchId, person));
+    }
+    AppendBytes(listing, Server::Result(searchId, "searchResDone"));
+    server.Send(listing);
+  }
+
+  std::vector<std::string> operations;
+  Server server{driver, kLDAPPort, [this](std::string_view operation, uint32_t id) {
+                  operations.emplace_back(operation);
+                  if (operation == "bindRequest") {
+                    server.Send(Server::Result(id, "bindResponse"));
+                  } else if (operation == "searchRequest") {
+                    SendListing(id);
+                  } else if (operation == "delRequest") {
+                    server.Send(Server::Result(id, "delResponse"));
+                  }
+                }};
+  PhoneWithDirectory phone;
+  CAddressBookStore book;
+  SubsystemRegistration bookRegistration{kAddressBookName, &book};
+  SubsystemRegistration clientRegistration{kILSClientName, &ils};
+};
+
+// Opened from the address book as a person would, the browser lists them all and its commands work
+// on the rows chosen among them.
+TEST_F(HundredThousandPeople, AreListedInTheBrowserAndItsCommandsWorkOnThem) {
+  // A sanitizer's build takes many times as long to decode the listing.
+  constexpr uint32_t kPatienceMs = 300000;
+  GetOptions().ServerAddress = "127.0.0.1";
+  GetOptions().ServerPort = kLDAPPort;
+  CDlgAddressBook addressBook(book);
+  addressBook.Create();
+  Click(addressBook, CDlgAddressBook::kDirectory);
+  QWidget* browser = FindWindow("ILS Directory Browser");
+  ASSERT_NE(browser, nullptr);
+  auto& view = Control<CItemListView>(*browser, Browser::kList);
+  ASSERT_TRUE(loop.RunInRealTimeUntil(
+      [&] {
+        QApplication::processEvents();
+        return view.model()->rowCount() == kPeople &&
+               ils.GetObjects().at(0)->GetOperationCount() == 0;
+      },
+      kPatienceMs));
+  browser->resize(900, 400);
+  QApplication::processEvents();
+  SaveScreenshot(*browser, "directory_100000");
+  EXPECT_THAT(view.model()->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), "Comments");
+
+  view.selectAll();
+  EXPECT_EQ(view.GetSelectedData().size(), static_cast<size_t>(kPeople));
+  SelectRows(*browser, Browser::kList, {0});
+  QTest::keyClick(&view, Qt::Key_End);
+  QTest::keyClick(&view, Qt::Key_Up, Qt::ShiftModifier);
+  QApplication::processEvents();
+  SaveScreenshot(*browser, "directory_100000_end");
+  constexpr int last = kPeople - 1;
+  EXPECT_EQ(view.GetSelectedData().size(), 2u);
+
+  Click(*browser, Browser::kCall);
+  EXPECT_THAT(phone.requests,
+              ElementsAre("directory", Format("dial ils:person%06d@example.org:127.0.0.1:389", last - 1),
+                          Format("dial ils:person%06d@example.org:127.0.0.1:389", last)));
+  WhenModalOpens([&](QWidget& person) {
+    EXPECT_EQ(GetText(person, CDlgILSPerson::kFirstName), Format("Given%06d", last - 1));
+    Click(person, FormDialog::kOk);
+  });
+  Click(*browser, Browser::kProperties);
+  Click(*browser, Browser::kSave);
+  EXPECT_EQ(book.GetCount(), 2u);
+
+  QTest::keyClick(browser, Qt::Key_F5, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  answers = {QMessageBox::Yes};
+  Click(*browser, Browser::kRemove);
+  ASSERT_TRUE(loop.RunInRealTimeUntil([&] {
+    return std::ranges::count(operations, "delRequest") == 2 &&
+           ils.GetObjects().at(0)->GetOperationCount() == 0;
+  }));
+  EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Are you sure")));
+  EXPECT_EQ(view.model()->rowCount(), kPeople) << "The list is not refreshed";
 }
 
 }  // namespace

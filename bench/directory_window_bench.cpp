@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 #include <QApplication>
@@ -55,6 +56,8 @@ void ListPeopleInTheBrowser(benchmark::State& state) {
   });
   double held = 0;
   double longestTurnMs = 0;
+  int shown = 0;
+  double endedSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto browser = std::make_unique<CDlgILSDirectory>();
@@ -64,20 +67,35 @@ void ListPeopleInTheBrowser(benchmark::State& state) {
     state.ResumeTiming();
     browser->SetServer("127.0.0.1", 389, true);
     last = Clock::now();
-    const bool done = window.loop.RunInRealTimeUntil(
+    const Clock::time_point start = Clock::now();
+    const auto turn = [&] {
+      QApplication::processEvents();
+      const Clock::time_point now = Clock::now();
+      longestTurnMs =
+          std::max(longestTurnMs, std::chrono::duration<double, std::milli>(now - last).count());
+      last = now;
+    };
+    const bool ended = window.loop.RunInRealTimeUntil(
         [&] {
-          QApplication::processEvents();
-          const Clock::time_point now = Clock::now();
-          longestTurnMs = std::max(
-              longestTurnMs, std::chrono::duration<double, std::milli>(now - last).count());
-          last = now;
-          return rows.rowCount() == state.range() &&
-                 window.ils.GetObjects().at(0)->GetOperationCount() == 0;
+          turn();
+          return window.ils.GetObjects().at(0)->GetOperationCount() == 0;
         },
         120000);
+    endedSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // The last rows can follow the listing's end by a moment.
+    const bool whole = ended && window.loop.RunInRealTimeUntil(
+                                    [&] {
+                                      turn();
+                                      return rows.rowCount() == state.range();
+                                    },
+                                    1000);
     state.PauseTiming();
-    if (!done) {
+    shown = rows.rowCount();
+    if (!whole) {
+      std::fprintf(stderr, "The listing ended after %.1f s with %d of %lld people shown\n",
+                   endedSeconds, shown, static_cast<long long>(state.range()));
       state.SkipWithError("the listing is incomplete");
+      break;
     }
     browser->repaint();
     held = test::GetHeapMegabytes() - server.GetUnsentMegabytes() -
@@ -90,6 +108,8 @@ void ListPeopleInTheBrowser(benchmark::State& state) {
   state.counters["MB_held"] = held;
   state.counters["KB_a_person"] = held * 1024 / static_cast<double>(state.range());
   state.counters["longest_turn_ms"] = longestTurnMs;
+  state.counters["rows"] = shown;
+  state.counters["ended_s"] = endedSeconds;
 }
 BENCHMARK(ListPeopleInTheBrowser)
     ->Arg(10000)

@@ -20,15 +20,35 @@ namespace {
 using Server = test::ScriptedLDAPServer;
 using Clock = std::chrono::steady_clock;
 
-/// The directory browser's listing, as the server sends it.
-Bytes MakeListing(int64_t people, uint32_t searchId) {
-  Bytes listing;
-  for (int64_t person = 0; person < people; ++person) {
-    AppendBytes(listing, Server::ListedPerson(searchId, static_cast<int>(person)));
+/// A directory that answers each search with the benchmark's number of people. The listing is made
+/// when the search comes, untimed, as a server would have it ready.
+struct ListingServer {
+  ListingServer(ProtocolDriver& driver, benchmark::State& state)
+      : server(driver, 389, [this, &state](std::string_view operation, uint32_t id) {
+          if (operation == "bindRequest") {
+            server.Send(Server::Result(id, "bindResponse"));
+          } else if (operation == "searchRequest") {
+            state.PauseTiming();
+            listing.clear();
+            for (int64_t person = 0; person < state.range(); ++person) {
+              AppendBytes(listing, Server::ListedPerson(id, static_cast<int>(person)));
+            }
+            AppendBytes(listing, Server::Result(id, "searchResDone"));
+            state.ResumeTiming();
+            madeAt = Clock::now();
+            server.Send(listing);
+          }
+        }) {}
+
+  /// What it has and has yet to send.
+  double GetMegabytes() const {
+    return server.GetUnsentMegabytes() + static_cast<double>(listing.capacity()) / (1 << 20);
   }
-  AppendBytes(listing, Server::Result(searchId, "searchResDone"));
-  return listing;
-}
+
+  Bytes listing;
+  Clock::time_point madeAt;
+  Server server;
+};
 
 struct Window : test::Widgets, test::DirectoryServices {
   SubsystemRegistration client{kILSClientName, &ils};
@@ -40,20 +60,8 @@ struct Window : test::Widgets, test::DirectoryServices {
 /// two turns of its loop, in which a key press would be handled.
 void ListPeopleInTheBrowser(benchmark::State& state) {
   Window window;
-  Bytes listing;
+  ListingServer server(window.driver, state);
   Clock::time_point last;
-  Server server(window.driver, 389, [&](std::string_view operation, uint32_t id) {
-    if (operation == "bindRequest") {
-      server.Send(Server::Result(id, "bindResponse"));
-    } else if (operation == "searchRequest") {
-      // Not timed, as a server would have it ready.
-      state.PauseTiming();
-      listing = MakeListing(state.range(), id);
-      state.ResumeTiming();
-      last = Clock::now();
-      server.Send(listing);
-    }
-  });
   double held = 0;
   double longestTurnMs = 0;
   int shown = 0;
@@ -71,6 +79,8 @@ void ListPeopleInTheBrowser(benchmark::State& state) {
     const auto turn = [&] {
       QApplication::processEvents();
       const Clock::time_point now = Clock::now();
+      // Making the listing is the server's time.
+      last = std::max(last, server.madeAt);
       longestTurnMs =
           std::max(longestTurnMs, std::chrono::duration<double, std::milli>(now - last).count());
       last = now;
@@ -98,13 +108,12 @@ void ListPeopleInTheBrowser(benchmark::State& state) {
       break;
     }
     browser->repaint();
-    held = test::GetHeapMegabytes() - server.GetUnsentMegabytes() -
-           static_cast<double>(listing.capacity()) / (1 << 20) - before;
+    held = test::GetHeapMegabytes() - server.GetMegabytes() - before;
     browser.reset();
     QApplication::processEvents();
     state.ResumeTiming();
   }
-  state.counters["listing_MB"] = static_cast<double>(listing.size()) / (1 << 20);
+  state.counters["listing_MB"] = static_cast<double>(server.listing.size()) / (1 << 20);
   state.counters["MB_held"] = held;
   state.counters["KB_a_person"] = held * 1024 / static_cast<double>(state.range());
   state.counters["longest_turn_ms"] = longestTurnMs;
@@ -121,17 +130,7 @@ BENCHMARK(ListPeopleInTheBrowser)
 /// The same listing, from the same server, by OpenLDAP's ldapsearch.
 void ListPeopleWithLdapsearch(benchmark::State& state) {
   test::DirectoryServices services;
-  Bytes listing;
-  Server server(services.driver, 389, [&](std::string_view operation, uint32_t id) {
-    if (operation == "bindRequest") {
-      server.Send(Server::Result(id, "bindResponse"));
-    } else if (operation == "searchRequest") {
-      state.PauseTiming();
-      listing = MakeListing(state.range(), id);
-      state.ResumeTiming();
-      server.Send(listing);
-    }
-  });
+  ListingServer server(services.driver, state);
   for (auto _ : state) {
     test::PeerProgram ldapsearch({"ldapsearch", "-x", "-LLL", "-H", "ldap://127.0.0.1:389", "-b",
                                   "objectClass=RTPerson", "-s", "base",
@@ -141,7 +140,7 @@ void ListPeopleWithLdapsearch(benchmark::State& state) {
       state.SkipWithError("ldapsearch failed");
     }
   }
-  state.counters["listing_MB"] = static_cast<double>(listing.size()) / (1 << 20);
+  state.counters["listing_MB"] = static_cast<double>(server.listing.size()) / (1 << 20);
 }
 BENCHMARK(ListPeopleWithLdapsearch)
     ->Arg(10000)

@@ -71,7 +71,8 @@ void ListPeopleInTheBrowser(benchmark::State& state) {
     auto browser = std::make_unique<CDlgILSDirectory>();
     browser->Create();
     const double before = test::GetHeapMegabytes();
-    const QAbstractItemModel& rows = *FindControl<QTreeView>(*browser, CDlgILSDirectory::kList)->model();
+    const QAbstractItemModel& rows =
+        *FindControl<QTreeView>(*browser, CDlgILSDirectory::kList)->model();
     state.ResumeTiming();
     browser->SetServer("127.0.0.1", 389, true);
     last = Clock::now();

@@ -130,8 +130,7 @@ void DirectoryListing::OnILSObjectEvent(const ILSObjectEvent& event, ILSObject& 
 void DirectoryListing::OnILSOperationEvent(const ILSOperationEvent& event,
                                            ILSOperation& operation) {
   if (event.type == ILSOperationEventType::kSearchResultEntry) {
-    items_.AddItem(
-        std::make_unique<CILSPersonListItem>(*event.entry, listedServer_, listedPort_));
+    items_.AddItem(std::make_unique<CILSPersonListItem>(*event.entry, listedServer_, listedPort_));
   } else if (event.type == ILSOperationEventType::kSucceeded) {
     listingSucceeded_ = true;
   } else if (event.type == ILSOperationEventType::kClosed) {

@@ -78,14 +78,20 @@ CILSPersonListItem::Person CILSPersonListItem::GetPerson() const {
       .audio = Has(kAudio),
       .video = Has(kVideo),
       .categories = categories_,
-      .address = Has(kHasAddress) ? std::optional(IPAddressPort{address_, kILSCallPort})
-                                  : std::nullopt,
+      .address =
+          Has(kHasAddress) ? std::optional(IPAddressPort{address_, kILSCallPort}) : std::nullopt,
   };
 }
 
 std::string CILSPersonListItem::GetText(int column) const {
-  enum Column { kCapabilities, kFirstNameColumn, kLastNameColumn, kEmailColumn, kLocationColumn,
-                kCommentColumn };
+  enum Column {
+    kCapabilities,
+    kFirstNameColumn,
+    kLastNameColumn,
+    kEmailColumn,
+    kLocationColumn,
+    kCommentColumn
+  };
   switch (column) {
     case kCapabilities:
       return Has(kAudio) ? (Has(kVideo) ? "A/V" : "A") : (Has(kVideo) ? "V" : "");

@@ -92,8 +92,7 @@ void CItemListView::Refill() {
   FitColumns(0, rows_.rowCount());
   if (hadCurrent) {
     if (const std::vector<int> row = rows_.FindRows({&currentData, 1}); !row.empty()) {
-      selectionModel()->setCurrentIndex(rows_.index(row.front(), 0),
-                                        QItemSelectionModel::NoUpdate);
+      selectionModel()->setCurrentIndex(rows_.index(row.front(), 0), QItemSelectionModel::NoUpdate);
     }
   }
   SetSelection(selection);
@@ -162,8 +161,7 @@ void CItemListView::SelectRowsOnly(const std::vector<int>& rows) {
     ranges.select(rows_.index(rows[first], 0), rows_.index(rows[last], 0));
     first = last + 1;
   }
-  selectionModel()->select(ranges,
-                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  selectionModel()->select(ranges, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void CItemListView::OnItemListEvent(const ItemListEvent& event, CItemList& /*list*/) {

@@ -170,7 +170,7 @@ bool ILSObject::Start(const Ref<ILSOperation>& operation, ILSOperation*& role) {
 }
 
 Ref<ILSOperation> ILSObject::Search(std::string filter, std::vector<std::string> attributeNames,
-                                   ILSSearchResults results) {
+                                    ILSSearchResults results) {
   return Offer(MakeRef<ILSSearchOperation>(*this, std::move(filter), std::move(attributeNames),
                                            "Search", results));
 }

@@ -2,8 +2,8 @@
 #include <gmock/gmock.h>
 
 #include "app/address_book/address_book_store.h"
-#include "app/directory/dlg_ils_directory.h"
 #include "app/address_book/dlg_address_book.h"
+#include "app/directory/dlg_ils_directory.h"
 #include "app/directory/dlg_ils_person.h"
 #include "app/main_window/dialog_holders.h"
 #include "core/options.h"
@@ -325,9 +325,10 @@ TEST_F(HundredThousandPeople, AreListedInTheBrowserAndItsCommandsWorkOnThem) {
   EXPECT_EQ(view.GetSelectedData().size(), 2u);
 
   Click(*browser, Browser::kCall);
-  EXPECT_THAT(phone.requests,
-              ElementsAre("directory", Format("dial ils:person%06d@example.org:127.0.0.1:389", last - 1),
-                          Format("dial ils:person%06d@example.org:127.0.0.1:389", last)));
+  EXPECT_THAT(
+      phone.requests,
+      ElementsAre("directory", Format("dial ils:person%06d@example.org:127.0.0.1:389", last - 1),
+                  Format("dial ils:person%06d@example.org:127.0.0.1:389", last)));
   WhenModalOpens([&](QWidget& person) {
     EXPECT_EQ(GetText(person, CDlgILSPerson::kFirstName), Format("Given%06d", last - 1));
     Click(person, FormDialog::kOk);

@@ -71,6 +71,8 @@ void CProtocolPhone::Initialize() {
 
   sipCore_ = GetDriver()->Attach(std::make_unique<CProtocolSIPCore>(GetId(), "ProtocolSIPCore"));
   sipCore_->SetUpper(*this);
+  // At once, so that the window hears what SIP can do as it hears that the phone can dial.
+  sipCore_->Initialize();
   LogInfo() << "SIP initialized";
 
   if (GetOptions().UseILS) {

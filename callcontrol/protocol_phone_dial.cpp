@@ -77,6 +77,9 @@ std::unique_ptr<CProtocolCall> CProtocolPhone::CreateSIPCall(std::string_view ad
     LogDialFailure() << "SIP session creation failed for address " << Shown(address)
                      << " Reason: " << PeerText(MaskURLPasswords(result.error));
   }
+  if (result.tellUser) {
+    ReportToUser(Format("Dial failed: %s", result.error), MessageType::kError);
+  }
   return std::move(result.session);
 }
 

@@ -158,32 +158,39 @@ void ProtocolDriver::RunPass() {
       continue;  // Detached meanwhile.
     }
     Protocol& protocol = *found->second;
-    if (!protocol.IsDead()) {
-      Run(protocol);
+    // Its step may have attached or detached others, and may have detached itself, after which it
+    // is its new owner's and is not touched here.
+    if (!protocol.IsDead() && !Run(protocol)) {
+      continue;
     }
-    // Its step may have attached or detached others, but not itself.
     if (protocol.IsDead()) {
       DetachAt(protocols_.find(*place));
     }
   }
 }
 
-void ProtocolDriver::Run(Protocol& protocol) {
+bool ProtocolDriver::Run(Protocol& protocol) {
+  const uint64_t place = protocol.driverPlace_;
+  const auto stillAttached = [&] {
+    const auto found = protocols_.find(place);
+    return found != protocols_.end() && found->second.get() == &protocol;
+  };
   running_ = &protocol;
   if (!protocol.IsInitialized()) {
     protocol.Initialize();
     protocol.initialized_ = true;
   }
-  if (protocol.HasPendingEvents()) {
+  if (stillAttached() && protocol.HasPendingEvents()) {
     const uint32_t start = GetTickCount();
     protocol.Step();
     statistics_.steps.Record(GetTickCount() - start);
-    if (protocol.HasPendingEvents()) {
+    if (stillAttached() && protocol.HasPendingEvents()) {
       MarkReady(protocol);
       Wake();
     }
   }
   running_ = nullptr;
+  return stillAttached();
 }
 
 bool ProtocolDriver::RunUntilIdle(Protocol& protocol, uint32_t sleepMs, uint32_t maxSteps) {

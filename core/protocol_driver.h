@@ -56,7 +56,8 @@ class ProtocolDriver {
   }
 
   /// Hands the protocol back after its OnDetach; null if it was not attached. With `drain` it first
-  /// works off its queues. A protocol that is being stepped must be marked dead instead.
+  /// works off its queues. A protocol that is being stepped may detach itself, and the driver lets
+  /// go of it at once; to be destroyed it is marked dead instead.
   std::unique_ptr<Protocol> Detach(Protocol& protocol, bool drain = false, uint32_t sleepMs = 0);
 
   /// Detaches and destroys every protocol. One that is being stepped goes when its step ends.
@@ -99,7 +100,8 @@ class ProtocolDriver {
   void AttachProtocol(std::unique_ptr<Protocol> protocol);
   std::unique_ptr<Protocol> DetachAt(Protocols::iterator position);
   void RunPass();
-  void Run(Protocol& protocol);
+  /// False if the protocol detached itself meanwhile.
+  bool Run(Protocol& protocol);
   /// The first ready place from `from` on, which stops being ready; none if there is none.
   std::optional<uint64_t> TakeReady(uint64_t from);
 

@@ -38,7 +38,7 @@ class ProtocolTCP : public Protocol {
   /// driver's tick.
   bool HasUnwritten() const { return stream_.HasUnwritten(); }
   /// Writes at once what waits for the end of the tick, as much as the socket takes.
-  void WriteNow() { stream_.Flush(); }
+  void Flush() { stream_.Flush(); }
   void SetAcceptEnabled(bool enabled) { acceptor_.SetAcceptEnabled(enabled); }
   /// While listening, connections from any other address are closed at once, and the protocol
   /// listens on for the peer it expects.

@@ -52,16 +52,6 @@ bool SocketTCPStream::TakeOver(Socket connection) {
   return true;
 }
 
-void SocketTCPStream::Send(Bytes packet) {
-  // What waits is there because the socket took no more; the packet follows it when the socket
-  // has room, rather than each packet trying the full socket anew.
-  const bool waiting = !sendQueue_.IsEmpty();
-  Queue(std::move(packet));
-  if (!waiting) {
-    Flush();
-  }
-}
-
 void SocketTCPStream::Queue(Bytes packet) {
   if (state_ == State::kEnded || sendError_ != 0) {
     return;

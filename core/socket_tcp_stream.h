@@ -38,10 +38,10 @@ class SocketTCPStream : public CSocketBaseCE {
   bool Connect(IPAddressPort target);
   bool TakeOver(Socket connection);
 
-  /// What cannot be written yet is kept, also before there is a connection.
-  void Send(Bytes packet);
-  /// The same, leaving the writing to `Flush`, so that what is sent together leaves in one write.
+  /// Kept, also before there is a connection, until `Flush` writes it, so that what is sent
+  /// together leaves in one write.
   void Queue(Bytes packet);
+  /// Writes what waits, as much as the socket takes; the rest follows when it has room.
   void Flush();
   /// Some of it has yet to be written.
   bool HasUnwritten() const { return !sendQueue_.IsEmpty(); }

@@ -2,6 +2,8 @@
 // protocol work, so nothing here waits for the user.
 
 #include <algorithm>
+#include <iostream>
+#include <string>
 
 #include "app/main_window/app_log.h"
 #include "app/main_window/call_texts.h"
@@ -12,10 +14,15 @@
 #include "core/options.h"
 #include "media/multimedia_engine.h"
 #include "platform/play_sound.h"
+#include "sip/stack/sip_core.h"
 
 namespace velafon {
 
 void CDlgPhone::OnInitialized() {
+  // A second phone on the computer goes on without the ports that the first one holds.
+  if (const std::string taken = CProtocolSIPCore::DescribeTakenPorts(); !taken.empty()) {
+    std::cerr << taken << '\n';
+  }
   PostDial(setup_.address);
 }
 

@@ -26,7 +26,7 @@ bool CallSignallingStack::Flush() {
     return true;
   }
   ProtocolDriver::RunUntilIdle(*connection_);
-  connection_->WriteNow();
+  connection_->Flush();
   return !connection_->IsConnected() || !connection_->HasUnwritten();
 }
 

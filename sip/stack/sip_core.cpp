@@ -23,6 +23,7 @@
 #include "sip/stack/session/session.h"
 #include "sip/stack/sip_log.h"
 #include "sip/stack/transaction/transaction_manager.h"
+#include "sip/stack/transport/connection_manager.h"
 
 namespace velafon {
 namespace {
@@ -134,11 +135,24 @@ NewSIPSession CProtocolSIPCore::GetNewSIPSession(std::string_view dialString) {
   if (!IsInitialized()) {
     Initialize();
   }
+  const SIPTransport transport =
+      EqualsNoCase(url.GetTransport(), "TCP") ? SIPTransport::kTCP : SIPTransport::kUDP;
+  if (const CProtocolSIPConnectionManager* manager = CProtocolSIPConnectionManager::GetInstance();
+      manager && !manager->IsOn(transport)) {
+    result.error = manager->DescribeOff(transport);
+    result.tellUser = true;
+    return result;
+  }
   auto session = std::make_unique<CProtocolSIPSession>(ownerId_, std::string(dialString),
                                                        "CProtocolSIPSession (outgoing)");
   AddSession(*session);
   result.session = std::move(session);
   return result;
+}
+
+std::string CProtocolSIPCore::DescribeTakenPorts() {
+  const CProtocolSIPConnectionManager* manager = CProtocolSIPConnectionManager::GetInstance();
+  return manager ? manager->DescribeTakenPorts() : std::string();
 }
 
 void CProtocolSIPCore::GetNewSIPSession(std::unique_ptr<CSIPPacketInEvent> invite) {

@@ -29,6 +29,8 @@ struct NewSIPSession {
   std::unique_ptr<CProtocolCall> session;
   /// Why it was refused; with a session, at most a warning.
   std::string error;
+  /// The refusal's cause lies in the phone rather than in the address, and the user is told it.
+  bool tellUser = false;
 };
 
 /// The root of the SIP stack. It brings up the layers below it and the proxy registration, creates
@@ -76,6 +78,10 @@ class CProtocolSIPCore final : public Protocol, private ISIPRegistrationListener
   static void NotifyTransactionFailureFrom(ProtocolId originatorId);
 
   static bool IsProxyRegistered();
+
+  /// Which of the SIP ports another program holds, so that SIP is off over their transports; empty
+  /// while the phone has both, or before the stack is up.
+  static std::string DescribeTakenPorts();
 
   /// Gives the request this phone's Via, with a new branch.
   static void AddVia(CPacketOutSIP2& request);

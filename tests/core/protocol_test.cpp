@@ -199,6 +199,23 @@ TEST_F(ProtocolTest, StepMayRemoveItsOwnEntityOrDetachEverything) {
   EXPECT_EQ(Protocol::GetLiveCount(), 2);
 }
 
+TEST_F(ProtocolTest, StepMayDetachItsOwnProtocolWhichTheDriverThenLeavesAlone) {
+  std::unique_ptr<Protocol> kept;
+  probe.action = [&] {
+    kept = driver.Detach(layer);
+    layer.MarkDead();  // Its new owner's concern now, not the driver's.
+  };
+  upper.SendDown(MakeEvent(Probe::kAct));
+  upper.SendDown(MakeEvent(9));
+  loop.RunPending();
+
+  EXPECT_EQ(kept.get(), &layer);
+  EXPECT_EQ(driver.GetProtocolCount(), 0);
+  EXPECT_THAT(CodesOf(lower), IsEmpty()) << "no longer stepped by the driver";
+  ProtocolDriver::RunUntilIdle(layer);
+  EXPECT_THAT(CodesOf(lower), ElementsAre(9));
+}
+
 TEST_F(ProtocolTest, IdleProtocolMarkedDeadIsDetachedAndDestroyed) {
   struct Reporter : Protocol {
     explicit Reporter(test::RecordingProtocol& neighbour) : Protocol("Reporter") {

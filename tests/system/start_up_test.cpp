@@ -143,6 +143,24 @@ TEST(StartUp, ASecondPhoneSaysThatItHasNoSIP) {
   EXPECT_TRUE(second.Process().WaitForOutput(kNoSIP));
   EXPECT_TRUE(second.Logs(kNoSIP));
   EXPECT_THAT(first.Process().GetErrors(), testing::Not(HasSubstr(" is off: ")));
+
+  // A SIP dial is refused at once with its cause, and nothing claims to have been sent.
+  const std::pair<std::string, std::string> kDials[] = {
+      {"sip:bob@127.0.0.1:5070", "Dial failed: SIP over UDP is off: port 5060 is taken"},
+      {"sip:bob@127.0.0.1:5070;transport=tcp",
+       "Dial failed: SIP over TCP is off: port 5060 is taken"},
+  };
+  for (const auto& [address, refusal] : kDials) {
+    second.Dial(address);
+    ASSERT_TRUE(second.Shows({.containing = refusal, .kind = "QLabel"})) << address;
+    if (address == kDials[0].first) {
+      second.SaveScreenshot({.containing = refusal, .kind = "QLabel"}, "sip_off_dial");
+    }
+    second.AnswerBox(refusal);
+    EXPECT_TRUE(second.DoesNotShow(kRow));
+  }
+  ASSERT_TRUE(second.Logs("SIP session creation failed"));
+  EXPECT_THAT(second.GetLog(), testing::Not(HasSubstr("CreateBinData() confirmed")));
 }
 
 // As on a bare X session: a sanitizer build reports only the phone's own leaks.

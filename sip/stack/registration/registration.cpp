@@ -69,6 +69,7 @@ void CProtocolSIPRegistration::Kick() {
       // its end takes them up.
       if (awaitingRetryAfter_ && IsSameServer(SIPRegistrationSettings::Load(), active_)) {
         LogSIP() << "SIP Registration waits as the proxy asked.";
+        kickedDuringWait_ = true;
       } else {
         StartAfresh();
       }
@@ -98,7 +99,8 @@ void CProtocolSIPRegistration::Disconnect() {
 }
 
 void CProtocolSIPRegistration::Refresh() {
-  if (!exiting_ && state_ == State::kNotRegistered) {
+  // Settings given during the registrar's wait go at its end, as they would have gone at once.
+  if (!exiting_ && (state_ == State::kNotRegistered || kickedDuringWait_)) {
     StartAfresh();
   } else if (!exiting_ && (IsRegistered() || IsFailed())) {
     refreshing_ = true;
@@ -110,6 +112,7 @@ void CProtocolSIPRegistration::StartAfresh() {
   state_ = State::kNotRegistered;
   refreshing_ = false;
   awaitingRetryAfter_ = false;
+  kickedDuringWait_ = false;
   entity_.StopTimer();
   if (exiting_) {
     return;
@@ -131,6 +134,7 @@ void CProtocolSIPRegistration::StartAttempt(State state) {
   }
   challengeAnswered_ = false;
   awaitingRetryAfter_ = false;
+  kickedDuringWait_ = false;
   entity_.StopTimer();
   SendRegister();
 }
@@ -213,8 +217,11 @@ void CProtocolSIPRegistration::OnDataFromNetwork(const CPacketSIP2& response) {
     OnRegistered(GetGrantedSeconds(response));
   } else {
     LogSIP() << "SIP Proxy Registration failed: " << PeerText(response.GetStatusLine().m_strReason);
-    // A registrar that is busy or out of order for a while is asked again, as after a time-out.
-    entity_.ScheduleRetry(GetRetryAfterSeconds(response));
+    // A registrar that is busy or out of order for a while is asked again, as after a time-out;
+    // a Retry-After holds for new settings that keep the registrar, as after a refused removal.
+    const std::optional<uint32_t> retryAfterSeconds = GetRetryAfterSeconds(response);
+    entity_.ScheduleRetry(retryAfterSeconds);
+    awaitingRetryAfter_ = retryAfterSeconds.has_value();
     OnFailed();
   }
 }

@@ -83,6 +83,8 @@ class CProtocolSIPRegistration final : public Protocol, public ISIPRegistration 
   /// After the removal of the bindings, the timer runs until the time that the server's
   /// Retry-After gave.
   bool awaitingRetryAfter_ = false;
+  /// New settings came during that wait.
+  bool kickedDuringWait_ = false;
   bool exiting_ = false;
 };
 

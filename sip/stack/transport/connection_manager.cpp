@@ -1,7 +1,6 @@
 #include "sip/stack/transport/connection_manager.h"
 
 #include <algorithm>
-#include <iostream>
 #include <string>
 
 #include "core/format.h"
@@ -10,6 +9,7 @@
 #include "core/protocol_driver.h"
 #include "core/protocol_tcp.h"
 #include "core/protocol_tcp_connection_server.h"
+#include "core/socket_error_event.h"
 #include "sip/stack/sip_log.h"
 #include "sip/stack/transport/connection_acceptor.h"
 #include "sip/stack/transport/connection_handler.h"
@@ -50,27 +50,35 @@ void CProtocolSIPConnectionManager::Initialize() {
   Stack(*this, *tcpServer_);
   udpHandler_ = GetDriver()->Attach(std::make_unique<CProtocolUDPHandler>("SIP Client/Server UDP"));
   udpHandler_->SetUpper(*this);
-  ReportTakenPorts();
+  udpPort_ = GetOptions().SIPUDPPort;
+  // As a second phone on the computer finds them: it goes on without them, and so without SIP
+  // calls over the transport whose port is taken.
+  if (const std::string taken = DescribeTakenPorts(); !taken.empty()) {
+    LogSIPInfo() << taken;
+  }
 }
 
-// As a second phone on the computer finds them: it goes on without them, and so without SIP calls
-// over the transport whose port is taken.
-void CProtocolSIPConnectionManager::ReportTakenPorts() const {
-  const bool tcp = tcpServer_->IsListening();
-  const bool udp = udpHandler_->HasSocket();
-  std::string text;
+std::string CProtocolSIPConnectionManager::DescribeTakenPorts() const {
+  const bool tcp = IsOn(SIPTransport::kTCP);
+  const bool udp = IsOn(SIPTransport::kUDP);
   if (!tcp && !udp) {
-    text = Format("SIP is off: TCP port %u and UDP port %u are taken", kDefaultSIPPort,
-                  GetOptions().SIPUDPPort);
-  } else if (!tcp) {
-    text = Format("SIP over TCP is off: port %u is taken", kDefaultSIPPort);
-  } else if (!udp) {
-    text = Format("SIP over UDP is off: port %u is taken", GetOptions().SIPUDPPort);
-  } else {
-    return;
+    return Format("SIP is off: TCP port %u and UDP port %u are taken", kDefaultSIPPort, udpPort_);
   }
-  LogSIPInfo() << text;
-  std::cerr << text << '\n';
+  return !tcp ? DescribeOff(SIPTransport::kTCP) : DescribeOff(SIPTransport::kUDP);
+}
+
+std::string CProtocolSIPConnectionManager::DescribeOff(SIPTransport transport) const {
+  if (IsOn(transport)) {
+    return {};
+  }
+  return transport == SIPTransport::kTCP
+             ? Format("SIP over TCP is off: port %u is taken", kDefaultSIPPort)
+             : Format("SIP over UDP is off: port %u is taken", udpPort_);
+}
+
+bool CProtocolSIPConnectionManager::IsOn(SIPTransport transport) const {
+  return transport == SIPTransport::kTCP ? tcpServer_ && tcpServer_->IsListening()
+                                         : udpHandler_ && udpHandler_->HasSocket();
 }
 
 // All connections share this queue. Were it worked off one message a step, a flood's answers would
@@ -185,10 +193,20 @@ CProtocolConnectionHandler* CProtocolSIPConnectionManager::FindConnection(CPacke
 }
 
 void CProtocolSIPConnectionManager::SendDatagram(CPacketOutSIP2& packet) {
-  if (udpHandler_) {
-    packet.NameLocalAddress(GetLocalTransportAddressFor(packet.GetDestination()));
-    udpHandler_->SendDown(packet.CreateBinData());
+  if (!udpHandler_) {
+    return;
   }
+  if (!udpHandler_->HasSocket()) {
+    // Its transaction hears of the failure as of any datagram that could not be sent.
+    const IPAddressPort destination = packet.GetDestination();
+    LogSIP() << "Not sent to " << destination.ToTextWithPort() << ": "
+             << DescribeOff(SIPTransport::kUDP);
+    udpHandler_->PostFromBelow(std::make_unique<SocketErrorEvent>(
+        kSocketSendFailed, destination.ToText(), destination.port, packet.m_nTransactionId));
+    return;
+  }
+  packet.NameLocalAddress(GetLocalTransportAddressFor(packet.GetDestination()));
+  udpHandler_->SendDown(packet.CreateBinData());
 }
 
 }  // namespace velafon

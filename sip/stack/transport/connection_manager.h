@@ -10,6 +10,7 @@
 #include "core/ip_address_port.h"
 #include "core/protocol.h"
 #include "core/waiting_connections.h"
+#include "sip/stack/packet/sip_message.h"
 
 namespace velafon {
 
@@ -54,11 +55,17 @@ class CProtocolSIPConnectionManager final : public Protocol {
   /// The connection that the message names, else one to its destination, else null.
   CProtocolConnectionHandler* FindConnection(CPacketOutSIP2& packet);
 
+  /// A datagram that cannot be sent, as while the port is taken, fails as a lost one does.
   void SendDatagram(CPacketOutSIP2& packet);
 
- private:
-  void ReportTakenPorts() const;
+  /// Whether the phone has the port of that transport, which another program may hold.
+  bool IsOn(SIPTransport transport) const;
+  /// Why SIP over `transport` is off; empty while it is on.
+  std::string DescribeOff(SIPTransport transport) const;
+  /// Which of the ports are taken; empty while the phone has both.
+  std::string DescribeTakenPorts() const;
 
+ private:
   struct AddressHash {
     size_t operator()(const IPAddressPort& address) const {
       return std::hash<uint64_t>()(uint64_t{address.address} << 32 | address.port);
@@ -75,6 +82,7 @@ class CProtocolSIPConnectionManager final : public Protocol {
   std::unordered_map<ProtocolId, std::list<ProtocolId>::iterator> lastUse_;
   ProtocolHandle<ProtocolTCPConnectionServer> tcpServer_;
   ProtocolHandle<CProtocolUDPHandler> udpHandler_;
+  uint32_t udpPort_ = 0;
 };
 
 }  // namespace velafon

@@ -1,3 +1,4 @@
+#include "platform/socket.h"
 #include "sip/stack/digest/digest_hash.h"
 #include "tests/sip/stack/scripted_fixture.h"
 
@@ -48,6 +49,18 @@ TEST_F(SIPRegistration, StartsByRemovingAllBindingsEvenIfThatTimesOut) {
   EXPECT_EQ(request.Header("CSeq"), "2 REGISTER");
   EXPECT_EQ(request.Header("Call-ID"), removal.Header("Call-ID"));
   EXPECT_TRUE(Registration().IsRegistering());
+}
+
+// As on a second phone of the computer, whose SIP port over UDP another program holds.
+TEST_F(SIPRegistration, ARegisterThatCannotBeSentFailsAtOnce) {
+  Socket otherPhone;
+  ASSERT_EQ(otherPhone.Open(SocketType::kDatagram), 0);
+  ASSERT_EQ(otherPhone.Bind(IPAddressPortToSockaddr({.port = 5060})), 0);
+  Start();
+  loop.Advance(100);
+  EXPECT_TRUE(Registration().IsFailed()) << "not after the transaction's 32 s";
+  EXPECT_EQ(alerts.back(), "Proxy registration failed. Disabling proxy");
+  EXPECT_TRUE(proxy_.TakeArrived().empty());
 }
 
 // RFC 3261, 21.5.4: a registrar that gives a Retry-After is not asked again before it.
@@ -109,30 +122,49 @@ TEST_F(SIPRegistration, RefusedRemovalAtTheOldProxyDoesNotDelayTheNewOne) {
   EXPECT_EQ(newProxy.TakeOne().Header("Contact"), "<sip:127.0.0.1>");
 }
 
-/// With the removal of the bindings refused with a Retry-After of 120 s, at the start or after a
-/// change.
-class SIPRegistrationRetryAfter : public SIPRegistration, public testing::WithParamInterface<bool> {
+enum class Refused { kRemovalAtStart, kRemovalAfterChange, kBinding };
+
+/// With the removal of the bindings at the start or after a change, or the REGISTER of the binding
+/// itself, refused with a Retry-After of 120 s.
+class SIPRegistrationRetryAfter : public SIPRegistration,
+                                  public testing::WithParamInterface<Refused> {
  protected:
   SIPRegistrationRetryAfter() {
-    if (GetParam()) {
-      proxy_.Tell(StartRegistering().Response("200 OK"));
-      options_.ProxyUserPassword += '+';
-      Registration().Kick();
-    } else {
-      Start();
+    const SIPText refused = Refuse();
+    proxy_.Tell(refused.Response("503 Service Unavailable").With("Retry-After", "120"));
+  }
+
+  SIPText Refuse() {
+    switch (GetParam()) {
+      case Refused::kRemovalAtStart:
+        Start();
+        break;
+      case Refused::kRemovalAfterChange:
+        proxy_.Tell(StartRegistering().Response("200 OK"));
+        options_.ProxyUserPassword += '+';
+        Registration().Kick();
+        break;
+      case Refused::kBinding:
+        return StartRegistering();
     }
-    const SIPText removal = proxy_.TakeOne();
+    SIPText removal = proxy_.TakeOne();
     EXPECT_EQ(removal.Header("Contact"), "*");
-    proxy_.Tell(removal.Response("503 Service Unavailable").With("Retry-After", "120"));
+    return removal;
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(AtStartAndAfterAChange, SIPRegistrationRetryAfter, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(OfEachRequest, SIPRegistrationRetryAfter,
+                         testing::Values(Refused::kRemovalAtStart, Refused::kRemovalAfterChange,
+                                         Refused::kBinding));
 
 // RFC 3261, 21.5.4: the wait is the server's, whatever the phone's settings; the new ones go when
 // it ends.
 TEST_P(SIPRegistrationRetryAfter, HoldsAcrossAChangeThatKeepsTheProxy) {
   loop.Advance(10000);
+  Registration().Kick();
+  EXPECT_EQ(proxy_.TakeKinds(), "") << "OK in Options without a change";
+  // Options stores the proxy as the user left it, which the refusal switched off for calls alone.
+  options_.UseOutboundProxy = true;
   options_.AddressOfRecord = "sip:alice2@example.org";
   Registration().Kick();
   EXPECT_EQ(proxy_.TakeKinds(), "");
@@ -149,6 +181,7 @@ TEST_P(SIPRegistrationRetryAfter, HoldsAcrossAChangeThatKeepsTheProxy) {
 TEST_P(SIPRegistrationRetryAfter, DoesNotHoldBackAnotherProxy) {
   loop.Advance(10000);
   ScriptedSIPPeer newProxy(loop, 5071);
+  options_.UseOutboundProxy = true;
   options_.ProxyPort = 5071;
   Registration().Kick();
   EXPECT_EQ(newProxy.TakeOne().Header("Contact"), "<sip:127.0.0.1>");

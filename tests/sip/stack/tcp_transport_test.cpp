@@ -404,7 +404,8 @@ TEST_F(SIPOverTCP, FloodOfOptionsTakesBoundedMemoryAndIsAnsweredInFull) {
   bool inOrder = true;
   bool callerTold = false;
   bool callerAnswered = false;
-  EXPECT_TRUE(loop.RunInRealTimeUntil(
+  // At the machine's pace: what counts is that the flood moves.
+  EXPECT_TRUE(loop.RunInRealTimeWhileMoving(
       [&] {
         peak = std::max(peak, GetHeapMegabytes() - before);
         inOrder = inOrder && flood.ReadAnswers();
@@ -419,7 +420,7 @@ TEST_F(SIPOverTCP, FloodOfOptionsTakesBoundedMemoryAndIsAnsweredInFull) {
         return !inOrder || peak > kGiveUpMegabytes ||
                (flood.GetAnswered() == kRequests && callerAnswered);
       },
-      120000));
+      [&] { return flood.GetSent() + flood.GetAnswered(); }));
   std::cout << Format("%zu of %zu OPTIONS answered in order, %.1f MB at most\n",
                       flood.GetAnswered(), flood.GetSent(), peak);
   EXPECT_TRUE(inOrder);
@@ -542,7 +543,7 @@ TEST_F(SIPOverTCP, PacedOptionsAreAnsweredInFullAndInOrder) {
   OptionsOverOneConnection proxy(Connect());
   const auto start = std::chrono::steady_clock::now();
   bool inOrder = true;
-  ASSERT_TRUE(loop.RunInRealTimeUntil(
+  ASSERT_TRUE(loop.RunInRealTimeWhileMoving(
       [&] {
         inOrder = inOrder && proxy.ReadAnswers();
         const auto due = static_cast<size_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -556,7 +557,7 @@ TEST_F(SIPOverTCP, PacedOptionsAreAnsweredInFullAndInOrder) {
         }
         return !inOrder || proxy.GetAnswered() == kRequests;
       },
-      60000));
+      [&] { return proxy.GetAnswered(); }));
   EXPECT_TRUE(inOrder);
 }
 

@@ -205,12 +205,15 @@ TEST_F(ScriptedDirectory, AServerThatFallsSilentMidListingFailsItInTime) {
   EXPECT_EQ(CountRows(), 3u);
 }
 
+/// A hundred thousand people; a sanitizer's build, many times slower, lists fewer in its time.
+constexpr int kManyPeople = test::kUnderSanitizer ? 10000 : 100000;
+
 // Each person is held once, in its row's item, however many come.
-TEST_F(ScriptedDirectory, AHundredThousandPeopleReachTheListInOrderInBoundedMemory) {
-  constexpr int kPeople = 100000;
+TEST_F(ScriptedDirectory, ALargeListingReachesTheListInOrderInBoundedMemory) {
+  constexpr int kPeople = kManyPeople;
   constexpr double kMostMegabytes = 20 + kPeople * 2.0 / 1024;
   // A sanitizer's build takes many times as long to decode the listing.
-  constexpr uint32_t kPatienceMs = 300000;
+  constexpr uint32_t kPatienceMs = 150000;
   const double before = test::GetHeapMegabytes();
   Bytes listing;
   for (int person = 0; person < kPeople; ++person) {
@@ -260,8 +263,8 @@ struct PhoneWithDirectory : FakePhone {
   CILSDirectoryDialogHolder directory;
 };
 
-struct HundredThousandPeople : testing::Test, Widgets, DirectoryServices {
-  static constexpr int kPeople = 100000;
+struct LargeDirectory : testing::Test, Widgets, DirectoryServices {
+  static constexpr int kPeople = kManyPeople;
 
   void SendListing(uint32_t searchId) {
     Bytes listing;
@@ -291,9 +294,9 @@ struct HundredThousandPeople : testing::Test, Widgets, DirectoryServices {
 
 // Opened from the address book as a person would, the browser lists them all and its commands work
 // on the rows chosen among them.
-TEST_F(HundredThousandPeople, AreListedInTheBrowserAndItsCommandsWorkOnThem) {
+TEST_F(LargeDirectory, IsListedInTheBrowserAndItsCommandsWorkOnItsPeople) {
   // A sanitizer's build takes many times as long to decode the listing.
-  constexpr uint32_t kPatienceMs = 300000;
+  constexpr uint32_t kPatienceMs = 150000;
   GetOptions().ServerAddress = "127.0.0.1";
   GetOptions().ServerPort = kLDAPPort;
   CDlgAddressBook addressBook(book);
@@ -311,7 +314,7 @@ TEST_F(HundredThousandPeople, AreListedInTheBrowserAndItsCommandsWorkOnThem) {
       kPatienceMs));
   browser->resize(900, 400);
   QApplication::processEvents();
-  SaveScreenshot(*browser, "directory_100000");
+  SaveScreenshot(*browser, "directory_large");
   EXPECT_THAT(view.model()->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), "Comments");
 
   view.selectAll();
@@ -320,7 +323,7 @@ TEST_F(HundredThousandPeople, AreListedInTheBrowserAndItsCommandsWorkOnThem) {
   QTest::keyClick(&view, Qt::Key_End);
   QTest::keyClick(&view, Qt::Key_Up, Qt::ShiftModifier);
   QApplication::processEvents();
-  SaveScreenshot(*browser, "directory_100000_end");
+  SaveScreenshot(*browser, "directory_large_end");
   constexpr int last = kPeople - 1;
   EXPECT_EQ(view.GetSelectedData().size(), 2u);
 

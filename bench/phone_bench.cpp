@@ -175,9 +175,14 @@ class TimingCaller {
   };
 
   /// An INVITE that rings, then a CANCEL: how soon the first response comes. None if it fails.
-  std::optional<double> Ring() {
+  /// With `repeat` the INVITE is sent again as Timer A has it (RFC 3261, 17.1.1.2), as over a
+  /// network that may lose it, and the time runs from its first sending.
+  std::optional<double> Ring(bool repeat = false) {
     ++call_;
-    const auto first = Ask(Request("INVITE", 1, "") + Sdp(), "INVITE", false);
+    const std::string invite = Request("INVITE", 1, "") + Sdp();
+    Send(invite);
+    const auto first =
+        repeat ? Await("INVITE", false, &invite, kLongPatienceMs) : Await("INVITE", false);
     // The CANCEL has the INVITE's branch (RFC 3261, 9.1).
     Send(Request("CANCEL", 1, "").replace(Request("CANCEL", 1, "").find("-CANCEL"), 7, "-INVITE"));
     const auto terminated = Await("INVITE", true);
@@ -215,6 +220,8 @@ class TimingCaller {
  private:
   static constexpr std::chrono::milliseconds kCallLength{1500};
   static constexpr int kPatienceMs = 10000;
+  /// Timer B's: as long as a caller that repeats its INVITE waits for an answer.
+  static constexpr int kLongPatienceMs = 32000;
   using Arrival = std::pair<double, std::string>;  ///< Milliseconds after sending, and the text.
 
   std::string Request(std::string_view method, int cseq, std::string_view toTag) const {
@@ -234,11 +241,20 @@ class TimingCaller {
   }
 
   /// The first response to `method` in this call, a final one if asked. Requests are answered.
-  std::optional<Arrival> Await(std::string_view method, bool final) {
+  /// `repeat` is sent again after 0.5 s, 1 s more, 2 s more and so on until then.
+  std::optional<Arrival> Await(std::string_view method, bool final,
+                               const std::string* repeat = nullptr, int patienceMs = kPatienceMs) {
     const std::string cseq = Format(" %s\r\n", method);
     const std::string callId = Format("Call-ID: bench-%d\r\n", call_);
     std::array<uint8_t, 65536> buffer{};
-    for (int waited = 0; waited < kPatienceMs; ++waited) {
+    std::chrono::milliseconds interval = 500ms;
+    auto nextRepeat = sent_ + interval;
+    for (int waited = 0; waited < patienceMs; ++waited) {
+      if (repeat && std::chrono::steady_clock::now() >= nextRepeat) {
+        SendDatagram(socket_, *repeat, calleePort_);
+        interval *= 2;
+        nextRepeat += interval;
+      }
       pollfd ready{.fd = socket_.GetDescriptor(), .events = POLLIN, .revents = 0};
       if (poll(&ready, 1, 1) != 1) {
         continue;
@@ -926,28 +942,54 @@ const bool kFloodsRegistered = [] {
   return true;
 }();
 
+/// A callee that rings, come to rest; nothing, with the benchmark failed, if it does not listen.
+std::optional<uint16_t> StartSettledCallee(benchmark::State& state,
+                                           std::optional<test::PeerProgram>& callee,
+                                           const Workplace& workplace, const std::string& program) {
+  const std::optional<uint16_t> port = StartCallee(callee, workplace, program, false);
+  if (!port) {
+    state.SkipWithError("the callee does not listen");
+    return std::nullopt;
+  }
+  std::this_thread::sleep_for(2s);
+  return port;
+}
+
+/// Registers `run` as NAME/velafon and NAME/baresip, one iteration each.
+bool RegisterForBoth(const char* name, void (*run)(benchmark::State&, const std::string&)) {
+  for (const std::string program : {"velafon", "baresip"}) {
+    benchmark::RegisterBenchmark(Format("%s/%s", name, program).c_str(), run, program)
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+  }
+  return true;
+}
+
 /// Asks with OPTIONS over UDP, each with a Call-ID of its own, and times the answers.
 class OptionsAsker {
  public:
-  explicit OptionsAsker(uint16_t port) : phone_(IPAddressPortToSockaddr({INADDR_LOOPBACK, port})) {
+  /// With `shareKey` every request has the same Call-ID, CSeq number and From tag, and another
+  /// Request-URI and branch.
+  explicit OptionsAsker(uint16_t port, bool shareKey = false)
+      : phone_(IPAddressPortToSockaddr({INADDR_LOOPBACK, port})), shareKey_(shareKey) {
     socket_.Open(SocketType::kDatagram);
     socket_.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK, kPort}));
   }
 
-  /// Asks `count` times, `kWindow` at a time, so that the kernel drops none. False if some went
-  /// unanswered.
-  bool Load(size_t count) {
+  /// Asks `count` times, `kWindow` at a time, so that the kernel drops none. How many were
+  /// answered before one went unanswered.
+  size_t Load(size_t count) {
     size_t answered = 0;
     for (size_t sent = 0; sent < count || answered < count;) {
       while (sent < count && sent < answered + kWindow) {
         Send(sent++);
       }
       if (!AwaitAny()) {
-        return false;
+        return answered;
       }
       ++answered;
     }
-    return true;
+    return answered;
   }
 
   /// One at a time: milliseconds from sending to the answer. None if it did not come.
@@ -972,12 +1014,14 @@ class OptionsAsker {
 
   void Send(size_t number) {
     next_ = std::max(next_, number + 1);
+    const std::string shared = shareKey_ ? "shared" : std::to_string(number);
     const std::string request = Format(
-        "OPTIONS sip:callee@127.0.0.1:%u SIP/2.0\r\n"
+        "OPTIONS sip:callee%s@127.0.0.1:%u SIP/2.0\r\n"
         "Via: SIP/2.0/UDP 127.0.0.1:%u;branch=z9hG4bK-options-%zu\r\nMax-Forwards: 70\r\n"
-        "From: <sip:asker@127.0.0.1:%u>;tag=asker%zu\r\nTo: <sip:callee@127.0.0.1:%u>\r\n"
-        "Call-ID: options-%zu\r\nCSeq: 1 OPTIONS\r\nContent-Length: 0\r\n\r\n",
-        ntohs(phone_.sin_port), kPort, number, kPort, number, ntohs(phone_.sin_port), number);
+        "From: <sip:asker@127.0.0.1:%u>;tag=asker%s\r\nTo: <sip:callee@127.0.0.1:%u>\r\n"
+        "Call-ID: options-%s\r\nCSeq: 1 OPTIONS\r\nContent-Length: 0\r\n\r\n",
+        shareKey_ ? "-" + std::to_string(number) : "", ntohs(phone_.sin_port), kPort, number, kPort,
+        shared, ntohs(phone_.sin_port), shared);
     socket_.SendTo(AsBytes(request), phone_);
   }
 
@@ -1001,6 +1045,7 @@ class OptionsAsker {
   }
 
   sockaddr_in phone_;
+  bool shareKey_;
   Socket socket_;
   size_t next_ = 0;
 };
@@ -1012,16 +1057,14 @@ void OptionsAnswerWithTransactionsAlive(benchmark::State& state, const std::stri
   constexpr int kTimed = 200;
   const Workplace workplace;
   std::optional<test::PeerProgram> callee;
-  const std::optional<uint16_t> port = StartCallee(callee, workplace, program, false);
+  const std::optional<uint16_t> port = StartSettledCallee(state, callee, workplace, program);
   if (!port) {
-    state.SkipWithError("the callee does not listen");
     return;
   }
-  std::this_thread::sleep_for(2s);  // Lets it settle.
   OptionsAsker asker(*port);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    if (!asker.Load(alive)) {
+    if (asker.Load(alive) != alive) {
       state.SkipWithError("an OPTIONS went unanswered");
       return;
     }
@@ -1056,6 +1099,138 @@ const bool kOptionsRegistered = [] {
   }
   return true;
 }();
+
+/// The callee's processor time for 5,000 OPTIONS over UDP, each with a Call-ID, CSeq number and
+/// From tag of its own, and for 5,000 that share them, which a peer chooses, and differ in their
+/// Request-URI and branch; for Velafon and baresip. A message is compared with the transactions of
+/// its key, so that a key which held them all would cost the square of their number.
+void OptionsSharingAKey(benchmark::State& state, const std::string& program) {
+  constexpr size_t kRequests = 5000;
+  const Workplace workplace;
+  std::optional<test::PeerProgram> callee;
+  const std::optional<uint16_t> port = StartSettledCallee(state, callee, workplace, program);
+  if (!port) {
+    return;
+  }
+  const pid_t process = callee->GetProcessId();
+  for (auto _ : state) {
+    for (const bool shareKey : {false, true}) {
+      OptionsAsker asker(*port, shareKey);
+      const std::chrono::nanoseconds before = test::GetProcessorTime(process);
+      const size_t answered = asker.Load(kRequests);
+      const std::chrono::duration<double> used = test::GetProcessorTime(process) - before;
+      const std::string name = shareKey ? "one_key" : "own_keys";
+      state.counters[name + "_cpu_s"] = used.count();
+      state.counters[name + "_answered"] = static_cast<double>(answered);
+    }
+    state.counters["one_key_against_own_keys"] =
+        state.counters["one_key_cpu_s"] / state.counters["own_keys_cpu_s"];
+  }
+}
+const bool kSharedKeyRegistered = RegisterForBoth("OptionsSharingAKey", OptionsSharingAKey);
+
+/// OPTIONS over UDP from 1,000 ports of its own, each with a Call-ID of its own, 5,000 a second
+/// for 10 s, on a thread of its own: more than the callee keeps transactions for in their 32 s,
+/// but not so many that the kernel drops what the callee has yet to read. Nothing reads the
+/// answers.
+class UdpFloodFromManyPorts {
+ public:
+  static constexpr auto kLength = 10s;
+
+  explicit UdpFloodFromManyPorts(uint16_t port)
+      : phone_(IPAddressPortToSockaddr({INADDR_LOOPBACK, port})), sockets_(kPorts) {
+    for (Socket& socket : sockets_) {
+      socket.Open(SocketType::kDatagram);
+      socket.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK, 0}));
+      ports_.push_back(ntohs(socket.GetLocalName().sin_port));
+    }
+    thread_ = std::thread([this] { Run(); });
+  }
+  UdpFloodFromManyPorts(const UdpFloodFromManyPorts&) = delete;
+  UdpFloodFromManyPorts& operator=(const UdpFloodFromManyPorts&) = delete;
+  ~UdpFloodFromManyPorts() {
+    stop_ = true;
+    thread_.join();
+  }
+
+  size_t GetSent() const { return sent_; }
+
+ private:
+  static constexpr size_t kPorts = 1000;
+
+  static constexpr size_t kPerSecond = 5000;
+
+  void Run() {
+    const auto start = std::chrono::steady_clock::now();
+    while (!stop_ && std::chrono::steady_clock::now() - start < kLength) {
+      const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+      if (static_cast<double>(sent_) >= elapsed.count() * kPerSecond) {
+        std::this_thread::sleep_for(1ms);
+        continue;
+      }
+      const size_t from = sent_ % kPorts;
+      sockets_[from].SendTo(
+          AsBytes(Format("OPTIONS sip:callee@127.0.0.1 SIP/2.0\r\n"
+                         "Via: SIP/2.0/UDP 127.0.0.1:%u;branch=z9hG4bK-flood-%zu\r\n"
+                         "Max-Forwards: 70\r\nFrom: <sip:flood@127.0.0.1>;tag=flood\r\n"
+                         "To: <sip:callee@127.0.0.1>\r\nCall-ID: flood-%zu\r\n"
+                         "CSeq: 1 OPTIONS\r\nContent-Length: 0\r\n\r\n",
+                         ports_[from], sent_.load(), sent_.load())),
+          phone_);
+      ++sent_;
+    }
+  }
+
+  sockaddr_in phone_;
+  std::vector<Socket> sockets_;
+  std::vector<uint16_t> ports_;
+  std::atomic<bool> stop_ = false;
+  std::atomic<size_t> sent_ = 0;
+  std::thread thread_;
+};
+
+/// A flood of OPTIONS over UDP from 1,000 ports for 10 s, beyond what the callee keeps
+/// transactions for, and a caller over UDP whose INVITE goes out 8 s into it and another 2 s after
+/// it, each repeating its INVITE as Timer A has it: how soon its first response comes after its
+/// first sending; for Velafon and baresip.
+void CallerDuringAndAfterUdpFlood(benchmark::State& state, const std::string& program) {
+  const Workplace workplace;
+  std::optional<test::PeerProgram> callee;
+  const std::optional<uint16_t> port = StartSettledCallee(state, callee, workplace, program);
+  if (!port) {
+    return;
+  }
+  // Each waits for its answer as long as it takes, on a port of its own.
+  TimingCaller duringCaller(*port);
+  TimingCaller afterCaller(*port, 5073);
+  for (auto _ : state) {
+    std::optional<double> during;
+    size_t sent = 0;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread ringing;
+    {
+      const UdpFloodFromManyPorts flood(*port);
+      std::this_thread::sleep_for(8s);
+      ringing = std::thread([&] { during = duringCaller.Ring(/*repeat=*/true); });
+      std::this_thread::sleep_until(start + UdpFloodFromManyPorts::kLength);
+      sent = flood.GetSent();
+    }
+    std::this_thread::sleep_until(start + UdpFloodFromManyPorts::kLength + 2s);
+    const std::optional<double> after = afterCaller.Ring(/*repeat=*/true);
+    ringing.join();
+    state.counters["requests_sent"] = static_cast<double>(sent);
+    for (const auto& [name, answer] : {std::pair{"during", during}, std::pair{"after", after}}) {
+      if (answer) {
+        state.counters[Format("%s_first_response_ms", name)] = *answer;
+      } else {
+        state.SkipWithError(
+            Format("the caller %s the flood was not answered within Timer B", name).c_str());
+      }
+    }
+  }
+}
+const bool kCallerDuringUdpFloodRegistered =
+    RegisterForBoth("CallerDuringAndAfterUdpFlood", CallerDuringAndAfterUdpFlood);
 
 /// Many peers, each flooding a connection of its own as fast as it goes, all served by one thread
 /// until they are destroyed; they stop sending at Stop and keep their connections until then.

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <numeric>
+#include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "core/options.h"
 #include "sip/stack/packet/stream_parser.h"
+#include "sip/stack/transaction/transaction_manager.h"
 #include "tests/sip/support/bare_sip_phone.h"
 #include "tests/sip/support/scripted_sip_peer.h"
 
@@ -100,6 +105,49 @@ void InviteToTrying(benchmark::State& state) {
   state.counters["loop_cpu_median_us"] = loopMicroseconds[loopMicroseconds.size() / 2];
 }
 BENCHMARK(InviteToTrying)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+/// A call rings while a flood of OPTIONS over UDP holds the ceiling of transactions; then 6,000
+/// CANCELs that share the call's Call-ID, CSeq number and From tag but each name another
+/// Request-URI. The server transactions alive after them, and the loop's processor time for the
+/// first and the last 1,000 of them.
+void CancelsAtTheCeiling(benchmark::State& state) {
+  constexpr size_t kCeiling = CProtocolSIPTransactionManager::kMaxServerTransactions;
+  constexpr size_t kCancels = 6000;
+  constexpr size_t kBatch = 100;  // what the phone's receive buffer holds at once
+  for ([[maybe_unused]] auto iteration : state) {
+    BareSIPPhone phone;
+    GetOptions().Service1 &= ~kLoggingOn;
+    phone.Start();
+    ScriptedSIPPeer peer(phone.loop);
+    peer.Ask(PeerRequest("INVITE"));
+    phone.AwaitIncomingCall();
+    for (size_t sent = 0; sent < kCeiling + kBatch;) {
+      for (const size_t end = sent + kBatch; sent < end; ++sent) {
+        peer.Post(PeerRequest("OPTIONS").With("Call-ID", "flood-" + std::to_string(sent)));
+      }
+      peer.Take();
+    }
+    std::vector<double> batchMicroseconds;
+    for (size_t sent = 0; sent < kCancels;) {
+      const double start = ThreadMicroseconds();
+      for (const size_t end = sent + kBatch; sent < end; ++sent) {
+        const std::string uri = "CANCEL sip:phone-" + std::to_string(sent) + "@127.0.0.1";
+        peer.Post(PeerRequest("CANCEL").Replacing("CANCEL sip:phone@127.0.0.1", uri));
+      }
+      peer.Take();
+      batchMicroseconds.push_back(ThreadMicroseconds() - start);
+    }
+    const auto thousand = [&](auto from) {
+      return std::accumulate(from, from + 1000 / kBatch, 0.0) / 1000;
+    };
+    state.counters["ceiling"] = kCeiling;
+    state.counters["server_transactions_after"] = static_cast<double>(
+        CProtocolSIPTransactionManager::GetInstance()->GetServerTransactionCount());
+    state.counters["first_1000_ms"] = thousand(batchMicroseconds.begin());
+    state.counters["last_1000_ms"] = thousand(batchMicroseconds.end() - 1000 / kBatch);
+  }
+}
+BENCHMARK(CancelsAtTheCeiling)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace velafon::test

@@ -36,9 +36,21 @@ bool ManualLoop::RunInRealTimeUntil(const std::function<bool()>& done, uint32_t 
   return Await(done, patienceMs, /*clockRuns=*/true);
 }
 
-bool ManualLoop::Await(const std::function<bool()>& done, uint32_t patienceMs, bool clockRuns) {
-  const uint32_t start = MessageLoop::GetTickCount();
+bool ManualLoop::RunInRealTimeWhileMoving(const std::function<bool()>& done,
+                                          const std::function<size_t()>& progress,
+                                          uint32_t patienceMs) {
+  return Await(done, patienceMs, /*clockRuns=*/true, progress);
+}
+
+bool ManualLoop::Await(const std::function<bool()>& done, uint32_t patienceMs, bool clockRuns,
+                       const std::function<size_t()>& progress) {
+  uint32_t start = MessageLoop::GetTickCount();
+  size_t reached = progress ? progress() : 0;
   for (uint32_t last = start; !done();) {
+    if (progress && progress() != reached) {
+      reached = progress();
+      start = last;
+    }
     if (last - start > patienceMs) {
       return false;
     }

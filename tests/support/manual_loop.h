@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -32,6 +33,13 @@ class ManualLoop : public StandaloneMessageLoop {
   [[nodiscard]] bool RunInRealTimeUntil(const std::function<bool()>& done,
                                         uint32_t patienceMs = kPatienceMs);
 
+  /// The same for work whose pace is the machine's, such as a flood: gives up only once
+  /// `progress` has stood still for patience, however long the whole takes, so that a slow or
+  /// loaded machine (a sanitizer's build among others) takes longer but does not fail.
+  [[nodiscard]] bool RunInRealTimeWhileMoving(const std::function<bool()>& done,
+                                              const std::function<size_t()>& progress,
+                                              uint32_t patienceMs = kPatienceMs);
+
   /// Waits until another thread has posted a task, and runs nothing.
   [[nodiscard]] bool AwaitPost(uint32_t patienceMs = kPatienceMs) { return AwaitTask(patienceMs); }
 
@@ -40,7 +48,8 @@ class ManualLoop : public StandaloneMessageLoop {
   void Settle();
 
  private:
-  bool Await(const std::function<bool()>& done, uint32_t patienceMs, bool clockRuns);
+  bool Await(const std::function<bool()>& done, uint32_t patienceMs, bool clockRuns,
+             const std::function<size_t()>& progress = {});
 
   uint32_t now_;
 };

@@ -22,6 +22,7 @@ inline constexpr SIPStatus kSIPBadRequest{"400", "Bad Request"};
 inline constexpr SIPStatus kSIPUnreadableSDP{"400", "Cannot parse this SDP message"};
 inline constexpr SIPStatus kSIPMethodNotAllowed{"405", "Method Not Allowed"};
 inline constexpr SIPStatus kSIPNoSuchCall{"481", "Call/Transaction Does Not Exist"};
+inline constexpr SIPStatus kSIPLoopDetected{"482", "Loop Detected"};
 inline constexpr SIPStatus kSIPBusyHere{"486", "Busy Here"};
 inline constexpr SIPStatus kSIPRequestTerminated{"487", "Request terminated"};
 inline constexpr SIPStatus kSIPNotAcceptableHere{"488", "Not Acceptable Here"};

@@ -1,6 +1,7 @@
 #include "sip/stack/transaction/server_non_invite.h"
 
 #include "core/options.h"
+#include "sip/stack/transaction/transaction_manager.h"
 
 namespace velafon {
 
@@ -61,6 +62,9 @@ bool CEntityTransactionServerNonINVITE::SendResponse(const Ref<CPacketOutSIP2>& 
 
 void CEntityTransactionServerNonINVITE::Finish() {
   Linger(kCompleted, timerJ_, GetOptions().SIPTransactionTimeout);
+  if (GetState() == kCompleted) {
+    CProtocolSIPTransactionManager::OnAnswered(transaction_);
+  }
 }
 
 bool CEntityTransactionServerNonINVITE::OnProceeding_Request(EventPtr& /*event*/) {

@@ -68,11 +68,15 @@ SIPTransactionKey CProtocolSIPTransaction::GetKey() const {
       .response = IsClient(), .callId = callId_, .cseqNumber = cseqNumber_, .fromTag = fromTag_};
 }
 
+bool CProtocolSIPTransaction::MatchesSender(const CPacketSIP2& packet) const {
+  return packet.IsResponse() == IsClient() && packet.GetCallID() == callId_ &&
+         packet.GetCSeqNumber() == cseqNumber_ && MatchesTopVia(*packet.GetTopVia()) &&
+         packet.GetFromTag() == fromTag_ && packet.GetFromURL().IsEqual(fromURL_) &&
+         packet.GetToURL().IsEqual(toURL_);
+}
+
 bool CProtocolSIPTransaction::Matches(const CPacketSIP2& packet) const {
-  if (packet.IsResponse() != IsClient() || packet.GetCallID() != callId_ ||
-      packet.GetCSeqNumber() != cseqNumber_ || !MatchesTopVia(*packet.GetTopVia()) ||
-      packet.GetFromTag() != fromTag_ || !packet.GetFromURL().IsEqual(fromURL_) ||
-      !packet.GetToURL().IsEqual(toURL_)) {
+  if (!MatchesSender(packet)) {
     return false;
   }
   const ESIPMethod method = packet.GetCSeqMethod();
@@ -87,6 +91,11 @@ bool CProtocolSIPTransaction::Matches(const CPacketSIP2& packet) const {
            packet.GetToTag() == toTag_;
   }
   return method == cseqMethod_;
+}
+
+bool CProtocolSIPTransaction::IsCancelledBy(const CPacketSIP2& cancel) const {
+  return kind_ == SIPTransactionKind::kServerINVITE && cancel.GetMethod() == SIP_CANCEL &&
+         MatchesSender(cancel) && cancel.GetRequestLine().m_url.IsEqual(requestURI_);
 }
 
 bool CProtocolSIPTransaction::MatchesTopVia(const CViaParm& via) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/protocol.h"
@@ -38,6 +39,15 @@ class CProtocolSIPTransaction final : public Protocol {
   bool Matches(const CPacketSIP2& packet) const;
   bool MatchesResponse(const CPacketOutSIP2& packet) const;
 
+  /// Whether `cancel` is the CANCEL of this INVITE: it names the same request in all but the
+  /// method (RFC 3261, 9.2).
+  bool IsCancelledBy(const CPacketSIP2& cancel) const;
+
+  /// Where a server transaction that has sent its final answer to a non-INVITE request stands
+  /// among those that have, oldest first; 0 while it has sent none.
+  uint64_t GetAnsweredOrder() const { return answeredOrder_; }
+  void SetAnsweredOrder(uint64_t order) { answeredOrder_ = order; }
+
   /// Sends the message, and holds it in place of the one before.
   void Send(Ref<CPacketOutSIP2> packet);
 
@@ -62,6 +72,8 @@ class CProtocolSIPTransaction final : public Protocol {
   void Abandon();
 
  private:
+  /// What every message of the transaction shares, whichever it is (RFC 3261, 17.1.3 and 17.2.3).
+  bool MatchesSender(const CPacketSIP2& packet) const;
   bool MatchesTopVia(const CViaParm& via) const;
 
   SIPTransactionKind kind_;
@@ -76,6 +88,7 @@ class CProtocolSIPTransaction final : public Protocol {
   uint32_t cseqNumber_;
   CViaParm topVia_;
   Ref<CPacketOutSIP2> held_;
+  uint64_t answeredOrder_ = 0;
 };
 
 }  // namespace velafon

@@ -5,6 +5,8 @@
 #include "core/entity.h"
 #include "core/protocol_driver.h"
 #include "sip/stack/finish_pending_events.h"
+#include "sip/stack/packet/builders.h"
+#include "sip/stack/sip_core.h"
 #include "sip/stack/sip_log.h"
 #include "sip/stack/transaction/transaction.h"
 #include "sip/stack/transport/connection_manager.h"
@@ -60,6 +62,7 @@ void CProtocolSIPTransactionManager::Initialize() {
 void CProtocolSIPTransactionManager::OnDetach() {
   std::vector<ProtocolHandle<CProtocolSIPTransaction>> all;
   serverTransactions_ = 0;
+  answered_.clear();
   for (const auto& [key, transactions] : std::exchange(transactions_, {})) {
     all.insert(all.end(), transactions.begin(), transactions.end());
   }
@@ -95,6 +98,7 @@ void CProtocolSIPTransactionManager::Forget(const CProtocolSIPTransaction& trans
   if (!manager) {
     return;
   }
+  manager->answered_.erase(transaction.GetAnsweredOrder());
   const auto found = manager->transactions_.find(transaction.GetKey());
   if (found == manager->transactions_.end()) {
     return;
@@ -117,48 +121,86 @@ void CProtocolSIPTransactionManager::Forget(const CProtocolSIPTransaction& trans
   }
 }
 
+void CProtocolSIPTransactionManager::OnAnswered(CProtocolSIPTransaction& transaction) {
+  if (CProtocolSIPTransactionManager* manager = instance.Get();
+      manager && transaction.GetAnsweredOrder() == 0) {
+    transaction.SetAnsweredOrder(++manager->lastAnswered_);
+    manager->answered_.emplace_hint(manager->answered_.end(), manager->lastAnswered_, &transaction);
+  }
+}
+
 void CProtocolSIPTransactionManager::RouteIncoming(std::unique_ptr<CSIPPacketInEvent> event) {
   const CPacketSIP2& packet = *event->packet;
-  CProtocolSIPTransaction* match = nullptr;
   const auto found = transactions_.find(CProtocolSIPTransaction::KeyOf(packet));
-  if (found != transactions_.end()) {
-    for (const auto& entry : found->second) {
+  const Transactions* sharing = found != transactions_.end() ? &found->second : nullptr;
+  if (sharing) {
+    for (const auto& entry : *sharing) {
       CProtocolSIPTransaction* transaction = entry.Get();
       if (transaction && !transaction->IsDead() && transaction->Matches(packet)) {
-        match = transaction;
-        break;
+        transaction->PostFromBelow(std::move(event));
+        return;
       }
     }
-  }
-  if (match) {
-    match->PostFromBelow(std::move(event));
-    return;
   }
   if (packet.IsResponse()) {
     LogSIP() << "Forwarding outside any transaction";
     SendUp(std::move(event));
   } else if (packet.IsACK()) {
     SendUp(std::move(event));
-  } else if (AdmitsNewRequest(packet, found != transactions_.end())) {
-    AddTransaction(packet, /*isClient=*/false).PostFromBelow(std::move(event));
+  } else {
+    AdmitNewRequest(std::move(event), sharing);
   }
 }
 
-// A CANCEL shares its INVITE's key, so one that finds transactions of its key is let in: it ends
-// a call already admitted. Any other request that is new gets no such pass, lest a flood of one
-// key's copies with fresh branches grow that key's list without bound.
-bool CProtocolSIPTransactionManager::AdmitsNewRequest(const CPacketSIP2& request, bool keyKnown) {
-  if (request.IsTCP() || serverTransactions_ < kMaxServerTransactions ||
-      (keyKnown && request.GetMethod() == SIP_CANCEL)) {
-    return true;
+// The CANCEL of an INVITE still alive passes both bounds, taking another's place if one has
+// answered: it ends a call already admitted, and there is one for each INVITE, since a copy of it
+// finds its transaction. Any other request gets no such pass, lest a flood of requests under one
+// key grow that key's list, or the transactions, without bound.
+void CProtocolSIPTransactionManager::AdmitNewRequest(std::unique_ptr<CSIPPacketInEvent> event,
+                                                     const Transactions* sharing) {
+  const CPacketSIP2& request = *event->packet;
+  const bool cancelsInvite =
+      sharing && request.GetMethod() == SIP_CANCEL &&
+      std::ranges::any_of(*sharing, [&](const auto& entry) {
+        const CProtocolSIPTransaction* transaction = entry.Get();
+        return transaction && !transaction->IsDead() && transaction->IsCancelledBy(request);
+      });
+  if (sharing && sharing->size() >= kMaxTransactionsPerKey && !cancelsInvite) {
+    RefuseLoop(request);
+    return;
   }
-  if (!atCeiling_) {
-    LogSIP() << "Too many transactions (" << serverTransactions_
-             << "): dropping new requests over UDP until some end";
-    atCeiling_ = true;
+  if (!request.IsTCP() && serverTransactions_ >= kMaxServerTransactions && !MakeRoom() &&
+      !cancelsInvite) {
+    if (!atCeiling_) {
+      LogSIP() << "Too many transactions (" << serverTransactions_
+               << "): dropping new requests over UDP until some end";
+      atCeiling_ = true;
+    }
+    ++droppedRequests_;
+    return;
   }
-  ++droppedRequests_;
+  AddTransaction(request, /*isClient=*/false).PostFromBelow(std::move(event));
+}
+
+bool CProtocolSIPTransactionManager::MakeRoom() {
+  while (!answered_.empty()) {
+    const ProtocolHandle<CProtocolSIPTransaction> oldest = answered_.begin()->second;
+    answered_.erase(answered_.begin());
+    if (CProtocolSIPTransaction* transaction = oldest.Get()) {
+      // Destroyed at once, which takes it out of the count, so that a burst of datagrams read
+      // before the driver's next pass holds no more than the ceiling either.
+      transaction->Unlink();
+      GetDriver()->Detach(*transaction);
+      return true;
+    }
+  }
   return false;
+}
+
+// Without a transaction: a copy gets the same answer, and the key's list stays as it is.
+void CProtocolSIPTransactionManager::RefuseLoop(const CPacketSIP2& request) {
+  transport_->PostFromAbove(std::make_unique<CSIPPacketOutEvent>(
+      MakeSIPResponse(request, kSIPLoopDetected, CProtocolSIPCore::MakeTag()), kSIPPacketDirect));
 }
 
 void CProtocolSIPTransactionManager::RouteOutgoing(std::unique_ptr<CSIPPacketOutEvent> event) {

@@ -64,8 +64,10 @@ class H323FloodTest : public H323CallFixture {
     ScriptedPeer caller;
     bool calling = false;
     ByteView rest = burst;
-    // The clock runs, as the phone pauses its reading for a while when it is behind.
-    EXPECT_TRUE(loop.RunInRealTimeUntil(
+    // The clock runs, as the phone pauses its reading for a while when it is behind. The flood
+    // goes at the machine's pace: what counts is that it moves.
+    const auto progress = [&] { return flood.sent + flood.answered + burst.size() - rest.size(); };
+    EXPECT_TRUE(loop.RunInRealTimeWhileMoving(
         [&] {
           flood.peakMegabytes = std::max(flood.peakMegabytes, GetHeapMegabytes() - before);
           if (reading) {
@@ -92,14 +94,16 @@ class H323FloodTest : public H323CallFixture {
           return (reading && flood.sent >= kMostEnquiries) ||
                  flood.peakMegabytes > kGiveUpMegabytes;
         },
-        120000));
+        progress, kStillMs));
     std::cout << Format("%zu enquiries sent, %zu answered, %.1f MB at most%s\n", flood.sent,
                         flood.answered, flood.peakMegabytes, flood.ended ? ", then closed" : "");
     if (reading) {
-      EXPECT_TRUE(loop.RunInRealTimeUntil([&] {
-        flood.answered += link.DiscardFrames();
-        return flood.answered >= flood.sent;
-      }));
+      EXPECT_TRUE(loop.RunInRealTimeWhileMoving(
+          [&] {
+            flood.answered += link.DiscardFrames();
+            return flood.answered >= flood.sent;
+          },
+          [&] { return flood.answered; }));
     }
     return flood;
   }
@@ -114,6 +118,9 @@ class H323FloodTest : public H323CallFixture {
 
   /// What the work of one connection may hold, and what the phone's allocations take beyond it.
   static constexpr double kMostMegabytes = 16;
+  /// How long a flood may stand still before the test gives up on it: longer than a stalled
+  /// connection's timeout, after which the phone ends it.
+  static constexpr uint32_t kStillMs = 2 * SocketTCPStream::kStalledTimeoutMs;
 };
 
 // The phone reads a flood no faster than it answers it, and the answers that the peer leaves
@@ -139,7 +146,7 @@ TEST_F(H323FloodTest, PeerThatFloodsTheControlChannelAndReadsNothingLosesTheCall
   double peak = 0;
   ByteView rest = burst;
   // The clock runs, as the phone pauses its reading for a while when it is behind.
-  ASSERT_TRUE(loop.RunInRealTimeUntil(
+  ASSERT_TRUE(loop.RunInRealTimeWhileMoving(
       [&] {
         peak = std::max(peak, GetHeapMegabytes() - before);
         if (!peer->control.SendWithoutReading(rest)) {
@@ -151,7 +158,7 @@ TEST_F(H323FloodTest, PeerThatFloodsTheControlChannelAndReadsNothingLosesTheCall
         }
         return bursts == kMostBursts;
       },
-      120000));
+      [&] { return bursts * burst.size() + burst.size() - rest.size(); }, kStillMs));
   EXPECT_LT(peak, kMostMegabytes);
   EXPECT_LT(bursts, kMostBursts);
   EXPECT_THAT(AwaitEnd(),

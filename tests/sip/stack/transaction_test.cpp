@@ -225,11 +225,11 @@ TEST_F(SIPTransactionsInACrowd, ResponsesFindTheRequestOfTheirMethod) {
   ExpectIndexEmptied();
 }
 
-// A flood of new requests over UDP fills the transactions only up to their ceiling; past it a new
-// request is dropped unanswered, as a lost datagram is, while what belongs to the transactions
-// already made (a copy of a request, the CANCEL and ACK of an INVITE) is still handled, and the
-// phone still sends its own requests. Once the flood's transactions have run out, new requests
-// are answered again.
+// A flood of new requests over UDP fills the transactions only up to their ceiling. Past it a new
+// request takes the place of the oldest that has answered a request other than INVITE, so that a
+// caller is answered at once, while what belongs to the transactions already made (a copy of a
+// request, the CANCEL and ACK of an INVITE) is still handled, and the phone still sends its own
+// requests. Only the CANCEL of the ringing call passes a key that is full.
 TEST_F(SIPTransactions, UdpFloodIsHeldToTheCeilingOfTransactions) {
   const CProtocolSIPTransactionManager& manager = *CProtocolSIPTransactionManager::GetInstance();
   constexpr size_t kCeiling = CProtocolSIPTransactionManager::kMaxServerTransactions;
@@ -238,7 +238,6 @@ TEST_F(SIPTransactions, UdpFloodIsHeldToTheCeilingOfTransactions) {
   const auto request = [](std::string_view callId) {
     return PeerRequest("OPTIONS").With("Call-ID", callId);
   };
-  Ring();
   const SIPText admitted = request("admitted");
   EXPECT_EQ(peer_.Tell(admitted), "405");
 
@@ -250,24 +249,121 @@ TEST_F(SIPTransactions, UdpFloodIsHeldToTheCeilingOfTransactions) {
     answered += peer_.Take().size();
   }
   EXPECT_EQ(manager.GetServerTransactionCount(), kCeiling);
-  EXPECT_LT(answered, kFlood);
-  EXPECT_GT(answered, kCeiling - 10);
+  EXPECT_EQ(answered, kFlood);
 
-  EXPECT_EQ(peer_.Tell(request("late")), "") << "a new request waits for its sender to repeat it";
+  EXPECT_EQ(peer_.Tell(request("late")), "405");
   EXPECT_EQ(peer_.Tell(admitted), "405");
+  EXPECT_EQ(Ring().Kind(), "100");
+  EXPECT_EQ(manager.GetServerTransactionCount(), kCeiling);
   EXPECT_EQ(peer_.Tell(PeerRequest("CANCEL")), "200 487");
   EXPECT_EQ(peer_.Tell(InDialog("ACK", 1)), "");
   EXPECT_EQ(EndText(), "Cancelled by peer");
+  // CANCELs that name another request under the call's key are new requests like any other.
+  std::string kinds;
+  for (int i = 0; i < 20; ++i) {
+    const std::string uri = Format("CANCEL sip:phone-%d@127.0.0.1", i);
+    kinds += peer_.Tell(PeerRequest("CANCEL").Replacing("CANCEL sip:phone@127.0.0.1", uri)) + " ";
+  }
+  EXPECT_THAT(kinds, testing::EndsWith(" 482 482 482 482 482 "));
+  EXPECT_EQ(manager.GetServerTransactionCount(), kCeiling);
   const SIPText own = DialPeer();
   EXPECT_EQ(own.Kind(), "INVITE");
   EXPECT_EQ(peer_.Tell(own.Response("486 Busy Here")), "ACK");
-  EXPECT_EQ(manager.GetServerTransactionCount(), kCeiling + 1) << "the CANCEL's alone is added";
 
   loop.Advance(32000);
   EXPECT_LT(manager.GetServerTransactionCount(), 10U);
-  EXPECT_EQ(peer_.Tell(request("late")), "405");
+  EXPECT_EQ(peer_.Tell(request("later")), "405");
   ExpectNothingLeft();
 }
+
+// A peer chooses the Call-ID, CSeq number and From tag, and a message is compared with every
+// transaction that shares them; so past a few, a request that differs from those only in its
+// Request-URI or branch is refused as a loop, without a transaction (RFC 3261, 8.2.2.2).
+TEST_F(SIPTransactions, RequestsSharingAKeyPastAFewAreRefusedAsLoops) {
+  constexpr size_t kBound = CProtocolSIPTransactionManager::kMaxTransactionsPerKey;
+  const auto other = [](size_t number, std::string_view via = "z9hG4bK1") {
+    return PeerRequest("OPTIONS")
+        .Replacing("OPTIONS sip:phone@", Format("OPTIONS sip:phone-%zu@", number))
+        .With("Via", Format("SIP/2.0/UDP 127.0.0.1:5070;branch=%s", via));
+  };
+  std::vector<std::string> tags;
+  for (size_t i = 0; i < kBound; ++i) {
+    const SIPText refusal = peer_.Ask(other(i));
+    EXPECT_EQ(refusal.Kind(), "405") << i;
+    tags.push_back(refusal.Tag("To"));
+  }
+  for (size_t i = kBound; i < kBound + 3; ++i) {
+    for (const std::string_view branch : {"z9hG4bK1", "z9hG4bKother"}) {
+      const SIPText refusal = peer_.Ask(other(i, branch));
+      EXPECT_EQ(refusal.StartLine(), "SIP/2.0 482 Loop Detected") << i;
+      EXPECT_EQ(refusal.Header("Via"), other(i, branch).Header("Via"));
+      EXPECT_THAT(refusal.Tag("To"), testing::SizeIs(testing::Gt(0U)));
+    }
+  }
+  // The copies of those taken still find theirs, whatever their branch.
+  EXPECT_EQ(peer_.Ask(other(0)).Tag("To"), tags[0]);
+  EXPECT_EQ(peer_.Ask(other(kBound - 1, "z9hG4bKmerged")).Tag("To"), tags[kBound - 1]);
+  EXPECT_EQ(CProtocolSIPTransactionManager::GetInstance()->GetServerTransactionCount(), kBound + 1)
+      << "the bound's and the peer's marker";
+  loop.Advance(32000);
+  EXPECT_EQ(peer_.Tell(other(kBound)), "405");
+  ExpectNothingLeft();
+}
+
+struct FullKeyCase {
+  const char* name;
+  /// An RFC 2543 peer sends no branch.
+  const char* via;
+  bool answered;
+};
+
+/// An INVITE whose key the peer then fills with requests that name other Request-URIs: its
+/// copies, a forking proxy's merged copy with another branch, its CANCEL and its ACK, after a
+/// failure or a 2xx, still find what they belong to.
+class SIPTransactionsUnderAFullKey : public SIPTransactions,
+                                     public testing::WithParamInterface<FullKeyCase> {
+ protected:
+  SIPText Like(std::string_view method, int cseq = 1, std::string_view toTag = {}) const {
+    return PeerRequest(method, cseq, toTag).With("Via", GetParam().via);
+  }
+};
+
+TEST_P(SIPTransactionsUnderAFullKey, CallsMessagesFindTheirOwn) {
+  constexpr size_t kBound = CProtocolSIPTransactionManager::kMaxTransactionsPerKey;
+  const SIPText invite = Like("INVITE");
+  EXPECT_EQ(Ring(invite).Kind(), "100");
+  std::string kinds;
+  for (size_t i = 0; i < kBound + 2; ++i) {
+    const std::string uri = Format("OPTIONS sip:phone-%zu@", i);
+    kinds += peer_.Tell(Like("OPTIONS").Replacing("OPTIONS sip:phone@", uri)) + " ";
+  }
+  EXPECT_THAT(kinds, testing::EndsWith("405 405 482 482 482 "));
+  EXPECT_EQ(peer_.Tell(invite), "100");
+  EXPECT_EQ(peer_.Tell(invite.With("Via", "SIP/2.0/UDP 127.0.0.1:5070;branch=z9hG4bKmerged")),
+            "100");
+  EXPECT_EQ(host->incoming.size(), 1);
+  if (GetParam().answered) {
+    Call(id_).Accept();
+    EXPECT_EQ(peer_.TakeKinds(), "200");
+    EXPECT_EQ(peer_.Tell(Like("ACK", 1, tag_)), "");
+    EXPECT_THAT(peer_.TimeMessages(4000), IsEmpty()) << "the ACK ended the 200's repetitions";
+    EXPECT_EQ(peer_.Tell(Like("BYE", 2, tag_)), "200");
+  } else {
+    EXPECT_EQ(peer_.Tell(Like("CANCEL")), "200 487");
+    EXPECT_EQ(peer_.Tell(Like("ACK", 1, tag_)), "");
+    EXPECT_THAT(peer_.TimeMessages(4900), IsEmpty()) << "the ACK ended the 487's repetitions";
+    EXPECT_EQ(EndText(), "Cancelled by peer");
+  }
+  ExpectNothingLeft();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SIPTransactionsUnderAFullKey,
+    testing::Values(FullKeyCase{"Cancelled", "SIP/2.0/UDP 127.0.0.1:5070;branch=z9hG4bK1", false},
+                    FullKeyCase{"Answered", "SIP/2.0/UDP 127.0.0.1:5070;branch=z9hG4bK1", true},
+                    FullKeyCase{"CancelledWithoutBranch", "SIP/2.0/UDP 127.0.0.1:5070", false},
+                    FullKeyCase{"AnsweredWithoutBranch", "SIP/2.0/UDP 127.0.0.1:5070", true}),
+    [](const auto& entry) { return std::string(entry.param.name); });
 
 TEST_F(SIPTransactions, UnreachableCalleeFailsAtOnce) {
   for (const std::string_view address : {"sip:192.0.2.9", "sip:192.0.2.9;transport=tcp"}) {

@@ -126,14 +126,18 @@ void Protocol::PostFromBelow(EventPtr event, bool urgent) {
 
 void Protocol::Step() {
   StepFromAbove();
-  if (EventPtr event = FilterAndDispatch(PopFromBelow(), false)) {
-    SendUp(std::move(event));
-  }
+  StepFromBelow();
 }
 
 void Protocol::StepFromAbove() {
   if (EventPtr event = FilterAndDispatch(PopFromAbove(), true)) {
     SendDown(std::move(event));
+  }
+}
+
+void Protocol::StepFromBelow() {
+  if (EventPtr event = FilterAndDispatch(PopFromBelow(), false)) {
+    SendUp(std::move(event));
   }
 }
 

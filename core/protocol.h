@@ -123,6 +123,8 @@ class Protocol {
 
   /// Handles one event from above: the first half of a step.
   void StepFromAbove();
+  /// Handles one event from below: the second half.
+  void StepFromBelow();
 
   EventQueue& GetFromAboveQueue() { return fromAbove_; }
   EventQueue& GetFromBelowQueue() { return fromBelow_; }

@@ -70,6 +70,11 @@ void ProtocolTCP::Close() {
   stream_.CloseInOrder();
 }
 
+void ProtocolTCP::TakeInArrived() {
+  Release(heldUp_, GetUpLink());
+  stream_.ReadNow();
+}
+
 void ProtocolTCP::SetConnectionTag(uint32_t tag) {
   const auto retag = [oldTag = std::exchange(connectionTag_, tag), tag](Event& event) {
     if (event.GetType() == EVENT_BIN_DATA && event.GetTag() == oldTag) {

@@ -40,6 +40,9 @@ class ProtocolTCP : public Protocol {
   /// Writes at once what waits for the end of the tick, as much as the socket takes.
   void Flush() { stream_.Flush(); }
   void SetAcceptEnabled(bool enabled) { acceptor_.SetAcceptEnabled(enabled); }
+  /// Hands up now what has arrived: what was held for a link, and a read of what waits in the
+  /// socket, as far as the budget lets it read.
+  void TakeInArrived();
   /// While listening, connections from any other address are closed at once, and the protocol
   /// listens on for the peer it expects.
   void AcceptOnlyFrom(uint32_t address) { acceptedPeer_ = address; }

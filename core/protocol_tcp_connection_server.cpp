@@ -15,10 +15,21 @@ ProtocolTCPConnectionServer::ProtocolTCPConnectionServer(uint32_t port, std::str
 
 void ProtocolTCPConnectionServer::OnAccepted(Socket socket) {
   auto connection = std::make_unique<ProtocolTCP>("ProtocolTCP");
-  if (connection->AttachSocket(std::move(socket))) {
-    auto event = std::make_unique<TCPNewConnectionEvent>(std::move(connection));
-    event->SetTag(tag_);
-    SendUp(std::move(event));
+  if (!connection->AttachSocket(std::move(socket))) {
+    return;
+  }
+  auto event = std::make_unique<TCPNewConnectionEvent>(std::move(connection),
+                                                       lifetime_.Guard([this] { OnTaken(); }));
+  event->SetTag(tag_);
+  if (++untaken_ == kMaxUntaken) {
+    listener_.SetAcceptEnabled(false);
+  }
+  SendUp(std::move(event));
+}
+
+void ProtocolTCPConnectionServer::OnTaken() {
+  if (untaken_-- == kMaxUntaken && listener_.IsOpen()) {
+    listener_.SetAcceptEnabled(true);
   }
 }
 

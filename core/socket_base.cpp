@@ -56,7 +56,8 @@ Socket CSocketBaseCE::Detach() {
 }
 
 void CSocketBaseCE::Watch(Readiness interest) {
-  if (IsOpen() && (interest.read != interest_.read || interest.write != interest_.write)) {
+  if (IsOpen() && (interest.read != interest_.read || interest.write != interest_.write ||
+                   interest.broken != interest_.broken)) {
     interest_ = interest;
     Arm();
   }
@@ -78,8 +79,9 @@ bool CSocketBaseCE::PauseWhenBacklogged(size_t backlog) {
 }
 
 void CSocketBaseCE::Arm() {
-  if (WantsToRead() || interest_.write) {
-    list_->Arm(watch_, {.read = WantsToRead(), .write = interest_.write});
+  if (WantsToRead() || interest_.write || interest_.broken) {
+    list_->Arm(watch_,
+               {.read = WantsToRead(), .write = interest_.write, .broken = interest_.broken});
   }
 }
 
@@ -87,7 +89,9 @@ void CSocketBaseCE::OnReady(Readiness readiness) {
   // What the socket brings is worked on before the loop turns to the window's work.
   const ProtocolDriver::PromptTurn turn;
   const Lifetime::Watcher self = WatchLifetime();
-  if (readiness.write && interest_.write) {
+  if (readiness.broken && !interest_.write && !WantsToRead()) {
+    OnBroken();
+  } else if (readiness.write && interest_.write) {
     OnSend();
   }
   if (!self.expired() && readiness.read && WantsToRead()) {

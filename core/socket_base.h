@@ -63,6 +63,8 @@ class CSocketBaseCE {
   virtual void OnReceive() {}
   /// There is room to write, or a connect has come to its end.
   virtual void OnSend() {}
+  /// The connection broke while neither reading nor writing was watched.
+  virtual void OnBroken() {}
 
  private:
   void Arm();

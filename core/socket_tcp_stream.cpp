@@ -22,9 +22,11 @@ constexpr int kStreamReadsPerNotification = 1;
 // A small request of a few hundred octets becomes a parsed message, events, a transaction and an
 // answer waiting to be written: some kilobytes of work, this many times its octets.
 constexpr size_t kWorkPerOctet = 32;
-// What a connection that is not held back reads at least, a small request, so that a caller on a
-// new connection is heard however many others share the ceiling.
-constexpr size_t kLeastRead = 256;
+// What a connection that is not held back reads at least, a caller's first request with its
+// session description as one segment brings it, so that a caller on a new connection is heard
+// whole however many others share the ceiling; a smaller read would leave the rest of the request
+// behind the connection's part of the ceiling.
+constexpr size_t kLeastRead = 1500;
 
 }  // namespace
 
@@ -120,8 +122,19 @@ void SocketTCPStream::SendQueued() {
   WatchStream();
 }
 
+// While nothing is read, whether the peer has sent all or the budget holds reading back, a reset
+// is still seen, so that a connection whose peer has gone is let go at once rather than when its
+// owner next looks at it.
 void SocketTCPStream::WatchStream() {
-  Watch({.read = !peerDone_ && !awaitingRoom_, .write = !sendQueue_.IsEmpty()});
+  Watch({.read = !peerDone_ && !awaitingRoom_,
+         .write = !sendQueue_.IsEmpty(),
+         .broken = state_ == State::kEstablished});
+}
+
+void SocketTCPStream::OnBroken() {
+  // Both ways are shut, so the peer has gone whether or not it said why.
+  const int error = GetSocket().TakeError();
+  End(error != 0 ? error : ECONNRESET, {});
 }
 
 void SocketTCPStream::OnReceive() {

@@ -49,9 +49,17 @@ class SocketTCPStream : public CSocketBaseCE {
   /// Ends the connection without an event, after writing what was kept.
   void CloseInOrder();
 
+  /// Reads what has arrived now, as a notification would.
+  void ReadNow() {
+    if (state_ == State::kEstablished && !peerDone_ && !awaitingRoom_) {
+      OnReceive();
+    }
+  }
+
  private:
   void OnReceive() override;
   void OnSend() override;
+  void OnBroken() override;
   void OnConnect();
   void SendQueued();
   void WatchStream();

@@ -4,9 +4,16 @@
 
 namespace velafon {
 
-TCPNewConnectionEvent::TCPNewConnectionEvent(std::unique_ptr<ProtocolTCP> accepted)
-    : TCPEvent(TCP_EVENT_NEW_CONNECTION), connection(std::move(accepted)) {}
+TCPNewConnectionEvent::TCPNewConnectionEvent(std::unique_ptr<ProtocolTCP> accepted,
+                                             std::function<void()> onHandled)
+    : TCPEvent(TCP_EVENT_NEW_CONNECTION),
+      connection(std::move(accepted)),
+      onHandled_(std::move(onHandled)) {}
 
-TCPNewConnectionEvent::~TCPNewConnectionEvent() = default;
+TCPNewConnectionEvent::~TCPNewConnectionEvent() {
+  if (onHandled_) {
+    onHandled_();
+  }
+}
 
 }  // namespace velafon

@@ -3,6 +3,7 @@
 // News of TCP connections. Errors are errno values.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -59,10 +60,15 @@ struct TCPErrorEvent : TCPEvent {
 /// A server has accepted a connection. It is closed with the event unless someone moves it out,
 /// links it and attaches it to a driver.
 struct TCPNewConnectionEvent : TCPEvent {
-  explicit TCPNewConnectionEvent(std::unique_ptr<ProtocolTCP> accepted);
+  /// `onHandled` runs when the event has been handled and goes.
+  explicit TCPNewConnectionEvent(std::unique_ptr<ProtocolTCP> accepted,
+                                 std::function<void()> onHandled = {});
   ~TCPNewConnectionEvent() override;
 
   std::unique_ptr<ProtocolTCP> connection;
+
+ private:
+  std::function<void()> onHandled_;
 };
 
 }  // namespace velafon

@@ -16,7 +16,9 @@ constexpr int kEventsPerWait = 32;
 
 Readiness ReadinessOf(uint32_t events) {
   const bool broken = events & (EPOLLERR | EPOLLHUP);
-  return {.read = broken || (events & EPOLLIN), .write = broken || (events & EPOLLOUT)};
+  return {.read = broken || (events & EPOLLIN),
+          .write = broken || (events & EPOLLOUT),
+          .broken = broken};
 }
 
 }  // namespace

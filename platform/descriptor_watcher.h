@@ -14,9 +14,12 @@
 namespace velafon {
 
 /// What a descriptor is watched for, or what it is ready for. An error or hang-up counts as both.
+/// A descriptor watched for neither is still watched for an error or hang-up, when `broken` is
+/// asked for: a connection that is not being read learns that its peer has reset it.
 struct Readiness {
   bool read = false;
   bool write = false;
+  bool broken = false;
 };
 
 /// A list of descriptors and a thread that sleeps until one of them is ready. Handlers run on the

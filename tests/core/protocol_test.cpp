@@ -6,6 +6,7 @@
 
 #include "core/entity_timer.h"
 #include "core/protocol_driver_timer.h"
+#include "core/waiting_connections.h"
 #include "tests/support/core_services.h"
 #include "tests/support/recording_protocol.h"
 
@@ -302,6 +303,42 @@ TEST_F(ProtocolTest, EntityTimerRestartsAndReachesOnlyItsOwnEntity) {
   layer.MarkDead();
   loop.RunPending();
   EXPECT_EQ(timers.GetTimerCount(), 0);
+}
+
+// Peers that connect together may come faster than what they sent is read. Beyond the cap the
+// oldest is heard first, once the loop has had its turn, and closed only if it has still said
+// nothing.
+TEST(WaitingConnectionsTest, BeyondTheCapTheOldestIsHeardAndClosedOnlyIfSilent) {
+  test::CoreServices services;
+  struct Connection : Protocol {
+    explicit Connection(bool sent) : Protocol("Connection"), requestArrived(sent) {}
+    bool requestArrived;
+    bool requestRead = false;
+    bool closed = false;
+  };
+  const auto of = [](const Protocol& protocol) -> const Connection& {
+    return static_cast<const Connection&>(protocol);
+  };
+  WaitingConnections waits(
+      2, [&](const Protocol& c) { return !of(c).requestRead && !of(c).closed; },
+      [](Protocol& c) { static_cast<Connection&>(c).closed = true; },
+      [](Protocol& c) {
+        auto& connection = static_cast<Connection&>(c);
+        connection.requestRead = connection.requestArrived;
+      });
+  std::vector<std::unique_ptr<Connection>> connections;
+  for (const bool sent : {true, false, true, false, false}) {
+    connections.push_back(std::make_unique<Connection>(sent));
+    waits.Add(*connections.back());
+  }
+  EXPECT_FALSE(connections.front()->closed || connections[1]->closed);
+  services.loop.RunPending();
+  std::vector<bool> closed;
+  for (const auto& connection : connections) {
+    closed.push_back(connection->closed);
+  }
+  EXPECT_THAT(closed, ElementsAre(false, true, false, false, false));
+  EXPECT_EQ(waits.GetCount(), 2);
 }
 
 }  // namespace

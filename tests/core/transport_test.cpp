@@ -318,8 +318,34 @@ TEST_F(TCPTest, AtTheCeilingAConnectionWithinItsShareIsHeardAmongThousands) {
   for (Ref<ConnectionBudget>& budget : more) {
     budget = MakeRef<ConnectionBudget>();
   }
-  peer.Send(AsBytes("INVITE"));
-  EXPECT_THAT(Heard(1), ElementsAre("INVITE"));
+  // A real INVITE with its session description, about a kilobyte, in one read.
+  const std::string invite = "INVITE sip:phone@192.0.2.1 SIP/2.0\r\n" + std::string(1100, 'x');
+  peer.Send(AsBytes(invite));
+  EXPECT_THAT(Heard(1), ElementsAre(invite));
+}
+
+// Past the limit over all connections, a connection over its part that would queue more answers
+// ends, while at the ceiling below that limit it still queues them.
+TEST_F(TCPTest, PastTheTotalLimitAConnectionOverItsPartEndsRatherThanQueueMore) {
+  for (const size_t othersHold :
+       {ConnectionBudget::kTotalCapacity, ConnectionBudget::kTotalLimit}) {
+    const bool beyond = othersHold == ConnectionBudget::kTotalLimit;
+    SCOPED_TRACE(beyond ? "at the limit" : "at the ceiling");
+    user.events.clear();
+    ProtocolTCP& tcp = Connect();
+    Heard(1);
+    OthersHoldTheCeiling others;
+    others.held.Resize(othersHold);
+    const ConnectionBudget::Charge overItsPart(Ref(&tcp.GetBudget()), size_t{64} << 10);
+    user.SendDown(MakePacket("answer"));
+    loop.Settle();
+    EXPECT_EQ(tcp.IsConnected(), !beyond);
+    EXPECT_THAT(Heard(beyond ? 2 : 1).back(), beyond ? Ended(ENOBUFS) : "connected");
+    tcp.MarkDead();
+    listener.Close();
+    peer.Close();
+    loop.Settle();
+  }
 }
 
 // A peer that takes nothing of what waits for it loses the connection after the stall time, even
@@ -432,6 +458,50 @@ TEST_F(TCPTest, ResetComesOnceAfterTheDataAndRaisesNoSignal) {
   ProtocolDriver::RunUntilIdle(tcp);
   EXPECT_THAT(Heard(3), ElementsAre("connected", "last words", Ended(ECONNRESET)));
   EXPECT_FALSE(tcp.IsConnected());
+}
+
+// A connection that reads nothing, for its peer has sent all or its budget holds it back, still
+// learns at once that the peer has gone, and lets the descriptor go.
+TEST_F(TCPTest, PeerThatGoesIsSeenAtOnceWhileNothingIsRead) {
+  for (const bool budgetSpent : {false, true}) {
+    SCOPED_TRACE(budgetSpent ? "budget spent" : "peer has sent all");
+    user.events.clear();
+    ProtocolTCP& tcp = Connect();
+    Heard(1);
+    ConnectionBudget::Charge spent;
+    if (budgetSpent) {
+      spent = ConnectionBudget::Charge(Ref(&tcp.GetBudget()), ConnectionBudget::kCapacity);
+      peer.Send(AsBytes("unread"));
+    } else {
+      shutdown(peer.GetDescriptor(), SHUT_WR);
+      Heard(2);
+    }
+    loop.Settle();
+    Reset(peer);
+    // Once the peer has closed its side, the kernel names a reset a broken pipe.
+    EXPECT_THAT(Heard(budgetSpent ? 2 : 3).back(), testing::AnyOf(Ended(ECONNRESET), Ended(EPIPE)));
+    EXPECT_FALSE(tcp.IsConnected());
+    tcp.MarkDead();
+    listener.Close();
+    loop.Settle();
+  }
+}
+
+// While the layer above has yet to take many of the connections handed up, the rest wait in the
+// kernel's backlog, so a flood of connections that the phone cannot keep up with costs it no
+// descriptors; they come up as the layer above takes them.
+TEST_F(TCPTest, ServerHandsUpNoMoreConnectionsThanTheLayerAboveTakes) {
+  Add<ProtocolTCPConnectionServer>(kPort, "Server");
+  constexpr size_t kPeers = ProtocolTCPConnectionServer::kMaxUntaken + 50;
+  std::vector<Socket> peers;
+  for (size_t i = 0; i < kPeers; ++i) {
+    peers.push_back(Dial(kPort));
+  }
+  EXPECT_EQ(Heard(ProtocolTCPConnectionServer::kMaxUntaken).size(),
+            ProtocolTCPConnectionServer::kMaxUntaken);
+  user.events.clear();
+  EXPECT_EQ(Heard(kPeers - ProtocolTCPConnectionServer::kMaxUntaken).size(),
+            kPeers - ProtocolTCPConnectionServer::kMaxUntaken);
 }
 
 TEST_F(TCPTest, SilentPeersCostNothing) {

@@ -16,6 +16,9 @@ void SIPCallConnections::Add(ProtocolId connectionId) {
   if (connection && std::ranges::find(connectionIds_, connectionId) == connectionIds_.end()) {
     connectionIds_.push_back(connectionId);
     connection->AddCall();
+    if (CProtocolSIPConnectionManager* transport = CProtocolSIPConnectionManager::GetInstance()) {
+      transport->OnConnectionUsed(*connection);
+    }
   }
 }
 

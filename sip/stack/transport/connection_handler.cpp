@@ -149,6 +149,13 @@ void CProtocolConnectionHandler::OnCallsDone() {
   }
 }
 
+void CProtocolConnectionHandler::TakeInArrived() {
+  GetSocketProtocol().TakeInArrived();
+  while (!IsDead() && !GetFromBelowQueue().IsEmpty()) {
+    StepFromBelow();
+  }
+}
+
 void CProtocolConnectionHandler::OnData(BinDataEvent& piece) {
   // After a message that cannot be read there is no telling where the next one starts.
   if (!peerDone_) {

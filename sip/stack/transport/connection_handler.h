@@ -33,6 +33,8 @@ class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
   static CProtocolConnectionHandler* Find(ProtocolId connectionId);
 
   void OnData(BinDataEvent& piece);
+  /// Reads and parses now what the peer has sent so far.
+  void TakeInArrived();
   void OnDropped();
   /// The peer has closed its sending side. The answers to what it sent still go to it.
   void OnPeerDone();

@@ -32,6 +32,9 @@ CProtocolSIPConnectionManager::CProtocolSIPConnectionManager(std::string name)
           },
           [](Protocol& connection) {
             static_cast<CProtocolConnectionHandler&>(connection).Close();
+          },
+          [](Protocol& connection) {
+            static_cast<CProtocolConnectionHandler&>(connection).TakeInArrived();
           }) {
   instance = this;
   AddEntity<CEntityConnectionAcceptor>(*this);
@@ -141,23 +144,37 @@ void CProtocolSIPConnectionManager::OnConnectionUsed(const CProtocolConnectionHa
     return;
   }
   const ProtocolId id = connection.GetId();
-  if (const auto used = lastUse_.find(id); used != lastUse_.end()) {
+  const auto used = lastUse_.find(id);
+  // The cap never picks a connection that a call uses or that comes from the phone's own proxy and
+  // registrar, so those are kept out of its list rather than passed over in it.
+  if (IsKeptFromIdleCap(connection)) {
+    if (used != lastUse_.end()) {
+      byLastUse_.erase(used->second);
+      lastUse_.erase(used);
+    }
+    return;
+  }
+  if (used != lastUse_.end()) {
     byLastUse_.splice(byLastUse_.end(), byLastUse_, used->second);
   } else {
     lastUse_.emplace(id, byLastUse_.insert(byLastUse_.end(), id));
   }
-  // Those that carry a call stay; each is passed over once.
-  for (size_t passed = 0; byLastUse_.size() > kMaxIdleConnections && passed < byLastUse_.size();) {
-    CProtocolConnectionHandler* idlest = CProtocolConnectionHandler::Find(byLastUse_.front());
-    if (idlest && idlest->IsUsedByCall()) {
-      byLastUse_.splice(byLastUse_.end(), byLastUse_, byLastUse_.begin());
-      ++passed;
-    } else if (idlest) {
+  while (byLastUse_.size() > kMaxIdleConnections) {
+    if (CProtocolConnectionHandler* idlest = CProtocolConnectionHandler::Find(byLastUse_.front())) {
       idlest->Close();
     } else {
       RemoveConnection(byLastUse_.front());
     }
   }
+}
+
+bool CProtocolSIPConnectionManager::IsKeptFromIdleCap(
+    const CProtocolConnectionHandler& connection) {
+  const Options& options = GetOptions();
+  return connection.IsUsedByCall() ||
+         (options.ProxyAddress.address != 0 &&
+          connection.GetRemoteAddress().address == options.ProxyAddress.address &&
+          (options.UseOutboundProxy || options.RegisterOnProxy));
 }
 
 void CProtocolSIPConnectionManager::ReleaseConnections(std::span<const ProtocolId> connectionIds) {
@@ -168,6 +185,10 @@ void CProtocolSIPConnectionManager::ReleaseConnections(std::span<const ProtocolI
     }
     if (connection->IsAccepted()) {
       connection->OnCallsDone();
+      // It is the idle cap's to judge again, as a connection that has just carried a message.
+      if (CProtocolSIPConnectionManager* transport = GetInstance()) {
+        transport->OnConnectionUsed(*connection);
+      }
     } else if (!GetOptions().UseOutboundProxy) {
       connection->Close();
     }

@@ -35,17 +35,18 @@ class CProtocolSIPConnectionManager final : public Protocol {
   void Step() override;
 
   /// Beyond this many connections that peers opened and have sent no request over, the oldest is
-  /// closed.
+  /// closed, once what it has sent is read.
   static constexpr size_t kMaxFirstRequestWaits = 32;
   /// Beyond this many connections that peers opened and that carry no call, the one that has
   /// carried nothing for longest is closed, as a server bounds what idle connections hold. A
-  /// proxy's connection carries its requests, so it is never the one.
+  /// connection that a call uses, or one from the phone's own proxy and registrar, is never the
+  /// one, however seldom it carries a message.
   static constexpr size_t kMaxIdleConnections = 1024;
 
   /// Gives a connection, `accepted` or still connecting, its handler.
   CProtocolConnectionHandler& AddConnection(std::unique_ptr<ProtocolTCP> connection, bool accepted);
   void RemoveConnection(ProtocolId connectionId);
-  /// A connection that the peer opened has carried a message.
+  /// A connection that the peer opened has carried a message, or a call has begun to use it.
   void OnConnectionUsed(const CProtocolConnectionHandler& connection);
 
   /// A call is done with these connections. Those that the phone opened and no other call uses are
@@ -66,6 +67,8 @@ class CProtocolSIPConnectionManager final : public Protocol {
   std::string DescribeTakenPorts() const;
 
  private:
+  static bool IsKeptFromIdleCap(const CProtocolConnectionHandler& connection);
+
   struct AddressHash {
     size_t operator()(const IPAddressPort& address) const {
       return std::hash<uint64_t>()(uint64_t{address.address} << 32 | address.port);
@@ -77,7 +80,8 @@ class CProtocolSIPConnectionManager final : public Protocol {
   // message finds its own among few however many are open.
   std::unordered_map<IPAddressPort, Connections, AddressHash> connections_;
   WaitingConnections firstRequestWaits_;
-  /// The connections that peers opened, the one that has carried nothing for longest first.
+  /// The connections that peers opened and the idle cap may close, the one that has carried
+  /// nothing for longest first.
   std::list<ProtocolId> byLastUse_;
   std::unordered_map<ProtocolId, std::list<ProtocolId>::iterator> lastUse_;
   ProtocolHandle<ProtocolTCPConnectionServer> tcpServer_;

@@ -279,6 +279,42 @@ TEST_F(SIPOverTCP, FloodOfSilentConnectionsLeavesRoomForACaller) {
   EXPECT_THAT(Await(" 180 ").text, testing::HasSubstr("SIP/2.0 180 "));
 }
 
+// Peers that connect together and each send a request at once come faster than the phone reads
+// them; only one that has sent nothing counts against the cap on connections that wait for their
+// first request, so every request is answered.
+TEST_F(SIPOverTCP, ConnectionsThatEachSendARequestAtOnceAreAllAnswered) {
+  constexpr size_t kPeers = CProtocolSIPConnectionManager::kMaxFirstRequestWaits + 8;
+  std::vector<Socket> peers;
+  for (size_t i = 0; i < kPeers; ++i) {
+    peers.push_back(Connect());
+    const std::string request = PeerRequest("OPTIONS", static_cast<int>(i + 1))
+                                    .With("Call-ID", Format("together-%zu", i))
+                                    .Replacing("/UDP", "/TCP")
+                                    .text;
+    ASSERT_EQ(peers.back().Send(AsBytes(request)).size, request.size());
+  }
+  std::vector<std::string> received(kPeers);
+  std::vector<bool> ended(kPeers);
+  const auto answered = [&](size_t i) { return received[i].find("SIP/2.0 ") != std::string::npos; };
+  EXPECT_TRUE(loop.RunUntil([&] {
+    for (size_t i = 0; i < kPeers; ++i) {
+      std::array<uint8_t, 4096> buffer;
+      const TransferResult result = peers[i].Receive(buffer);
+      received[i] += AsText(ByteView(buffer).first(result.size));
+      ended[i] = ended[i] || (result.size == 0 && !result.WouldBlock());
+    }
+    for (size_t i = 0; i < kPeers; ++i) {
+      if (!answered(i) && !ended[i]) {
+        return false;
+      }
+    }
+    return true;
+  }));
+  for (size_t i = 0; i < kPeers; ++i) {
+    EXPECT_TRUE(answered(i)) << "peer " << i;
+  }
+}
+
 // As a server bounds what idle connections hold: beyond a cap on the connections that peers opened,
 // the one that has carried nothing for longest is closed. A proxy's connection, which carries its
 // requests, stays.
@@ -322,6 +358,63 @@ TEST_F(SIPOverTCP, BeyondTheCapTheIdlestConnectionIsClosed) {
   EXPECT_FALSE(isClosed(idle[kBeyond]));
   EXPECT_FALSE(isClosed(idle.back()));
   EXPECT_TRUE(IsOpen());
+}
+
+// Beyond the cap on idle connections, neither a connection that a call uses nor one from the
+// phone's own proxy is the one closed, however long it has carried nothing while others carry
+// requests, as they do at thousands of new connections a second: the idlest of the others goes.
+TEST_F(SIPOverTCP, CallsAndTheProxyKeepTheirConnectionsBeyondTheIdleCap) {
+  constexpr size_t kOthers = CProtocolSIPConnectionManager::kMaxIdleConnections + 16;
+  constexpr size_t kConnectedTogether = 16;
+  constexpr uint32_t kOtherHost = INADDR_LOOPBACK + 1;
+  GetOptions().Service1 &= ~kLoggingOn;
+  RaiseDescriptorLimit();
+  const auto receive = [](Socket& socket) {
+    std::array<uint8_t, 4096> buffer;
+    return socket.Receive(buffer);
+  };
+  const auto carryRequests = [&] {
+    std::vector<Socket> others;
+    while (others.size() < kOthers) {
+      const size_t first = others.size();
+      while (others.size() < std::min(first + kConnectedTogether, kOthers)) {
+        Socket& other = others.emplace_back();
+        other.Open(SocketType::kStream);
+        other.Bind(IPAddressPortToSockaddr({kOtherHost, 0}));
+        EXPECT_EQ(other.Connect(IPAddressPortToSockaddr(kPhone)), 0);
+        const std::string request = PeerRequest("OPTIONS", static_cast<int>(others.size()))
+                                        .With("Call-ID", Format("other-%zu", others.size()))
+                                        .Replacing("/UDP", "/TCP")
+                                        .text;
+        EXPECT_EQ(other.Send(AsBytes(request)).size, request.size());
+      }
+      for (size_t i = first; i < others.size(); ++i) {
+        EXPECT_TRUE(loop.RunUntil([&] { return receive(others[i]).size > 0; }));
+      }
+    }
+    loop.Settle();
+    const TransferResult idlest = receive(others.front());
+    EXPECT_TRUE(idlest.size == 0 && !idlest.WouldBlock()) << "the idle cap closes another";
+    return others;
+  };
+
+  // The proxy's connection carries a request now and then; the test's host is the proxy's.
+  GetOptions().UseOutboundProxy = true;
+  GetOptions().ProxyAddress = {INADDR_LOOPBACK, 0};
+  ASSERT_TRUE(IsOpen());
+  carryRequests();
+  EXPECT_TRUE(IsOpen()) << "the proxy's connection";
+
+  // A call's connection carries nothing while the call goes on, and its BYE still arrives.
+  GetOptions().UseOutboundProxy = false;
+  Reconnect();
+  Send(PeerRequest("INVITE"));
+  Call(AwaitIncomingCall()).Accept();
+  tag_ = Await(" 200 ").Tag("To");
+  Send(InDialog("ACK", 1));
+  carryRequests();
+  Send(InDialog("BYE", 2));
+  EXPECT_THAT(Await("2 BYE").text, testing::HasSubstr("SIP/2.0 200 "));
 }
 
 /// A peer with a connection of its own that sends OPTIONS numbered from 1, each a transaction of

@@ -12,6 +12,7 @@
 #include "core/options.h"
 #include "core/protocol_driver.h"
 #include "core/protocol_udp.h"
+#include "core/timeouts.h"
 #include "h323/alias_address.h"
 #include "h323/call/protocol_h323_call.h"
 #include "h323/ras/ras_answer.h"
@@ -78,6 +79,7 @@ GatekeeperServices::GatekeeperServices(CProtocolPhone& phone) : phone_(phone) {
 }
 
 GatekeeperServices::~GatekeeperServices() {
+  StopRenewing();
   client_.RemoveListener(this);
   if (IsRegistered()) {
     Unregister();
@@ -98,6 +100,11 @@ void GatekeeperServices::CreateAuthenticationAgent() {
 }
 
 bool GatekeeperServices::StartRegistration() {
+  StopRenewing();
+  return Register();
+}
+
+bool GatekeeperServices::Register() {
   const Options& options = GetOptions();
   ShareSecretWithGatekeeper(options.GatekeeperPassword);
   return controller_.Register({
@@ -110,6 +117,7 @@ bool GatekeeperServices::StartRegistration() {
 }
 
 bool GatekeeperServices::Unregister() {
+  StopRenewing();
   ShareSecretWithGatekeeper("");
   return controller_.Unregister();
 }
@@ -166,10 +174,42 @@ void GatekeeperServices::DropAdmissionRequests() {
   }
 }
 
+bool GatekeeperServices::KeepRenewing() {
+  const uint32_t intervalSeconds = client_.GetReregistrationInterval();
+  if (!renewing_ || client_.GetDisableGatekeeperOnFailure() || intervalSeconds == 0 ||
+      phone_.IsClosing()) {
+    return false;
+  }
+  phone_.LogInfo() << Blue("RAS:") << " Registration procedure failed. Will try again in "
+                   << intervalSeconds << " second(s)";
+  DropAdmissionRequests();
+  renewalTimer_ = MessageLoop::Current().SetTimer(intervalSeconds * kMsPerSecond, [this] {
+    renewalTimer_ = MessageLoop::kNoTimer;
+    if (!phone_.IsClosing()) {
+      Register();
+    }
+  });
+  phone_.CheckExitReady();
+  return true;
+}
+
+void GatekeeperServices::StopRenewing() {
+  renewing_ = false;
+  if (renewalTimer_ != MessageLoop::kNoTimer) {
+    MessageLoop::Current().KillTimer(std::exchange(renewalTimer_, MessageLoop::kNoTimer));
+  }
+}
+
 void GatekeeperServices::OnRASClientEvent(RASClientEventType type, RASClient& /*client*/) {
   const Reaction* reaction = std::ranges::find(kReactions, type, &Reaction::event);
   if (reaction == std::end(kReactions)) {
     return;
+  }
+  if (type == kRegistrationFailed && KeepRenewing()) {
+    return;
+  }
+  if (type == kRegistered || type == kRegistrationFailed || type == kRegistrationCancelled) {
+    renewing_ = false;
   }
   std::string details;
   if (type == kInitialized) {
@@ -193,7 +233,9 @@ void GatekeeperServices::OnRASClientEvent(RASClientEventType type, RASClient& /*
   }
   // As after any registration that failed while one was wanted, and after the user has been told.
   if ((reaction->effects & kRegisterAgain) && !phone_.IsClosing()) {
-    StartRegistration();
+    StopRenewing();
+    renewing_ = true;
+    Register();
   }
   phone_.CheckExitReady();
 }

@@ -9,6 +9,7 @@
 #include "h323/radius/user_authentication_agent.h"
 #include "h323/ras/ras_client.h"
 #include "h323/ras/ras_registration_controller.h"
+#include "platform/message_loop.h"
 
 namespace velafon {
 
@@ -23,6 +24,7 @@ class GatekeeperServices : private RASClientListener {
   explicit GatekeeperServices(CProtocolPhone& phone);
   ~GatekeeperServices() override;
 
+  /// A registration that the user or the options ask for; it ends what was being renewed.
   bool StartRegistration();
   bool Unregister();
   bool IsRegistered() const { return client_.IsRegistered(); }
@@ -36,6 +38,12 @@ class GatekeeperServices : private RASClientListener {
   bool Disengage(ProtocolId callId, const CallAdmissionRecord& record);
 
  private:
+  bool Register();
+  /// A registration that the gatekeeper ended and the phone renews failed: with "Keep trying" it
+  /// is tried again at the re-registration interval, as a re-registration that fails would be.
+  /// False if it is to end as a first registration that fails.
+  bool KeepRenewing();
+  void StopRenewing();
   void CreateAuthenticationAgent();
   void ShareSecretWithGatekeeper(const std::string& password);
   void FlushAdmissionRequests();
@@ -53,6 +61,9 @@ class GatekeeperServices : private RASClientListener {
   SubsystemRegistration clientRegistration_{kRASClientName, &client_};
   ProtocolHandle<UserAuthenticationAgent> agent_;
   std::vector<CQueuedAdmission> admissionQueue_;
+  /// The registration being made renews one that the gatekeeper ended.
+  bool renewing_ = false;
+  MessageLoop::TimerId renewalTimer_ = MessageLoop::kNoTimer;
 };
 
 }  // namespace velafon

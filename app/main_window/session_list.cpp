@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
+#include <QToolTip>
 
 #include "app/desktop/controls.h"
 #include "app/desktop/qt_text.h"
@@ -136,7 +137,20 @@ void CSessionList::BeforeChange() {
 }
 
 bool CSessionList::RemoveCall(ProtocolId callId) {
-  return std::unique_ptr<QTreeWidgetItem>(takeTopLevelItem(FindCall(callId))) != nullptr;
+  const std::unique_ptr<QTreeWidgetItem> row(takeTopLevelItem(FindCall(callId)));
+  if (!row) {
+    return false;
+  }
+  // The tip of the pointer's row would otherwise stay over the list until its time is up.
+  if (QToolTip::isVisible()) {
+    for (int column = 0; column < kColumnCount; ++column) {
+      if (const QString tip = row->toolTip(column); !tip.isEmpty() && tip == QToolTip::text()) {
+        QToolTip::hideText();
+        break;
+      }
+    }
+  }
+  return true;
 }
 
 int CSessionList::FindCall(ProtocolId callId) const {

@@ -377,6 +377,65 @@ TEST_F(GatekeeperServicesTest, UnregisteredByTheGatekeeperItConfirmsAndRegisters
               ElementsAre(ElementsAre("3", "2"), ElementsAre("7", "2"), ElementsAre("3", "3")));
 }
 
+/// The gatekeeper ends the registration and is away for longer than the three RRQs (9 s) of the
+/// phone's renewal; gives the RRQs that the phone sent before.
+struct GatekeeperAwayTest : GatekeeperServicesTest {
+  size_t LoseTheGatekeeper(int32_t reRegistrationFailure) {
+    GetOptions().ReRegFailAction = reRegistrationFailure;
+    GetOptions().UseRegTTL = true;
+    GetOptions().RegTTL = 20;
+    StartRegistered();
+    gatekeeper.SetReaction(kRegistrationRequest, Reaction::kSilence);
+    const size_t before = gatekeeper.Count(kRegistrationRequest);
+    gatekeeper.Unregister(2);
+    EXPECT_TRUE(gatekeeper.WaitFor(kRegistrationRequest, before + 1));
+    loop.Advance(15000);
+    EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), before + 3);
+    EXPECT_FALSE(Phone()->IsRegistered());
+    return before;
+  }
+
+  static constexpr std::string_view kDisabled =
+      "Registration procedure failed. Gatekeeper usage disabled.";
+};
+
+TEST_F(GatekeeperAwayTest, WithKeepTryingThePhoneRenewsAtTheReRegistrationInterval) {
+  const size_t before = LoseTheGatekeeper(kReRegKeepTrying);
+  EXPECT_THAT(Phone().messages, ElementsAre("Unregistered"));
+  EXPECT_TRUE(GetOptions().UseGatekeeper);
+  // The third RRQ went unanswered at 9 s, and the interval counts from there.
+  loop.Advance(29000 - 15000 - 1);
+  EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), before + 3);
+  gatekeeper.SetReaction(kRegistrationRequest, Reaction::kConfirm);
+  loop.Advance(1);
+  ASSERT_TRUE(gatekeeper.WaitFor(kRegistrationRequest, before + 4));
+  EXPECT_TRUE(loop.RunUntil([&] { return Phone()->IsRegistered(); }));
+  EXPECT_THAT(Phone().messages, ElementsAre("Unregistered"));
+}
+
+TEST_F(GatekeeperAwayTest, WithContinueUnregisteredNoRRQFollows) {
+  const size_t before = LoseTheGatekeeper(kReRegContinueUnregistered);
+  EXPECT_THAT(Phone().messages, ElementsAre("Unregistered", kDisabled));
+  EXPECT_FALSE(GetOptions().UseGatekeeper);
+  loop.Advance(60000);
+  EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), before + 3);
+}
+
+TEST_F(GatekeeperAwayTest, AFirstRegistrationThatFailsDisablesTheGatekeeperWhateverTheChoice) {
+  GetOptions().ReRegFailAction = kReRegKeepTrying;
+  GetOptions().UseRegTTL = true;
+  GetOptions().RegTTL = 20;
+  gatekeeper.SetReaction(kRegistrationRequest, Reaction::kSilence);
+  Start();
+  ASSERT_TRUE(gatekeeper.WaitFor(kRegistrationRequest));
+  loop.Advance(15000);
+  EXPECT_THAT(Phone().messages, ElementsAre(kDisabled));
+  EXPECT_FALSE(GetOptions().UseGatekeeper);
+  const size_t sent = gatekeeper.Count(kRegistrationRequest);
+  loop.Advance(60000);
+  EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), sent);
+}
+
 // A gatekeeper's host with several addresses sends its own requests from the one that faces the
 // phone. The unregistration is confirmed there, and the phone registers again where it did before.
 // The answer to an information request goes to the gatekeeper's own address instead: it tells the

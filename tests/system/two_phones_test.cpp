@@ -157,6 +157,33 @@ INSTANTIATE_TEST_SUITE_P(, TwoPhones,
                                          Signalling{"SIP", "sip:bob@192.0.2.2"}),
                          [](const auto& test) { return test.index == 0 ? "H323" : "SIP"; });
 
+// The pointer rests on Ann's call until its tip shows, and Bob hangs up.
+TEST(CallList, ACallsTipGoesWithItsRow) {
+  const TestHost bobsHost;
+  SoundRoom annsRoom;
+  SoundRoom bobsRoom;
+  PhoneProgram ann({.room = &annsRoom});
+  PhoneProgram bob({.host = &bobsHost, .room = &bobsRoom});
+  bob.Configure([](Options& options) { options.AutoAcceptCalls = true; });
+  ann.Launch({});
+  bob.Start();
+  ann.Dial("sip:bob@192.0.2.2");
+  ASSERT_TRUE(ann.Shows(kTalkingRow));
+  const QRect row = ann.Find(kTalkingRow).rect;
+  // On the caller's name, beside the two marks.
+  ann.Desktop().MovePointer(row.topLeft() + QPoint(row.width() / 4, row.height() / 2));
+  const Target tip{.kind = "QTipLabel"};
+  ASSERT_TRUE(ann.Shows(tip));
+  EXPECT_THAT(ann.Find(tip).text, HasSubstr("sip:bob@192.0.2.2"));
+  ann.SaveScreenshot(kMainWindow, "call_tip");
+
+  bob.Click({.id = IDC_HANGUP});
+  EXPECT_TRUE(ann.DoesNotShow(kRow));
+  // Left alone, the tip would stay for 10 s.
+  EXPECT_TRUE(WaitUntil([&] { return ann.FindAll(tip).empty(); }, std::chrono::seconds(5)));
+  ann.SaveScreenshot(kMainWindow, "call_tip_gone");
+}
+
 TEST(Conference, CallsAreJoinedAndExcluded) {
   constexpr int kCarolsVoice = 1100;
   const TestHost bobsHost;

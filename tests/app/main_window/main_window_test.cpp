@@ -1,5 +1,6 @@
 #include <QTest>
 #include <QTextDocument>
+#include <QToolTip>
 #include <gmock/gmock.h>
 
 #include "app/main_window/call_texts.h"
@@ -17,6 +18,7 @@
 #include "tests/app/support/widgets.h"
 #include "tests/support/core_services.h"
 #include "tests/support/name_server.h"
+#include "tests/support/wait.h"
 
 namespace velafon::test {
 namespace {
@@ -298,6 +300,23 @@ TEST_F(MainWindow, EveryCallsRowSharesTheSameIcons) {
   EXPECT_EQ(icon(0), icon(1));
 }
 
+/// Counts the paintings of a widget.
+struct PaintCounter : QObject {
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    paints += event->type() == QEvent::Paint ? 1 : 0;
+    return false;
+  }
+  int paints = 0;
+};
+
+/// Has Qt do what waits: the list's delayed layout, then its painting.
+void ServeQt() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
 // Each change costs the list a measuring and a painting of the row, and calls report often.
 TEST_F(MainWindow, ACallsRowChangesOnlyWhereTheCallDid) {
   GetOptions().AutoAcceptCalls = true;
@@ -305,9 +324,15 @@ TEST_F(MainWindow, ACallsRowChangesOnlyWhereTheCallDid) {
   ScriptedCall& call = Ring("Ann");
   int changes = 0;
   QObject::connect(List().model(), &QAbstractItemModel::dataChanged, [&changes] { ++changes; });
+  PaintCounter painting;
+  List().viewport()->installEventFilter(&painting);
+  ServeQt();
+  painting.paints = 0;
   call.Notify(kCallUpdated);
   loop.RunPending();
+  ServeQt();
   EXPECT_EQ(changes, 0);
+  EXPECT_EQ(painting.paints, 0) << "nothing changed, so nothing is laid out or painted again";
 
   call.Info().status = "On Hold";
   call.Notify(kCallUpdated);
@@ -315,6 +340,8 @@ TEST_F(MainWindow, ACallsRowChangesOnlyWhereTheCallDid) {
   EXPECT_EQ(List().topLevelItem(0)->text(CSessionList::kStatus), "On Hold");
   EXPECT_EQ(List().topLevelItem(0)->text(CSessionList::kRespondent), "Ann");
   EXPECT_EQ(changes, 2) << "the status and its tip";
+  ServeQt();
+  EXPECT_GT(painting.paints, 0);
 
   // The row folds the line break into a space; its tip keeps it.
   call.Info().status = "On\nHold";
@@ -323,6 +350,35 @@ TEST_F(MainWindow, ACallsRowChangesOnlyWhereTheCallDid) {
   EXPECT_EQ(List().topLevelItem(0)->text(CSessionList::kStatus), "On Hold");
   EXPECT_EQ(List().topLevelItem(0)->toolTip(CSessionList::kStatus),
             Qt::convertFromPlainText("On\nHold"));
+}
+
+// The pointer rests on a call's row until its tip shows, and the peer hangs up.
+TEST_F(MainWindow, ACallsTipGoesWithItsRow) {
+  GetOptions().AutoAcceptCalls = true;
+  Open();
+  ScriptedCall& bob = Ring("Bob");
+  ScriptedCall& ann = Ring("Ann");
+  const auto restOn = [this](int row) {
+    const QPoint point =
+        List().visualRect(List().model()->index(row, CSessionList::kRespondent)).center();
+    QHelpEvent rest(QEvent::ToolTip, point, List().viewport()->mapToGlobal(point));
+    QApplication::sendEvent(List().viewport(), &rest);
+    ServeQt();
+  };
+  restOn(1);
+  ASSERT_TRUE(QToolTip::isVisible());
+  ASSERT_EQ(QToolTip::text(), Qt::convertFromPlainText("Bob"));
+  ann.NotifyEnded();
+  bob.NotifyEnded();
+  loop.RunPending();
+  EXPECT_EQ(List().topLevelItemCount(), 0);
+  // A tip fades within a moment of being hidden; left alone, it would stay for 10 s.
+  EXPECT_TRUE(WaitUntil(
+      [] {
+        QApplication::processEvents();
+        return !QToolTip::isVisible();
+      },
+      std::chrono::seconds(5)));
 }
 
 TEST_F(MainWindow, AutoIgnoreCountsDownAndAutoAcceptBeatsDoNotDisturb) {

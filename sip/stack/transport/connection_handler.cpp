@@ -178,7 +178,8 @@ void CProtocolConnectionHandler::OnUsesDone() {
     Close();
   } else if (peerDone_) {
     entity_->Linger();
-  } else if (CProtocolSIPConnectionManager* transport = CProtocolSIPConnectionManager::GetInstance()) {
+  } else if (CProtocolSIPConnectionManager* transport =
+                 CProtocolSIPConnectionManager::GetInstance()) {
     // It is the idle cap's to judge again, as a connection that has just carried a message.
     transport->OnConnectionUsed(*this);
   }

@@ -211,7 +211,8 @@ constexpr int kManyPeople = test::kUnderSanitizer ? 10000 : 100000;
 // Each person is held once, in its row's item, however many come.
 TEST_F(ScriptedDirectory, ALargeListingReachesTheListInOrderInBoundedMemory) {
   constexpr int kPeople = kManyPeople;
-  constexpr double kMostMegabytes = 20 + kPeople * 2.0 / 1024;
+  // About half a kilobyte a person is held, and each entry that the search kept would add more.
+  constexpr double kMostMegabytes = 20 + kPeople * 1.0 / 1024;
   // A sanitizer's build takes many times as long to decode the listing.
   constexpr uint32_t kPatienceMs = 150000;
   const double before = test::GetHeapMegabytes();

@@ -312,7 +312,10 @@ TEST_F(SIPTransactions, UdpRequestAtACeilingWithNothingToReplaceWaitsForRoom) {
   EXPECT_EQ(next.Kind(), "488") << "a copy still finds its own";
   EXPECT_EQ(manager.GetServerTransactionCount(), kCeiling);
 
+  // Datagrams stay in order, so the ACK has been taken once the copy after it is answered.
   peer_.Post(PeerRequest("ACK", 1, firstTag).With("Call-ID", "flood-0"));
+  peer_.Post(invite(2));
+  EXPECT_EQ(peer_.Await().Header("Call-ID"), "flood-2");
   loop.Advance(GetOptions().SIPTimerT4);
   EXPECT_EQ(manager.GetServerTransactionCount(), kCeiling - 1);
   peer_.Post(late);

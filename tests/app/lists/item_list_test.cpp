@@ -1,6 +1,5 @@
-#include <gmock/gmock.h>
-
 #include <QScrollBar>
+#include <gmock/gmock.h>
 
 #include "app/lists/item_list_view.h"
 #include "tests/app/support/forms.h"

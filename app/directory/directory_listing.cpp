@@ -19,7 +19,9 @@ Ref<ILSOperation> SearchForPeople(ILSObject& object) {
   return object.Search("(&(objectClass=RTPerson)(cn=%)(sappid=ms-netmeeting)(sprotid=h323))",
                        {"sFlags", "cn", "givenname", "surName", "location", "ilsA26214430",
                         "ilsA32833566", "ilsA32964638", "rfc822mailbox", "comment", "c", "sappid",
-                        "sappguid", "sflags", "sipaddress", "ilsA39321630"});
+                        "sappguid", "sflags", "sipaddress", "ilsA39321630"},
+                       // Each person is kept once, in its list item.
+                       ILSSearchResults::kPassedOn);
 }
 
 DirectoryListing::Failure UnresolvedServer(std::string_view server) {
@@ -85,7 +87,7 @@ std::optional<DirectoryListing::Failure> DirectoryListing::StartListing(const st
     StopListing();
     return failure;
   }
-  listedServerText_ = server;
+  listedServer_ = std::make_shared<const std::string>(server);
   listedPort_ = address.port;
   listedAddress_ = address;
   return std::nullopt;
@@ -97,7 +99,7 @@ std::optional<DirectoryListing::Failure> DirectoryListing::Remove(
     return failure;
   }
   if (listedAddress_.address == 0) {
-    return UnresolvedServer(listedServerText_);
+    return UnresolvedServer(listedServer_ ? *listedServer_ : "");
   }
   object_->SetServerAddress(listedAddress_);
   std::vector<std::string> lines;
@@ -128,8 +130,7 @@ void DirectoryListing::OnILSObjectEvent(const ILSObjectEvent& event, ILSObject& 
 void DirectoryListing::OnILSOperationEvent(const ILSOperationEvent& event,
                                            ILSOperation& operation) {
   if (event.type == ILSOperationEventType::kSearchResultEntry) {
-    items_.AddItem(
-        std::make_unique<CILSPersonListItem>(*event.entry, listedServerText_, listedPort_));
+    items_.AddItem(std::make_unique<CILSPersonListItem>(*event.entry, listedServer_, listedPort_));
   } else if (event.type == ILSOperationEventType::kSucceeded) {
     listingSucceeded_ = true;
   } else if (event.type == ILSOperationEventType::kClosed) {

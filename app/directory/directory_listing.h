@@ -55,7 +55,8 @@ class DirectoryListing : private ILSObjectListener, private ILSOperationListener
       serverLookUp_;  // While the name of the server to list is looked up.
   Ref<ILSOperation> listing_;
   bool listingSucceeded_ = false;
-  std::string listedServerText_;
+  /// Shared by the people of the listing.
+  std::shared_ptr<const std::string> listedServer_;
   uint32_t listedPort_ = 0;
   IPAddressPort listedAddress_;
 };

@@ -109,7 +109,7 @@ void CDlgILSDirectory::OnSave() {
 void CDlgILSDirectory::OnRemove() {
   std::vector<std::string> names;
   for (const auto* item : RequireSelection("Select person(s) to remove from ILS Directory")) {
-    names.push_back(item->GetPerson().commonName);
+    names.emplace_back(item->GetPerson().commonName);
   }
   // Another window can have a different server listed while the question is open.
   const std::vector<ItemData> selection = view_->GetSelectedData();

@@ -34,7 +34,7 @@ std::string DescribeCategories(uint32_t categories) {
 
 CDlgILSPerson::CDlgILSPerson(const CILSPersonListItem& item, QWidget* parent)
     : FormDialog("Person properties", parent) {
-  const CILSPersonListItem::Person& person = item.GetPerson();
+  const CILSPersonListItem::Person person = item.GetPerson();
   setLayout(MakeColumn({
       MakeFields({
           {"Name to call:", MakeDisplay(kNameToCall, person.commonName)},

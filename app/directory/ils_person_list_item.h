@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/address_book/respondent.h"
 #include "app/lists/list_item.h"
@@ -11,20 +14,22 @@
 
 namespace velafon {
 
-/// Somebody whom a directory listed, and where.
+/// Somebody whom a directory listed, and where. A listing can hold a great many, so each keeps its
+/// texts in one block and shares the server's name with the others of its listing.
 class CILSPersonListItem : public CListItem {
  public:
+  /// A person's details, read from the item; the texts live as long as it.
   struct Person {
-    std::string distinguishedName;
-    std::string commonName;
-    std::string firstName;
-    std::string lastName;
-    std::string email;
-    std::string location;
-    std::string comment;
-    std::string country;
-    std::string application;
-    std::string applicationGuid;
+    std::string_view distinguishedName;
+    std::string_view commonName;
+    std::string_view firstName;
+    std::string_view lastName;
+    std::string_view email;
+    std::string_view location;
+    std::string_view comment;
+    std::string_view country;
+    std::string_view application;
+    std::string_view applicationGuid;
     bool listed;
     bool inCall;
     bool audio;
@@ -34,12 +39,13 @@ class CILSPersonListItem : public CListItem {
     std::optional<IPAddressPort> address;
   };
 
-  CILSPersonListItem(const ILSEntry& entry, std::string server, uint32_t port);
+  CILSPersonListItem(const ILSEntry& entry, std::shared_ptr<const std::string> server,
+                     uint32_t port);
 
-  const Person& GetPerson() const { return person_; }
+  Person GetPerson() const;
   std::string GetText(int column) const override;
   /// Dotted; empty if the entry has none.
-  std::string GetAddressText() const { return person_.address ? person_.address->ToText() : ""; }
+  std::string GetAddressText() const;
 
   /// Dial strings: through the directory, and straight to the listed address if there is one.
   std::string GetILSAddressString() const;
@@ -49,9 +55,32 @@ class CILSPersonListItem : public CListItem {
   CRespondent ToRespondent() const;
 
  private:
-  Person person_;
-  std::string server_;
+  enum Text {
+    kDistinguishedName,
+    kCommonName,
+    kFirstName,
+    kLastName,
+    kEmail,
+    kLocation,
+    kComment,
+    kCountry,
+    kApplication,
+    kApplicationGuid,
+    kTextCount,
+  };
+  enum Flag : uint8_t { kListed = 1, kInCall = 2, kAudio = 4, kVideo = 8, kHasAddress = 16 };
+
+  std::string_view Get(Text text) const;
+  bool Has(Flag flag) const { return (flags_ & flag) != 0; }
+
+  std::unique_ptr<char[]> texts_;
+  /// Where each text ends in the block; each begins where the one before it ends.
+  std::array<uint32_t, kTextCount> ends_{};
+  std::shared_ptr<const std::string> server_;
   uint32_t port_;
+  uint32_t address_ = 0;
+  uint32_t categories_ = 0;
+  uint8_t flags_ = 0;
 };
 
 }  // namespace velafon

@@ -45,6 +45,8 @@ class CItemList {
     }
     return items;
   }
+  /// The index must be below GetCount.
+  CListItem& GetAt(size_t index) const { return *items_[index]; }
   /// Null if there is none.
   CListItem* FindByData(ItemData data) const;
   /// Also 0 if there is none.

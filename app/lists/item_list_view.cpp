@@ -1,12 +1,10 @@
 #include "app/lists/item_list_view.h"
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 #include <QHeaderView>
 
-#include "app/desktop/controls.h"
 #include "app/desktop/qt_text.h"
 
 namespace velafon {
@@ -14,10 +12,11 @@ namespace {
 
 constexpr int kTextMargins = 16;
 constexpr int kWidestFittedColumn = 240;
-
-ItemData GetRowData(const QTreeWidgetItem* row) {
-  return row ? row->data(0, Qt::UserRole).value<ItemData>() : 0;
-}
+// Each time that new rows are shown the view lays out all its rows again. That costs little for a
+// short list, whose rows show at once; the new rows of a long list that comes a few items at a
+// time are shown at most this often.
+constexpr int kShortList = 1000;
+constexpr uint32_t kShowNewRowsEveryMs = 100;
 
 }  // namespace
 
@@ -25,23 +24,34 @@ CItemListView::CItemListView() {
   setRootIsDecorated(false);
   setUniformRowHeights(true);
   setAllColumnsShowFocus(true);
+  setItemsExpandable(false);
   setSelectionMode(ExtendedSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(NoEditTriggers);
+  setModel(&rows_);
   header()->setSectionsMovable(false);
-  connect(this, &QTreeWidget::itemSelectionChanged, this,
-          [this] { Notify(ListViewEvent::kSelectionChanged); });
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    if (!quiet_) {
+      Notify(ListViewEvent::kSelectionChanged);
+    }
+  });
   // Queued, because the listener may open a dialog and refill the view.
   connect(
-      this, &QTreeWidget::doubleClicked, this,
+      this, &QTreeView::doubleClicked, this,
       [this] { Notify(ListViewEvent::kItemActivated, GetFirstSelectedItem()); },
       Qt::QueuedConnection);
 }
 
 CItemListView::~CItemListView() {
+  CancelShowing();
   Notify(ListViewEvent::kDestroying);
+  disconnect(selectionModel(), nullptr, this, nullptr);
   disconnect(this, nullptr, this, nullptr);
   if (list_) {
     list_->RemoveListener(this);
   }
+  // The rows go before the view, which would otherwise still look at them as it goes.
+  setModel(nullptr);
 }
 
 void CItemListView::Bind(CItemList* list, bool subscribe) {
@@ -61,10 +71,9 @@ void CItemListView::SetColumns(std::span<const ListColumn> columns) {
   for (const ListColumn& column : columns_) {
     titles.append(ToQt(column.title));
   }
-  setColumnCount(static_cast<int>(titles.size()));
-  setHeaderLabels(titles);
+  rows_.SetTitles(titles);
   const std::vector<int> widths = LayOutColumns(columns_, width());
-  for (int column = 0; column < columnCount(); ++column) {
+  for (int column = 0; std::cmp_less(column, columns_.size()); ++column) {
     setColumnWidth(column, widths[column]);
     FitColumn(column, titles[column]);
   }
@@ -73,95 +82,150 @@ void CItemListView::SetColumns(std::span<const ListColumn> columns) {
 
 void CItemListView::Refill() {
   const std::vector<ItemData> selection = GetSelectedData();
-  const ItemData current = GetRowData(currentItem());
-  DeleteAllRows();
-  if (list_) {
-    QList<QTreeWidgetItem*> rows;
-    for (const CListItem* item : list_->GetItems()) {
-      rows.append(MakeRow(*item));
+  const QModelIndex current = currentIndex();
+  const ItemData currentData = current.isValid() ? rows_.GetRowData(current.row()) : 0;
+  const bool hadCurrent = current.isValid();
+  CancelShowing();
+  quiet_ = true;
+  rows_.SetList(list_);
+  quiet_ = false;
+  FitColumns(0, rows_.rowCount());
+  if (hadCurrent) {
+    if (const std::vector<int> row = rows_.FindRows({&currentData, 1}); !row.empty()) {
+      selectionModel()->setCurrentIndex(rows_.index(row.front(), 0), QItemSelectionModel::NoUpdate);
     }
-    addTopLevelItems(rows);
-  }
-  if (QTreeWidgetItem* row = FindRow(current)) {
-    setCurrentItem(row, 0, QItemSelectionModel::NoUpdate);
   }
   SetSelection(selection);
 }
 
 void CItemListView::UpdateItem(ItemData itemData) {
-  const CListItem* item = FindItem(itemData);
-  if (QTreeWidgetItem* row = FindRow(itemData); row && item) {
-    WriteTexts(*row, *item);
+  for (const int row : rows_.FindRows({&itemData, 1})) {
+    FitColumns(row, row + 1);
+    rows_.RowChanged(row);
   }
+}
+
+std::vector<int> CItemListView::GetSelectedRows() const {
+  std::vector<int> rows;
+  for (const QModelIndex& index : selectionModel()->selectedRows()) {
+    rows.push_back(index.row());
+  }
+  std::ranges::sort(rows);
+  return rows;
 }
 
 std::vector<ItemData> CItemListView::GetSelectedData() const {
   std::vector<ItemData> selection;
-  for (int index = 0; index < topLevelItemCount(); ++index) {
-    if (topLevelItem(index)->isSelected()) {
-      selection.push_back(GetRowData(topLevelItem(index)));
-    }
+  for (const int row : GetSelectedRows()) {
+    selection.push_back(rows_.GetRowData(row));
   }
   return selection;
 }
 
 std::vector<ItemData> CItemListView::GetAllData() const {
-  std::vector<ItemData> all(topLevelItemCount());
-  for (int index = 0; index < topLevelItemCount(); ++index) {
-    all[index] = GetRowData(topLevelItem(index));
+  std::vector<ItemData> all(rows_.rowCount());
+  for (int row = 0; std::cmp_less(row, all.size()); ++row) {
+    all[row] = rows_.GetRowData(row);
   }
   return all;
 }
 
 CListItem* CItemListView::GetFirstSelectedItem() const {
-  const std::vector<ItemData> selection = GetSelectedData();
-  return selection.empty() ? nullptr : FindItem(selection.front());
+  const std::vector<int> rows = GetSelectedRows();
+  return rows.empty() ? nullptr : rows_.GetRowItem(rows.front());
 }
 
 void CItemListView::SelectByData(ItemData itemData) {
   SetSelection({&itemData, 1});
-  if (QTreeWidgetItem* row = FindRow(itemData)) {
-    setCurrentItem(row, 0, QItemSelectionModel::NoUpdate);
-    scrollToItem(row);
+  if (const std::vector<int> row = rows_.FindRows({&itemData, 1}); !row.empty()) {
+    const QModelIndex index = rows_.index(row.front(), 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    scrollTo(index);
   }
 }
 
 void CItemListView::SetSelection(CItemList::Selection selection) {
-  QItemSelection rows;
-  for (const ItemData itemData : selection) {
-    if (const QTreeWidgetItem* row = FindRow(itemData)) {
-      rows.select(indexFromItem(row), indexFromItem(row));
+  std::vector<int> rows = selection.empty() ? std::vector<int>() : rows_.FindRows(selection);
+  std::ranges::sort(rows);
+  SelectRowsOnly(rows);
+}
+
+// A run of neighbouring rows is one range, so that selecting them all costs little.
+void CItemListView::SelectRowsOnly(const std::vector<int>& rows) {
+  QItemSelection ranges;
+  for (size_t first = 0; first < rows.size();) {
+    size_t last = first;
+    while (last + 1 < rows.size() && rows[last + 1] <= rows[last] + 1) {
+      ++last;
     }
+    ranges.select(rows_.index(rows[first], 0), rows_.index(rows[last], 0));
+    first = last + 1;
   }
-  selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  selectionModel()->select(ranges, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void CItemListView::OnItemListEvent(const ItemListEvent& event, CItemList& /*list*/) {
   switch (event.type) {
     case ItemListEvent::kItemAdded:
-      addTopLevelItem(MakeRow(*event.item));
+      OnItemAdded();
       break;
     case ItemListEvent::kItemRemoved:
-      DeleteRow(event.data);
+      // The rows after it move up, and the selection stays with its items.
+      Refill();
       break;
     case ItemListEvent::kEmptied:
       DeleteAllRows();
       break;
     case ItemListEvent::kDestroying:
       list_ = nullptr;
+      CancelShowing();
+      rows_.SetList(nullptr);
       break;
   }
 }
 
+void CItemListView::OnItemAdded() {
+  if (showing_ != MessageLoop::kNoTimer) {
+    return;
+  }
+  if (rows_.rowCount() < kShortList) {
+    ShowNewRows();
+    return;
+  }
+  const uint32_t now = GetTickCount();
+  if (!shownAt_ || now - *shownAt_ >= kShowNewRowsEveryMs) {
+    shownAt_ = now;
+    ShowNewRows();
+    return;
+  }
+  showing_ = MessageLoop::Current().SetTimer(kShowNewRowsEveryMs - (now - *shownAt_), [this] {
+    showing_ = MessageLoop::kNoTimer;
+    shownAt_ = GetTickCount();
+    ShowNewRows();
+  });
+}
+
+void CItemListView::ShowNewRows() {
+  const int first = rows_.rowCount();
+  rows_.Append();
+  FitColumns(first, rows_.rowCount());
+}
+
+void CItemListView::CancelShowing() {
+  if (showing_ != MessageLoop::kNoTimer) {
+    MessageLoop::Current().KillTimer(std::exchange(showing_, MessageLoop::kNoTimer));
+  }
+}
+
 void CItemListView::showEvent(QShowEvent* event) {
-  QTreeWidget::showEvent(event);
+  QTreeView::showEvent(event);
   if (!std::exchange(created_, true)) {
     Notify(ListViewEvent::kCreated);
   }
 }
 
 void CItemListView::resizeEvent(QResizeEvent* event) {
-  QTreeWidget::resizeEvent(event);
+  QTreeView::resizeEvent(event);
   // The event also comes when a scroll bar appears, as it may while a column is being dragged.
   if (std::exchange(laidOutWidth_, width()) == width()) {
     return;
@@ -174,37 +238,26 @@ void CItemListView::resizeEvent(QResizeEvent* event) {
   }
 }
 
-QTreeWidgetItem* CItemListView::FindRow(ItemData itemData) const {
-  const auto found = rows_.find(itemData);
-  return found == rows_.end() ? nullptr : found->second;
-}
-
-QTreeWidgetItem* CItemListView::MakeRow(const CListItem& item) {
-  auto* row = MakeChild<QTreeWidgetItem>();
-  row->setData(0, Qt::UserRole, QVariant::fromValue(item.GetData()));
-  WriteTexts(*row, item);
-  rows_[item.GetData()] = row;
-  return row;
-}
-
-void CItemListView::WriteTexts(QTreeWidgetItem& row, const CListItem& item) {
-  for (int column = 0; std::cmp_less(column, columns_.size()); ++column) {
-    row.setText(column, ToQt(item.GetText(column)));
-    FitColumn(column, row.text(column));
-  }
-}
-
-void CItemListView::DeleteRow(ItemData itemData) {
-  if (const auto row = rows_.extract(itemData)) {
-    const std::unique_ptr<QTreeWidgetItem> deleted(row.mapped());
-  }
-}
-
 void CItemListView::DeleteAllRows() {
   // Silently, since the list may be going away with the dialog that listens.
-  const QSignalBlocker quiet(this);
-  rows_.clear();
-  clear();
+  CancelShowing();
+  quiet_ = true;
+  rows_.Clear();
+  quiet_ = false;
+}
+
+void CItemListView::FitColumns(int firstRow, int endRow) {
+  for (int column = 0; std::cmp_less(column, columns_.size()); ++column) {
+    if (columns_[column].mode != ListColumn::kPixels) {
+      continue;
+    }
+    // Once a column is as wide as fitting makes it, its texts need not be measured.
+    for (int row = firstRow; row < endRow && columnWidth(column) < kWidestFittedColumn; ++row) {
+      if (const CListItem* item = rows_.GetRowItem(row)) {
+        FitColumn(column, ToQt(item->GetText(column)));
+      }
+    }
+  }
 }
 
 void CItemListView::FitColumn(int column, const QString& text) {

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "app/lists/item_list.h"
+#include "app/lists/item_list_model.h"
 #include "app/lists/list_columns.h"
+#include "platform/message_loop.h"
 
 namespace velafon {
 
@@ -23,8 +26,10 @@ class IItemListViewListener {
   virtual void OnListViewEvent(ListViewEvent event, CItemListView& view, CListItem* item) = 0;
 };
 
-/// Shows a CItemList, a row for each item. Several rows can be selected.
-class CItemListView : public QTreeWidget, private IItemListListener {
+/// Shows a CItemList, a row for each item. Several rows can be selected. A row holds only its
+/// item's data, and the cost of a new item does not grow with the list, so that a list of a
+/// hundred thousand people can be shown as they come.
+class CItemListView : public QTreeView, private IItemListListener {
  public:
   CItemListView();
   ~CItemListView() override;
@@ -46,8 +51,8 @@ class CItemListView : public QTreeWidget, private IItemListListener {
   template <typename T>
   std::vector<T*> GetSelectedItems() const {
     std::vector<T*> items;
-    for (const ItemData itemData : GetSelectedData()) {
-      if (CListItem* item = FindItem(itemData)) {
+    for (const int row : GetSelectedRows()) {
+      if (CListItem* item = rows_.GetRowItem(row)) {
         items.push_back(static_cast<T*>(item));
       }
     }
@@ -66,20 +71,26 @@ class CItemListView : public QTreeWidget, private IItemListListener {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
-  CListItem* FindItem(ItemData itemData) const {
-    return list_ ? list_->FindByData(itemData) : nullptr;
-  }
-  QTreeWidgetItem* FindRow(ItemData itemData) const;
-  QTreeWidgetItem* MakeRow(const CListItem& item);
-  void WriteTexts(QTreeWidgetItem& row, const CListItem& item);
-  void DeleteRow(ItemData itemData);
+  /// From top to bottom.
+  std::vector<int> GetSelectedRows() const;
+  void SelectRowsOnly(const std::vector<int>& rows);
+  /// Shows the rows that the list has gained, at once or soon.
+  void OnItemAdded();
+  void ShowNewRows();
+  void CancelShowing();
   void DeleteAllRows();
+  /// Widens the columns of fixed width to fit the texts of these rows.
+  void FitColumns(int firstRow, int endRow);
   void FitColumn(int column, const QString& text);
   void Notify(ListViewEvent event, CListItem* item = nullptr);
 
   CItemList* list_ = nullptr;
   std::span<const ListColumn> columns_;
-  std::unordered_map<ItemData, QTreeWidgetItem*> rows_;
+  CItemListModel rows_;
+  bool quiet_ = false;
+  /// When new rows were last shown, and the timer that shows those that came since.
+  std::optional<uint32_t> shownAt_;
+  MessageLoop::TimerId showing_ = MessageLoop::kNoTimer;
   ListenerList<IItemListViewListener> listeners_;
   bool created_ = false;
   int laidOutWidth_ = 0;

@@ -169,14 +169,17 @@ bool ILSObject::Start(const Ref<ILSOperation>& operation, ILSOperation*& role) {
                                        operation->GetName(), operation->GetLastErrorText()));
 }
 
-Ref<ILSOperation> ILSObject::Search(std::string filter, std::vector<std::string> attributeNames) {
-  return Offer(MakeRef<ILSSearchOperation>(*this, std::move(filter), std::move(attributeNames)));
+Ref<ILSOperation> ILSObject::Search(std::string filter, std::vector<std::string> attributeNames,
+                                    ILSSearchResults results) {
+  return Offer(MakeRef<ILSSearchOperation>(*this, std::move(filter), std::move(attributeNames),
+                                           "Search", results));
 }
 
-Ref<ILSOperation> ILSObject::ListPersons() {
+Ref<ILSOperation> ILSObject::ListPersons(ILSSearchResults results) {
   return Search(
       "(&(objectClass=RTPerson)(cn=%)(sappid=ms-netmeeting)(sprotid=h323))",
-      {std::begin(ILSDirectoryListAttributeNames), std::end(ILSDirectoryListAttributeNames)});
+      {std::begin(ILSDirectoryListAttributeNames), std::end(ILSDirectoryListAttributeNames)},
+      results);
 }
 
 Ref<ILSOperation> ILSObject::GetPersonAddress(std::string_view person) {

@@ -119,8 +119,9 @@ class ILSObject : public RefCounted,
   bool DetermineTTL();
 
   // These give an operation for the caller to perform or close; null on failure.
-  Ref<ILSOperation> Search(std::string filter, std::vector<std::string> attributeNames);
-  Ref<ILSOperation> ListPersons();
+  Ref<ILSOperation> Search(std::string filter, std::vector<std::string> attributeNames,
+                           ILSSearchResults results = ILSSearchResults::kKept);
+  Ref<ILSOperation> ListPersons(ILSSearchResults results = ILSSearchResults::kKept);
   Ref<ILSOperation> GetPersonAddress(std::string_view person);
   Ref<ILSOperation> Delete(std::string distinguishedName);
 

@@ -50,6 +50,15 @@ struct ILSOperationEvent {
   IPAddressPort address;
 };
 
+/// What a search does with an entry once it has reported it.
+enum class ILSSearchResults {
+  /// Until the search is destroyed, for kSearchResultAll.
+  kKept,
+  /// The entry lives only while its kSearchResultEntry is heard, and kSearchResultAll has none: for
+  /// a listener that takes what it needs of each entry as it comes.
+  kPassedOn,
+};
+
 class ILSOperationListener {
  public:
   virtual ~ILSOperationListener() = default;

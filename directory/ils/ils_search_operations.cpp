@@ -19,10 +19,12 @@ constexpr char kAddress[] = "sipaddress";
 }  // namespace
 
 ILSSearchOperation::ILSSearchOperation(const ILSObject& object, std::string filter,
-                                       std::vector<std::string> attributeNames, std::string name)
+                                       std::vector<std::string> attributeNames, std::string name,
+                                       ILSSearchResults results)
     : ILSOperation(object, std::move(name)),
       filter_(std::move(filter)),
-      attributeNames_(std::move(attributeNames)) {}
+      attributeNames_(std::move(attributeNames)),
+      keeping_(results) {}
 
 LDAPRequest* ILSSearchOperation::CreateRequest(LDAPSession& session) {
   return CreateSearch(session, MakeName("objectClass=RTPerson"));
@@ -49,7 +51,14 @@ void ILSSearchOperation::OnResponse(ASN1View message) {
   if (!value) {
     return;
   }
-  const ILSSearchResultEntry& entry = results_.emplace_back(value);
+  if (keeping_ == ILSSearchResults::kKept) {
+    Report(results_.emplace_back(value));
+  } else {
+    Report(ILSSearchResultEntry(value));
+  }
+}
+
+void ILSSearchOperation::Report(const ILSSearchResultEntry& entry) {
   OnEntry(entry.GetAttributeList());
   if (GetState() == ILSOperationState::kInProgress) {
     Notify({.type = ILSOperationEventType::kSearchResultEntry, .entry = &entry});

@@ -15,7 +15,8 @@ namespace velafon {
 class ILSSearchOperation : public ILSOperation {
  public:
   ILSSearchOperation(const ILSObject& object, std::string filter,
-                     std::vector<std::string> attributeNames, std::string name = "Search");
+                     std::vector<std::string> attributeNames, std::string name = "Search",
+                     ILSSearchResults results = ILSSearchResults::kKept);
 
  protected:
   LDAPRequest* CreateRequest(LDAPSession& session) override;
@@ -25,10 +26,12 @@ class ILSSearchOperation : public ILSOperation {
 
  private:
   void OnResponse(ASN1View message) override;
+  void Report(const ILSSearchResultEntry& entry);
   void OnConfirmed() override;
 
   std::string filter_;
   std::vector<std::string> attributeNames_;
+  ILSSearchResults keeping_;
   std::deque<ILSSearchResultEntry> results_;
 };
 

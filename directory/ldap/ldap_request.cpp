@@ -87,6 +87,11 @@ bool LDAPRequest::Send() {
 
 void LDAPRequest::AddResponse(ASN1ValuePtr message) {
   ++receivedCount_;
+  // The wait is for the server's next answer, so that a listing that keeps coming is never cut
+  // off, while a server that falls silent still ends the request in time.
+  if (timeoutMs_ != 0 && GetState() == kAwaitingResponse) {
+    entity_.StartTimer(timeoutMs_);
+  }
   responses_.push_back(std::move(message));
   listeners_.Notify(&LDAPRequestListener::OnRequestEvent, LDAP_REQUEST_EVENT_RESPONSE, *this);
   // The entries of a listing are the listeners' to keep. Kept here as well, as decoded messages,

@@ -35,7 +35,7 @@ class LDAPRequestListener {
   virtual void OnRequestEvent(LDAPRequestEventCode code, LDAPRequest& request) = 0;
 };
 
-/// How long a directory server is given to answer a request of ours.
+/// How long a directory server is given to answer a request of ours, counted from its last answer.
 inline constexpr uint32_t kLDAPResponseTimeoutMs = 20000;
 
 /// The result codes that we act on (RFC 2251 section 4.1.10).
@@ -76,7 +76,7 @@ class LDAPRequest : public Protocol, public LastError {
   ASN1Slot GetMessage() { return ASN1Slot(message_.get()); }
   void SetCompletion(LDAPRequestCompletion completion) { completion_ = std::move(completion); }
   uint32_t GetTimeout() const { return timeoutMs_; }
-  /// Only before Send. 0 is none.
+  /// Only before Send. 0 is none. Each response starts the wait again.
   bool SetTimeout(uint32_t timeoutMs);
 
   bool Send();
@@ -89,10 +89,10 @@ class LDAPRequest : public Protocol, public LastError {
   bool Abandon();
   void Close();
 
-  size_t GetResponseCount() const { return responses_.size(); }
+  /// The responses that are kept: those that are not entries or references of a search.
+  size_t GetKeptResponseCount() const { return responses_.size(); }
   /// Every response that has come, kept or not.
   size_t GetReceivedCount() const { return receivedCount_; }
-  const std::vector<ASN1ValuePtr>& GetResponses() const { return responses_; }
   ASN1View GetResponse(size_t index) const;
   ASN1View GetLastResponse() const { return GetResponse(responses_.size() - 1); }
 

@@ -18,6 +18,10 @@ const StateTableEntry* LDAPRequestEntity::GetStateTable() const {
 }
 
 bool LDAPRequestEntity::OnAwaitingResponse_Timeout(EventPtr& /*event*/) {
+  // An expiry that was already queued when an answer started the wait again is stale.
+  if (timer_.IsRunning()) {
+    return true;
+  }
   request_.Enter(LDAPRequest::State::kTimedOut, LDAP_REQUEST_EVENT_TIMED_OUT);
   request_.PostFromAbove(
       std::make_unique<LDAPRequestResultEvent>(LDAPRequestResultEvent::kTimedOut));

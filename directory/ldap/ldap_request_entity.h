@@ -23,6 +23,7 @@ class LDAPRequestEntity : public Entity {
 
   LDAPRequest::State GetRequestState() const { return ModelledState<LDAPRequest::State>(); }
   void SetRequestState(LDAPRequest::State state) { SetState(StateFor(state)); }
+  /// A running wait starts again from now.
   void StartTimer(uint32_t timeoutMs) { timer_.Start(timeoutMs); }
 
  private:

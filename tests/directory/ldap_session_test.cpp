@@ -172,7 +172,7 @@ TEST_F(LDAPSessionTest, ExtendedRequestOnlyTimesOutAndCloseUnbindsAndLeavesNothi
   const ProtocolHandle<LDAPRequest> whoAmI =
       session->Extended(MakeLDAPString("LDAPOID", "1.3.6.1.4.1.4203.1.11.3"));
   ASSERT_TRUE(whoAmI->SetTimeout(1000) && whoAmI->Send());
-  ASSERT_TRUE(loop.RunUntil([&] { return whoAmI->GetResponseCount() == 1; }));
+  ASSERT_TRUE(loop.RunUntil([&] { return whoAmI->GetKeptResponseCount() == 1; }));
   loop.Advance(1000);
   EXPECT_THAT(whoAmI->Dump(), HasSubstr("MessageID : 3\nState:      (4) TimedOut\n"));
   EXPECT_THAT(session->Dump(), HasSubstr("Server address: 127.0.0.1 : 389\n"));
@@ -194,7 +194,7 @@ TEST_F(LDAPSessionTest, AnswersCountWhileTheirRequestIsOpen) {
   const ProtocolHandle<LDAPRequest> whoAmI =
       session->Extended(MakeLDAPString("LDAPOID", "1.3.6.1.4.1.4203.1.11.3"));
   ASSERT_TRUE(whoAmI->Send());
-  ASSERT_TRUE(loop.RunUntil([&] { return whoAmI->GetResponseCount() == 1; }));
+  ASSERT_TRUE(loop.RunUntil([&] { return whoAmI->GetKeptResponseCount() == 1; }));
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(Search("(objectClass=person)"),
               "dn: cn=Ann,o=test\n\ndn: cn=Bob,o=test\n\nconfirmed 0");

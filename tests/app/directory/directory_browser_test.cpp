@@ -2,14 +2,18 @@
 #include <gmock/gmock.h>
 
 #include "app/address_book/address_book_store.h"
+#include "app/address_book/dlg_address_book.h"
 #include "app/directory/dlg_ils_directory.h"
 #include "app/directory/dlg_ils_person.h"
+#include "app/main_window/dialog_holders.h"
 #include "core/options.h"
 #include "tests/app/support/fake_phone.h"
 #include "tests/app/support/forms.h"
 #include "tests/directory/support/directory_services.h"
+#include "tests/directory/support/scripted_ldap_server.h"
 #include "tests/directory/support/slapd.h"
 #include "tests/support/name_server.h"
+#include "tests/support/process_figures.h"
 
 namespace velafon::test {
 namespace {
@@ -19,6 +23,7 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::StartsWith;
 using Browser = CDlgILSDirectory;
+using Server = test::ScriptedLDAPServer;
 
 constexpr char kListed[] = "sappid: ms-netmeeting\nsprotid: h323\n";
 
@@ -149,6 +154,202 @@ TEST_F(DirectoryBrowser, ANamedServerIsListedOnceItsNameIsFoundWhileTheWindowGoe
   loop.Settle();
   EXPECT_EQ(phone.requests.size(), 1u);
   EXPECT_EQ(names.CountQueries(), 3u);
+}
+
+/// A directory in the test's own process that binds anybody and lists people as the test says.
+struct ScriptedDirectory : DirectoryBrowser {
+  ScriptedDirectory() {
+    browser.SetServer("127.0.0.1", kLDAPPort, true);
+    EXPECT_TRUE(loop.RunUntil([this] { return searchId != 0; }));
+  }
+
+  size_t CountRows() const {
+    return static_cast<size_t>(Control<QTreeView>(browser, Browser::kList).model()->rowCount());
+  }
+
+  uint32_t searchId = 0;
+  Server server{driver, kLDAPPort, [this](std::string_view operation, uint32_t id) {
+                  if (operation == "bindRequest") {
+                    server.Send(Server::Result(id, "bindResponse"));
+                  } else if (operation == "searchRequest") {
+                    searchId = id;
+                  }
+                }};
+};
+
+TEST_F(ScriptedDirectory, AListingThatKeepsComingIsWaitedForLongerThanTheWait) {
+  constexpr int kPeople = 12;
+  constexpr uint32_t kEvery = kLDAPResponseTimeoutMs / 4;
+  for (int person = 0; person < kPeople; ++person) {
+    loop.Advance(kEvery);
+    server.Send(Server::ListedPerson(searchId, person));
+    ASSERT_TRUE(loop.RunUntil([&] { return CountRows() == person + 1u; }));
+  }
+  server.Send(Server::Result(searchId, "searchResDone"));
+  ASSERT_TRUE(AllIsDone());
+  EXPECT_EQ(CountRows(), static_cast<size_t>(kPeople));
+  EXPECT_THAT(phone.requests, IsEmpty()) << "after " << kPeople * kEvery << " ms";
+}
+
+TEST_F(ScriptedDirectory, AServerThatFallsSilentMidListingFailsItInTime) {
+  for (int person = 0; person < 3; ++person) {
+    server.Send(Server::ListedPerson(searchId, person));
+  }
+  ASSERT_TRUE(loop.RunUntil([&] { return CountRows() == 3; }));
+  loop.Advance(kLDAPResponseTimeoutMs - 1);
+  loop.Settle();
+  EXPECT_THAT(phone.requests, IsEmpty());
+  loop.Advance(1);
+  ASSERT_TRUE(loop.RunUntil([this] { return !phone.requests.empty(); }));
+  EXPECT_THAT(phone.requests, ElementsAre("later: Directory refresh failed"));
+  EXPECT_EQ(CountRows(), 3u);
+}
+
+/// A hundred thousand people; a sanitizer's build, many times slower, lists fewer in its time.
+constexpr int kManyPeople = test::kUnderSanitizer ? 10000 : 100000;
+
+// Each person is held once, in its row's item, however many come.
+TEST_F(ScriptedDirectory, ALargeListingReachesTheListInOrderInBoundedMemory) {
+  constexpr int kPeople = kManyPeople;
+  // About half a kilobyte a person is held, and each entry that the search kept would add more.
+  constexpr double kMostMegabytes = 20 + kPeople * 1.0 / 1024;
+  // A sanitizer's build takes many times as long to decode the listing.
+  constexpr uint32_t kPatienceMs = 150000;
+  const double before = test::GetHeapMegabytes();
+  Bytes listing;
+  for (int person = 0; person < kPeople; ++person) {
+    AppendBytes(listing, Server::ListedPerson(searchId, person));
+  }
+  AppendBytes(listing, Server::Result(searchId, "searchResDone"));
+  server.Send(listing);
+  Bytes().swap(listing);
+
+  double most = 0;
+  size_t sampledAt = 0;
+  ASSERT_TRUE(loop.RunInRealTimeUntil(
+      [&] {
+        QApplication::processEvents();
+        const size_t rows = CountRows();
+        if (rows >= sampledAt + 1000) {
+          sampledAt = rows;
+          most = std::max(most, test::GetHeapMegabytes() - server.GetUnsentMegabytes() - before);
+        }
+        return rows == kPeople && ils.GetObjects().at(0)->GetOperationCount() == 0;
+      },
+      kPatienceMs));
+  const double held = test::GetHeapMegabytes() - server.GetUnsentMegabytes() - before;
+  const std::vector<std::string> rows = GetRows(browser, Browser::kList);
+  ASSERT_EQ(rows.size(), static_cast<size_t>(kPeople));
+  int inOrder = 0;
+  for (int person = 0; person < kPeople; ++person) {
+    inOrder += rows[person].find(Format("|person%06d@example.org|", person)) != std::string::npos;
+  }
+  EXPECT_EQ(inOrder, kPeople);
+  EXPECT_THAT(phone.requests, IsEmpty());
+  EXPECT_LT(held, kMostMegabytes);
+  EXPECT_LT(most, kMostMegabytes);
+  RecordProperty("MB_held", std::to_string(held));
+}
+
+/// Opens the real browser when asked, as the main window does.
+struct PhoneWithDirectory : FakePhone {
+  bool OpenILSDirectory(std::optional<std::string_view> server, uint32_t port) override {
+    Note("directory");
+    const Options& options = GetOptions();
+    directory.ShowServer(server.value_or(options.ServerAddress),
+                         server ? port : options.ServerPort);
+    return true;
+  }
+
+  CILSDirectoryDialogHolder directory;
+};
+
+struct LargeDirectory : testing::Test, Widgets, DirectoryServices {
+  static constexpr int kPeople = kManyPeople;
+
+  void SendListing(uint32_t searchId) {
+    Bytes listing;
+    for (int person = 0; person < kPeople; ++person) {
+      AppendBytes(listing, Server::ListedPerson(searchId, person));
+    }
+    AppendBytes(listing, Server::Result(searchId, "searchResDone"));
+    server.Send(listing);
+  }
+
+  std::vector<std::string> operations;
+  Server server{driver, kLDAPPort, [this](std::string_view operation, uint32_t id) {
+                  operations.emplace_back(operation);
+                  if (operation == "bindRequest") {
+                    server.Send(Server::Result(id, "bindResponse"));
+                  } else if (operation == "searchRequest") {
+                    SendListing(id);
+                  } else if (operation == "delRequest") {
+                    server.Send(Server::Result(id, "delResponse"));
+                  }
+                }};
+  PhoneWithDirectory phone;
+  CAddressBookStore book;
+  SubsystemRegistration bookRegistration{kAddressBookName, &book};
+  SubsystemRegistration clientRegistration{kILSClientName, &ils};
+};
+
+// Opened from the address book as a person would, the browser lists them all and its commands work
+// on the rows chosen among them.
+TEST_F(LargeDirectory, IsListedInTheBrowserAndItsCommandsWorkOnItsPeople) {
+  // A sanitizer's build takes many times as long to decode the listing.
+  constexpr uint32_t kPatienceMs = 150000;
+  GetOptions().ServerAddress = "127.0.0.1";
+  GetOptions().ServerPort = kLDAPPort;
+  CDlgAddressBook addressBook(book);
+  addressBook.Create();
+  Click(addressBook, CDlgAddressBook::kDirectory);
+  QWidget* browser = FindWindow("ILS Directory Browser");
+  ASSERT_NE(browser, nullptr);
+  auto& view = Control<CItemListView>(*browser, Browser::kList);
+  ASSERT_TRUE(loop.RunInRealTimeUntil(
+      [&] {
+        QApplication::processEvents();
+        return view.model()->rowCount() == kPeople &&
+               ils.GetObjects().at(0)->GetOperationCount() == 0;
+      },
+      kPatienceMs));
+  browser->resize(900, 400);
+  QApplication::processEvents();
+  SaveScreenshot(*browser, "directory_large");
+  EXPECT_THAT(view.model()->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), "Comments");
+
+  view.selectAll();
+  EXPECT_EQ(view.GetSelectedData().size(), static_cast<size_t>(kPeople));
+  SelectRows(*browser, Browser::kList, {0});
+  QTest::keyClick(&view, Qt::Key_End);
+  QTest::keyClick(&view, Qt::Key_Up, Qt::ShiftModifier);
+  QApplication::processEvents();
+  SaveScreenshot(*browser, "directory_large_end");
+  constexpr int last = kPeople - 1;
+  EXPECT_EQ(view.GetSelectedData().size(), 2u);
+
+  Click(*browser, Browser::kCall);
+  EXPECT_THAT(
+      phone.requests,
+      ElementsAre("directory", Format("dial ils:person%06d@example.org:127.0.0.1:389", last - 1),
+                  Format("dial ils:person%06d@example.org:127.0.0.1:389", last)));
+  WhenModalOpens([&](QWidget& person) {
+    EXPECT_EQ(GetText(person, CDlgILSPerson::kFirstName), Format("Given%06d", last - 1));
+    Click(person, FormDialog::kOk);
+  });
+  Click(*browser, Browser::kProperties);
+  Click(*browser, Browser::kSave);
+  EXPECT_EQ(book.GetCount(), 2u);
+
+  QTest::keyClick(browser, Qt::Key_F5, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  answers = {QMessageBox::Yes};
+  Click(*browser, Browser::kRemove);
+  ASSERT_TRUE(loop.RunInRealTimeUntil([&] {
+    return std::ranges::count(operations, "delRequest") == 2 &&
+           ils.GetObjects().at(0)->GetOperationCount() == 0;
+  }));
+  EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Are you sure")));
+  EXPECT_EQ(view.model()->rowCount(), kPeople) << "The list is not refreshed";
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace velafon::test {
 namespace {
 
-QPoint GetRowCentre(const QTreeWidget& list, int row) {
+QPoint GetRowCentre(const QTreeView& list, int row) {
   return list.visualRect(list.model()->index(row, 0)).center();
 }
 
@@ -60,21 +60,22 @@ std::vector<std::string> GetPageCaptions(const QWidget& sheet) {
 }
 
 std::vector<std::string> GetRows(const QWidget& window, int id) {
-  const auto& list = Control<QTreeWidget>(window, id);
+  const auto& list = Control<QTreeView>(window, id);
+  const QAbstractItemModel& model = *list.model();
   std::vector<std::string> rows;
-  for (int index = 0; index < list.topLevelItemCount(); ++index) {
-    const QTreeWidgetItem& row = *list.topLevelItem(index);
+  for (int row = 0; row < model.rowCount(); ++row) {
     QStringList cells;
-    for (int column = 0; column < list.columnCount(); ++column) {
-      cells.append(row.text(column));
+    for (int column = 0; column < model.columnCount(); ++column) {
+      cells.append(model.index(row, column).data().toString());
     }
-    rows.push_back((row.isSelected() ? ">" : "") + FromQt(cells.join('|')));
+    const bool selected = list.selectionModel()->isRowSelected(row, {});
+    rows.push_back((selected ? ">" : "") + FromQt(cells.join('|')));
   }
   return rows;
 }
 
 void SelectRows(const QWidget& window, int id, std::initializer_list<int> rows) {
-  auto& list = Control<QTreeWidget>(window, id);
+  auto& list = Control<QTreeView>(window, id);
   list.clearSelection();
   for (const int row : rows) {
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier,
@@ -83,7 +84,7 @@ void SelectRows(const QWidget& window, int id, std::initializer_list<int> rows) 
 }
 
 void DoubleClickRow(const QWidget& window, int id, int row) {
-  auto& list = Control<QTreeWidget>(window, id);
+  auto& list = Control<QTreeView>(window, id);
   QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, GetRowCentre(list, row));
   QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, GetRowCentre(list, row));
   QApplication::sendPostedEvents(&list);

@@ -12,6 +12,7 @@
 #include "core/format.h"
 #include "core/protocol_tcp_connection_server.h"
 #include "directory/ils/ils_attribute.h"
+#include "directory/ils/ils_entry.h"
 #include "directory/ldap/ldap_message_codec.h"
 #include "directory/ldap/ldap_request.h"
 
@@ -119,6 +120,34 @@ Bytes ScriptedLDAPServer::Entry(uint32_t messageId, std::string_view email,
   }
   if (!address.empty()) {
     ILSAttribute("sipaddress", {address}).WriteToLDAP(entry["attributes"].Append());
+  }
+  return Encode(message);
+}
+
+Bytes ScriptedLDAPServer::ListedPerson(uint32_t messageId, int number) {
+  const std::string email = Format("person%06d@example.org", number);
+  const ASN1Builder message = NewLDAPMessage(messageId);
+  const ASN1Slot entry = message["protocolOp"]["searchResEntry"];
+  entry["objectName"] = Format("c=-,o=Microsoft,cn=%s,objectClass=RTPerson", email);
+  const std::pair<const char*, std::string> attributes[] = {
+      {"sFlags", "1"},
+      {"cn", email + '\0'},
+      {"givenname", Format("Given%06d", number)},
+      {"surName", Format("Family%06d", number)},
+      {"location", "Conference room 4, second floor, north wing"},
+      {"ilsA26214430", "0"},
+      {"ilsA32833566", "1"},
+      {"ilsA32964638", number % 2 == 0 ? "1" : "0"},
+      {"rfc822mailbox", email},
+      {"comment", "Reachable on weekdays from nine to five, otherwise leave a message"},
+      {"c", "FI"},
+      {"sappid", "ms-netmeeting"},
+      {"sappguid", "008aa3e2c5f1d011a4e600a0c90d4d2b"},
+      {"sipaddress", FormatILSAddress(0x0100000A + (static_cast<uint32_t>(number % 250) << 24))},
+      {"ilsA39321630", "1"},
+  };
+  for (const auto& [name, value] : attributes) {
+    ILSAttribute(name, {value}).WriteToLDAP(entry["attributes"].Append());
   }
   return Encode(message);
 }

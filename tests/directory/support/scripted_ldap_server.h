@@ -33,6 +33,9 @@ class ScriptedLDAPServer : public Protocol {
   static Bytes Result(uint32_t messageId, std::string_view response, uint32_t resultCode = 0);
   /// A person with the eight attributes of a listing, and with a "sipaddress" if one is given.
   static Bytes Entry(uint32_t messageId, std::string_view email, const std::string& address = {});
+  /// The person numbered so with every attribute that the directory browser asks for, as a
+  /// directory sends it: about 480 octets, whose e-mail address is "person%06d@example.org".
+  static Bytes ListedPerson(uint32_t messageId, int number);
 
  private:
   void OnFromBelowQueueChanged() override;

@@ -251,6 +251,34 @@ TEST_F(ScriptedDirectory, ALargeListingReachesTheListInOrderInBoundedMemory) {
   RecordProperty("MB_held", std::to_string(held));
 }
 
+// The same listing from a directory server that we did not write.
+TEST_F(DirectoryBrowser, ALargeListingFromSlapdReachesTheListWholeAndInOrder) {
+  constexpr int kPeople = kManyPeople;
+  constexpr uint32_t kPatienceMs = 150000;
+  ILSServer server(kLDAPPort, "10", kPeople);
+  browser.SetServer("127.0.0.1", kLDAPPort, true);
+  const auto& view = Control<QTreeView>(browser, Browser::kList);
+  ASSERT_TRUE(loop.RunInRealTimeUntil(
+      [&] {
+        QApplication::processEvents();
+        return view.model()->rowCount() == kPeople &&
+               ils.GetObjects().at(0)->GetOperationCount() == 0;
+      },
+      kPatienceMs));
+  const std::vector<std::string> rows = GetRows(browser, Browser::kList);
+  int inOrder = 0;
+  for (int person = 0; person < kPeople; ++person) {
+    inOrder += rows[person] == Format(
+                                   "%s|Given%06d|Family%06d|person%06d@example.org|"
+                                   "Conference room 4, second floor, north wing|"
+                                   "Reachable on weekdays from nine to five, otherwise leave a "
+                                   "message",
+                                   person % 2 == 0 ? "A/V" : "A", person, person, person);
+  }
+  EXPECT_EQ(inOrder, kPeople);
+  EXPECT_THAT(phone.requests, IsEmpty());
+}
+
 /// Opens the real browser when asked, as the main window does.
 struct PhoneWithDirectory : FakePhone {
   bool OpenILSDirectory(std::optional<std::string_view> server, uint32_t port) override {

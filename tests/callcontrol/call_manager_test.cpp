@@ -394,8 +394,11 @@ struct GatekeeperAwayTest : GatekeeperServicesTest {
       EXPECT_TRUE(loop.RunUntil([&] { return !Phone()->IsRegistrationPending(); }));
     }
     loop.Advance(15000);
-    EXPECT_EQ(gatekeeper.Count(kRegistrationRequest),
-              before + (toRenewal == Reaction::kSilence ? 3 : 1));
+    // The timers have run; the datagrams they sent reach the gatekeeper as the loop hears them.
+    const size_t sent = before + (toRenewal == Reaction::kSilence ? 3 : 1);
+    EXPECT_TRUE(gatekeeper.WaitFor(kRegistrationRequest, sent));
+    loop.Settle();
+    EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), sent);
     EXPECT_FALSE(Phone()->IsRegistered());
     return before;
   }
@@ -410,6 +413,7 @@ TEST_F(GatekeeperAwayTest, WithKeepTryingThePhoneRenewsAtTheReRegistrationInterv
   EXPECT_TRUE(GetOptions().UseGatekeeper);
   // The third RRQ went unanswered at 9 s, and the interval counts from there.
   loop.Advance(29000 - 15000 - 1);
+  loop.Settle();
   EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), before + 3);
   gatekeeper.SetReaction(kRegistrationRequest, Reaction::kConfirm);
   loop.Advance(1);
@@ -423,6 +427,7 @@ TEST_F(GatekeeperAwayTest, WithContinueUnregisteredNoRRQFollows) {
   EXPECT_THAT(Phone().messages, ElementsAre("Unregistered", kDisabled));
   EXPECT_FALSE(GetOptions().UseGatekeeper);
   loop.Advance(60000);
+  loop.Settle();
   EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), before + 3);
 }
 
@@ -432,6 +437,7 @@ TEST_F(GatekeeperAwayTest, WithKeepTryingARefusedRenewalDisablesTheGatekeeper) {
   EXPECT_THAT(Phone().messages, ElementsAre("Unregistered", kDisabled));
   EXPECT_FALSE(GetOptions().UseGatekeeper);
   loop.Advance(60000);
+  loop.Settle();
   EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), before + 1);
 }
 
@@ -445,8 +451,11 @@ TEST_F(GatekeeperAwayTest, AFirstRegistrationThatFailsDisablesTheGatekeeperWhate
   loop.Advance(15000);
   EXPECT_THAT(Phone().messages, ElementsAre(kDisabled));
   EXPECT_FALSE(GetOptions().UseGatekeeper);
-  EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), 3u) << "as many RRQs as for a renewal";
+  EXPECT_TRUE(gatekeeper.WaitFor(kRegistrationRequest, 3)) << "as many RRQs as for a renewal";
+  loop.Settle();
+  EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), 3u);
   loop.Advance(60000);
+  loop.Settle();
   EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), 3u);
 }
 

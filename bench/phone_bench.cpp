@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -1431,6 +1432,128 @@ const bool kManyFloodsRegistered = [] {
           FloodOverManyConnections, kind, connections, 5s)
           ->Iterations(1)
           ->Unit(benchmark::kSecond);
+    }
+  }
+  return true;
+}();
+
+/// Peers that connect, say a little and close, again and again: 200 of them side by side for 20 s,
+/// each sending STATUS ENQUIRY ten times over on port 1720 and closing without reading. Then the
+/// descriptors that the phone holds, against before, and how soon a caller's SETUP on a new
+/// connection is answered with ALERTING.
+void ConnectionChurn(benchmark::State& state) {
+  constexpr size_t kPeers = 200;
+  constexpr auto kLength = 20s;
+  test::RaiseDescriptorLimit();
+  RingingPhone phone;
+  if (!phone.Start(state)) {
+    return;
+  }
+  std::string said;
+  for (size_t i = 0; i < 10; ++i) {
+    said += FloodRequest(Flood::kStatusEnquiries, i);
+  }
+  for (auto _ : state) {
+    phone.Settle();
+    const size_t before = test::CountOpenDescriptors(phone.process);
+    std::atomic<size_t> made = 0;
+    const auto end = std::chrono::steady_clock::now() + kLength;
+    std::vector<std::thread> peers;
+    for (size_t i = 0; i < kPeers; ++i) {
+      peers.emplace_back([&] {
+        const sockaddr_in address = IPAddressPortToSockaddr({INADDR_LOOPBACK, kCallSignallingPort});
+        // A peer that finds the backlog full waits a second for its connection at most.
+        const timeval wait{.tv_sec = 1, .tv_usec = 0};
+        while (std::chrono::steady_clock::now() < end) {
+          const int peer = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+          setsockopt(peer, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+          if (connect(peer, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            send(peer, said.data(), said.size(), MSG_NOSIGNAL);
+            ++made;
+          }
+          close(peer);
+        }
+      });
+    }
+    for (std::thread& peer : peers) {
+      peer.join();
+    }
+    state.counters["connections"] = static_cast<double>(made);
+    state.counters["descriptors_before"] = static_cast<double>(before);
+    state.counters["descriptors_after"] =
+        static_cast<double>(test::CountOpenDescriptors(phone.process));
+    const std::optional<double> setup = TimeSetupToAlerting();
+    if (!setup) {
+      state.SkipWithError("a caller was not answered after the churn");
+      return;
+    }
+    state.counters["setup_to_alerting_ms"] = *setup;
+  }
+}
+BENCHMARK(ConnectionChurn)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// `count` peers that connect one after another as fast as they go, each sending an OPTIONS over
+/// its connection as soon as it is made, or, `afterAll`, once all are made: how many are answered,
+/// and how many are closed unanswered, within 10 s; for Velafon and baresip. Those that wait for
+/// the others are silent meanwhile, and the phone keeps the newest 32 silent ones.
+void ConnectionsOpenedAtOnce(benchmark::State& state, const std::string& program, size_t count,
+                             bool afterAll) {
+  test::RaiseDescriptorLimit();
+  const Workplace workplace;
+  std::optional<test::PeerProgram> callee;
+  const std::optional<uint16_t> port = StartSettledCallee(state, callee, workplace, program);
+  if (!port) {
+    return;
+  }
+  for (auto _ : state) {
+    std::vector<Socket> peers(count);
+    std::vector<pollfd> ready(count);
+    for (size_t i = 0; i < count; ++i) {
+      peers[i].Open(SocketType::kStream);
+      peers[i].Connect(IPAddressPortToSockaddr({INADDR_LOOPBACK, *port}));
+      ready[i] = {.fd = peers[i].GetDescriptor(), .events = POLLOUT, .revents = 0};
+      poll(&ready[i], 1, 1000);
+      ready[i].events = POLLIN;
+      if (!afterAll) {
+        peers[i].Send(AsBytes(FloodRequest(Flood::kOptionsOverTCP, i)));
+      }
+    }
+    for (size_t i = 0; i < count && afterAll; ++i) {
+      peers[i].Send(AsBytes(FloodRequest(Flood::kOptionsOverTCP, i)));
+    }
+    size_t answered = 0;
+    size_t closed = 0;
+    for (const auto end = std::chrono::steady_clock::now() + 10s;
+         answered + closed < count && std::chrono::steady_clock::now() < end;) {
+      if (poll(ready.data(), ready.size(), 100) <= 0) {
+        continue;
+      }
+      for (pollfd& entry : ready) {
+        if (entry.fd < 0 || entry.revents == 0) {
+          continue;
+        }
+        // Whatever comes first is the answer's start, or the end of the stream.
+        std::array<uint8_t, 16> start;
+        ++(recv(entry.fd, start.data(), start.size(), 0) > 0 ? answered : closed);
+        entry.fd = -1;
+      }
+    }
+    state.counters["answered"] = static_cast<double>(answered);
+    state.counters["closed_unanswered"] = static_cast<double>(closed);
+  }
+}
+const bool kOpenedAtOnceRegistered = [] {
+  for (const bool afterAll : {false, true}) {
+    for (const size_t count : {40, 2000}) {
+      for (const std::string program : {"velafon", "baresip"}) {
+        benchmark::RegisterBenchmark(
+            Format("ConnectionsOpenedAtOnce/%s/%s/%zu",
+                   afterAll ? "sent_after_all" : "sent_at_once", program, count)
+                .c_str(),
+            ConnectionsOpenedAtOnce, program, count, afterAll)
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond);
+      }
     }
   }
   return true;

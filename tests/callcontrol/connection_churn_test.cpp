@@ -28,6 +28,10 @@ std::string Options(size_t number) {
       number, number, number);
 }
 
+Bytes OptionsBytes(size_t number) {
+  return ToBytes(AsBytes(Options(number)));
+}
+
 std::string Invite() {
   const std::string sdp =
       "v=0\r\no=caller 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
@@ -64,9 +68,10 @@ Socket Dial(uint32_t port) {
 }
 
 struct ConnectionChurnTest : test::PhoneTest {
-  /// Peers that each connect, send `said` as soon as they can and close without reading, in bursts
-  /// far beyond what the phone keeps of connections that wait.
-  void Churn(uint32_t port, const std::function<Bytes(size_t)>& said) {
+  /// Peers that each connect, send `said` as soon as they can and close, in bursts far beyond what
+  /// the phone keeps of connections that wait. Without `readsAnswer` they close without reading;
+  /// with it each reads its whole answer first, so that its close is a normal one, with no reset.
+  void Churn(uint32_t port, const std::function<Bytes(size_t)>& said, bool readsAnswer = false) {
     constexpr size_t kBursts = test::kUnderSanitizer ? 5 : 20;
     constexpr size_t kPerBurst = 100;
     for (size_t burst = 0; burst < kBursts; ++burst) {
@@ -78,9 +83,24 @@ struct ConnectionChurnTest : test::PhoneTest {
         const Bytes bytes = said(burst * kPerBurst + i);
         EXPECT_TRUE(loop.RunUntil([&] { return peers[i].Send(bytes).size == bytes.size(); }));
       }
+      for (Socket& peer : peers) {
+        if (readsAnswer) {
+          ReadWholeAnswer(peer);
+        }
+      }
       peers.clear();
       loop.RunPending();
     }
+  }
+
+  void ReadWholeAnswer(Socket& peer) {
+    std::string answer;
+    EXPECT_TRUE(loop.RunUntil([&] {
+      std::array<uint8_t, 4096> buffer;
+      answer += AsText(ByteView(buffer).first(peer.Receive(buffer).size));
+      return answer.ends_with("\r\n\r\n");
+    }));
+    EXPECT_TRUE(answer.starts_with("SIP/2.0 405 ")) << answer;
   }
 
   /// Once every peer has gone, the phone holds as many descriptors as before, on a clock that
@@ -105,12 +125,12 @@ TEST_F(ConnectionChurnTest, ConnectionsThatCloseLeaveNothingBehindAndCallersAreA
   caller.signalling.Connect({INADDR_LOOPBACK, kH323Port});
   caller.Say("slow.01.SETUP");
   caller.ExpectQ931(kQ931Alerting);
-  ASSERT_EQ(Phone().incoming.size(), 1);
+  ASSERT_TRUE(loop.RunUntil([&] { return Phone().incoming.size() == 1; }));
   EXPECT_TRUE(Phone()->Reject(Phone().incoming.back()));
   caller.signalling.Drop();
   AwaitEnd(Phone().incoming.back());
 
-  Churn(kSIPPort, [](size_t number) { return ToBytes(AsBytes(Options(number))); });
+  Churn(kSIPPort, OptionsBytes);
   ExpectDescriptorsBackAt(descriptors + 2);  // The H.323 caller's, lingering for its answer.
   Socket sipCaller = Dial(kSIPPort);
   const std::string invite = Invite();
@@ -122,6 +142,21 @@ TEST_F(ConnectionChurnTest, ConnectionsThatCloseLeaveNothingBehindAndCallersAreA
     answer += AsText(ByteView(buffer).first(sipCaller.Receive(buffer).size));
     return answer.find("SIP/2.0 100 ") != std::string::npos;
   }));
+}
+
+// A peer that has read all its answers and closes normally owes the phone nothing and is owed
+// nothing: its connection goes at once, not after a linger, and a caller after the churn is
+// answered.
+TEST_F(ConnectionChurnTest, PeersThatReadTheirAnswersAndCloseLeaveNothingBehind) {
+  test::RaiseDescriptorLimit();
+  Start();
+  const size_t descriptors = test::CountOpenDescriptors();
+  Churn(kSIPPort, OptionsBytes, /*readsAnswer=*/true);
+  ExpectDescriptorsBackAt(descriptors);
+  Socket caller = Dial(kSIPPort);
+  const std::string invite = Invite();
+  EXPECT_TRUE(loop.RunUntil([&] { return caller.Send(AsBytes(invite)).size == invite.size(); }));
+  EXPECT_TRUE(loop.RunUntil([&] { return Phone().incoming.size() == 1; }));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/ref.h"
 #include "sip/stack/packet/sip_message.h"
 #include "sip/stack/transport/call_connections.h"
+#include "sip/stack/transport/connection_use.h"
 
 namespace velafon {
 
@@ -69,6 +70,8 @@ class CPacketOutSIP2 final : public SIPMessage, public RefCounted {
   std::string m_strExtraHeaders;
   /// Keeps the connections of the message's call open for as long as it may be sent.
   Ref<SIPCallConnections> m_pCallConnections;
+  /// Keeps the connection that the message goes over from closing before it has been handed on.
+  Ref<SIPConnectionUse> m_pConnectionUse;
 
  private:
   enum class Form { kWire, kCompact };

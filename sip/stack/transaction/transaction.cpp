@@ -24,7 +24,8 @@ CProtocolSIPTransaction::CProtocolSIPTransaction(SIPTransactionKind kind, const 
       callId_(request.GetCallID()),
       cseqMethod_(request.GetCSeqMethod()),
       cseqNumber_(request.GetCSeqNumber()),
-      topVia_(*request.GetTopVia()) {
+      topVia_(*request.GetTopVia()),
+      connectionUse_(SIPConnectionUse::Of(request.m_nConnectionId)) {
   switch (kind) {
     case SIPTransactionKind::kClientINVITE:
       AddEntity<CEntityTransactionClientINVITE>(*this);

@@ -6,6 +6,7 @@
 #include "core/protocol.h"
 #include "sip/stack/packet/packet_events.h"
 #include "sip/stack/transaction/transaction_key.h"
+#include "sip/stack/transport/connection_use.h"
 
 namespace velafon {
 
@@ -92,6 +93,8 @@ class CProtocolSIPTransaction final : public Protocol {
   CViaParm topVia_;
   Ref<CPacketOutSIP2> held_;
   uint64_t answeredOrder_ = 0;
+  // The connection that its request came over, kept for its answers while it lives.
+  Ref<SIPConnectionUse> connectionUse_;
 };
 
 }  // namespace velafon

@@ -108,6 +108,10 @@ void CEntityConnectionAcceptor::ConnectAndForward(EventPtr event) {
     return;
   }
   packet.m_nConnectionId = connection->GetId();
+  if (!packet.m_pConnectionUse ||
+      packet.m_pConnectionUse->GetConnectionId() != connection->GetId()) {
+    packet.m_pConnectionUse = SIPConnectionUse::Of(connection->GetId());
+  }
   if (packet.m_pCallConnections) {
     packet.m_pCallConnections->Add(connection->GetId());
   }

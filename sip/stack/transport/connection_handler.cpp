@@ -83,7 +83,9 @@ class CEntityConnectionHandler final : public Entity {
       handler_.OnDropped();
     } else if (!handler_.IsPeerDone()) {
       handler_.OnPeerDone();
-      RestartIdleTimer();
+      if (!handler_.IsDead()) {
+        RestartIdleTimer();
+      }
     }
     return true;
   }
@@ -131,9 +133,17 @@ CProtocolConnectionHandler* CProtocolConnectionHandler::Find(ProtocolId connecti
   return connection && !connection->IsDead() ? connection : nullptr;
 }
 
+// What the peer sent before its close has been parsed, so each of its requests already holds the
+// connection for its answers.
 void CProtocolConnectionHandler::OnPeerDone() {
-  LogSIP() << "Connection closed by the peer, kept for its answers: " << addresses_.ToText();
   peerDone_ = true;
+  peerClosed_ = true;
+  if (IsInUse()) {
+    LogSIP() << "Connection closed by the peer, kept for its answers: " << addresses_.ToText();
+  } else {
+    LogSIP() << "Connection closed by the peer: " << addresses_.ToText();
+    Close();
+  }
 }
 
 void CProtocolConnectionHandler::OnDropped() {
@@ -144,8 +154,34 @@ void CProtocolConnectionHandler::OnDropped() {
 }
 
 void CProtocolConnectionHandler::OnCallsDone() {
-  if (peerDone_) {
+  if (!IsInUse()) {
+    OnUsesDone();
+  }
+}
+
+void CProtocolConnectionHandler::AddUse() {
+  if (useCount_++ == 0 && callCount_ == 0) {
+    if (CProtocolSIPConnectionManager* transport = CProtocolSIPConnectionManager::GetInstance()) {
+      transport->OnConnectionUsed(*this);
+    }
+  }
+}
+
+void CProtocolConnectionHandler::RemoveUse() {
+  if (--useCount_ == 0 && callCount_ == 0) {
+    OnUsesDone();
+  }
+}
+
+void CProtocolConnectionHandler::OnUsesDone() {
+  if (peerClosed_) {
+    Close();
+  } else if (peerDone_) {
     entity_->Linger();
+  } else if (CProtocolSIPConnectionManager* transport =
+                 CProtocolSIPConnectionManager::GetInstance()) {
+    // It is the idle cap's to judge again, as a connection that has just carried a message.
+    transport->OnConnectionUsed(*this);
   }
 }
 

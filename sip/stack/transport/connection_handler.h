@@ -13,8 +13,8 @@ namespace velafon {
 class CEntityConnectionHandler;
 
 /// One SIP connection over TCP, whichever side opened it. It ends when the peer drops it, when its
-/// stream cannot be parsed, and when it has been idle for long, or for a while after the peer has
-/// closed its side.
+/// stream cannot be parsed, when it has been idle for long, and once the peer has closed its side
+/// and has been given what it is owed.
 class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
                                          private IStreamParserSIPSink {
  public:
@@ -36,7 +36,8 @@ class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
   /// Reads and parses now what the peer has sent so far.
   void TakeInArrived();
   void OnDropped();
-  /// The peer has closed its sending side. The answers to what it sent still go to it.
+  /// The peer has closed its sending side. The answers to what it sent still go to it; once none is
+  /// due, the connection closes.
   void OnPeerDone();
   /// Nothing more is read: the peer has closed its sending side, or its stream cannot be read on.
   bool IsPeerDone() const { return peerDone_; }
@@ -54,9 +55,15 @@ class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
   void AddCall() { ++callCount_; }
   size_t RemoveCall() { return --callCount_; }
   bool IsUsedByCall() const { return callCount_ != 0; }
+  /// These count the transactions and the messages that go over the connection.
+  void AddUse();
+  void RemoveUse();
+  /// A call or a transaction still has something to say over the connection.
+  bool IsInUse() const { return callCount_ != 0 || useCount_ != 0; }
   /// The peer opened the connection, so it is the peer's to close (RFC 3261, 18).
   bool IsAccepted() const { return accepted_; }
-  /// No call uses the connection any longer. It stays for the peer's next requests.
+  /// No call uses the connection any longer. It stays for the peer's next requests, unless the
+  /// peer has closed its side.
   void OnCallsDone();
 
   /// What has been written still reaches the peer.
@@ -67,15 +74,19 @@ class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
 
  private:
   bool OnEventInParser(bool error) override;
+  /// Neither a call nor a transaction uses the connection any longer.
+  void OnUsesDone();
   std::optional<IPAddressPort> GetPeerAddress() const override { return addresses_.remote; }
 
   SIPAddressPair addresses_;
   CStreamParserSIP parser_;
   CEntityConnectionHandler* entity_ = nullptr;
   size_t callCount_ = 0;
+  size_t useCount_ = 0;
   bool accepted_;
   bool carriedRequest_ = false;
   bool peerDone_ = false;
+  bool peerClosed_ = false;
 };
 
 }  // namespace velafon

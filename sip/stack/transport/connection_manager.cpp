@@ -171,7 +171,7 @@ void CProtocolSIPConnectionManager::OnConnectionUsed(const CProtocolConnectionHa
 bool CProtocolSIPConnectionManager::IsKeptFromIdleCap(
     const CProtocolConnectionHandler& connection) {
   const Options& options = GetOptions();
-  return connection.IsUsedByCall() ||
+  return connection.IsInUse() ||
          (options.ProxyAddress.address != 0 &&
           connection.GetRemoteAddress().address == options.ProxyAddress.address &&
           (options.UseOutboundProxy || options.RegisterOnProxy));
@@ -185,10 +185,6 @@ void CProtocolSIPConnectionManager::ReleaseConnections(std::span<const ProtocolI
     }
     if (connection->IsAccepted()) {
       connection->OnCallsDone();
-      // It is the idle cap's to judge again, as a connection that has just carried a message.
-      if (CProtocolSIPConnectionManager* transport = GetInstance()) {
-        transport->OnConnectionUsed(*connection);
-      }
     } else if (!GetOptions().UseOutboundProxy) {
       connection->Close();
     }

@@ -39,14 +39,15 @@ class CProtocolSIPConnectionManager final : public Protocol {
   static constexpr size_t kMaxFirstRequestWaits = 32;
   /// Beyond this many connections that peers opened and that carry no call, the one that has
   /// carried nothing for longest is closed, as a server bounds what idle connections hold. A
-  /// connection that a call uses, or one from the phone's own proxy and registrar, is never the
-  /// one, however seldom it carries a message.
+  /// connection that a call or a transaction uses, or one from the phone's own proxy and
+  /// registrar, is never the one, however seldom it carries a message.
   static constexpr size_t kMaxIdleConnections = 1024;
 
   /// Gives a connection, `accepted` or still connecting, its handler.
   CProtocolConnectionHandler& AddConnection(std::unique_ptr<ProtocolTCP> connection, bool accepted);
   void RemoveConnection(ProtocolId connectionId);
-  /// A connection that the peer opened has carried a message, or a call has begun to use it.
+  /// A connection that the peer opened has carried a message, or a call or a transaction has begun
+  /// or ceased to use it.
   void OnConnectionUsed(const CProtocolConnectionHandler& connection);
 
   /// A call is done with these connections. Those that the phone opened and no other call uses are

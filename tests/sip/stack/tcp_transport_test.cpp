@@ -234,6 +234,16 @@ TEST_F(SIPOverTCP, PeerThatClosesItsSendingSideGetsItsAnswersForAWhile) {
   EXPECT_TRUE(AwaitEnd());
 }
 
+// Outside a call, the answers that the peer's requests are owed reach it, and then the connection
+// goes without a linger.
+TEST_F(SIPOverTCP, PeerThatClosesItsSendingSideGetsItsAnswersAndThenTheClose) {
+  Send({PeerRequest("NOTIFY", 1).text + PeerRequest("OPTIONS", 2).text});
+  ShutSendingSide();
+  EXPECT_THAT(Await("CSeq: 2 OPTIONS").text, testing::HasSubstr("CSeq: 1 NOTIFY"));
+  EXPECT_TRUE(AwaitClose());
+  ExpectNothingLeft();
+}
+
 TEST_F(SIPOverTCP, IdleConnectionIsClosed) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(IsOpen());
@@ -360,10 +370,11 @@ TEST_F(SIPOverTCP, BeyondTheCapTheIdlestConnectionIsClosed) {
   EXPECT_TRUE(IsOpen());
 }
 
-// Beyond the cap on idle connections, neither a connection that a call uses nor one from the
-// phone's own proxy is the one closed, however long it has carried nothing while others carry
-// requests, as they do at thousands of new connections a second: the idlest of the others goes.
-TEST_F(SIPOverTCP, CallsAndTheProxyKeepTheirConnectionsBeyondTheIdleCap) {
+// Beyond the cap on idle connections, neither a connection that a call or a transaction uses nor
+// one from the phone's own proxy is the one closed, however long it has carried nothing while
+// others carry requests, as they do at thousands of new connections a second: the idlest of the
+// others goes.
+TEST_F(SIPOverTCP, CallsTransactionsAndTheProxyKeepTheirConnectionsBeyondTheIdleCap) {
   constexpr size_t kOthers = CProtocolSIPConnectionManager::kMaxIdleConnections + 16;
   constexpr size_t kConnectedTogether = 16;
   constexpr uint32_t kOtherHost = INADDR_LOOPBACK + 1;
@@ -415,6 +426,18 @@ TEST_F(SIPOverTCP, CallsAndTheProxyKeepTheirConnectionsBeyondTheIdleCap) {
   carryRequests();
   Send(InDialog("BYE", 2));
   EXPECT_THAT(Await("2 BYE").text, testing::HasSubstr("SIP/2.0 200 "));
+
+  // Outside any call, an INVITE refused outright waits over its connection for the ACK of the
+  // refusal, which still arrives and ends it.
+  Reconnect();
+  Send(PeerRequest("INVITE").With("Call-ID", "no-offer").WithBody(""));
+  const SIPText refusal = Await(" 488 ");
+  tag_ = refusal.Tag("To");
+  carryRequests();
+  EXPECT_TRUE(IsOpen()) << "the connection of a transaction";
+  Send(PeerRequest("ACK", 1, tag_).With("Call-ID", "no-offer"));
+  loop.Settle();
+  EXPECT_FALSE(HasReceived());
 }
 
 /// A peer with a connection of its own that sends OPTIONS numbered from 1, each a transaction of

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "core/format.h"
 #include "core/options.h"
 #include "sip/stack/packet/stream_parser.h"
 #include "sip/stack/transaction/transaction_manager.h"
@@ -108,43 +109,52 @@ BENCHMARK(InviteToTrying)->UseManualTime()->Iterations(1000)->Unit(benchmark::kM
 
 /// A call rings while a flood of OPTIONS over UDP holds the ceiling of transactions; then 6,000
 /// CANCELs that share the call's Call-ID, CSeq number and From tag but each name another
-/// Request-URI. The server transactions alive after them, and the loop's processor time for the
-/// first and the last 1,000 of them.
+/// Request-URI, or each still name the INVITE through a URL parameter that it lacks, so that none
+/// is a copy of another. The server transactions alive after them, and the loop's processor time
+/// for the first and the last 1,000 of them.
 void CancelsAtTheCeiling(benchmark::State& state) {
   constexpr size_t kCeiling = CProtocolSIPTransactionManager::kMaxServerTransactions;
   constexpr size_t kCancels = 6000;
   constexpr size_t kBatch = 100;  // what the phone's receive buffer holds at once
+  struct Form {
+    const char* counter;
+    const char* uri;
+  };
   for ([[maybe_unused]] auto iteration : state) {
-    BareSIPPhone phone;
-    GetOptions().Service1 &= ~kLoggingOn;
-    phone.Start();
-    ScriptedSIPPeer peer(phone.loop);
-    peer.Ask(PeerRequest("INVITE"));
-    phone.AwaitIncomingCall();
-    for (size_t sent = 0; sent < kCeiling + kBatch;) {
-      for (const size_t end = sent + kBatch; sent < end; ++sent) {
-        peer.Post(PeerRequest("OPTIONS").With("Call-ID", "flood-" + std::to_string(sent)));
+    for (const Form form : {Form{"", "CANCEL sip:phone-%zu@127.0.0.1"},
+                            Form{"naming_invite_", "CANCEL sip:phone@127.0.0.1;x=%zu"}}) {
+      BareSIPPhone phone;
+      GetOptions().Service1 &= ~kLoggingOn;
+      phone.Start();
+      ScriptedSIPPeer peer(phone.loop);
+      peer.Ask(PeerRequest("INVITE"));
+      phone.AwaitIncomingCall();
+      for (size_t sent = 0; sent < kCeiling + kBatch;) {
+        for (const size_t end = sent + kBatch; sent < end; ++sent) {
+          peer.Post(PeerRequest("OPTIONS").With("Call-ID", "flood-" + std::to_string(sent)));
+        }
+        peer.Take();
       }
-      peer.Take();
-    }
-    std::vector<double> batchMicroseconds;
-    for (size_t sent = 0; sent < kCancels;) {
-      const double start = ThreadMicroseconds();
-      for (const size_t end = sent + kBatch; sent < end; ++sent) {
-        const std::string uri = "CANCEL sip:phone-" + std::to_string(sent) + "@127.0.0.1";
-        peer.Post(PeerRequest("CANCEL").Replacing("CANCEL sip:phone@127.0.0.1", uri));
+      std::vector<double> batchMicroseconds;
+      for (size_t sent = 0; sent < kCancels;) {
+        const double start = ThreadMicroseconds();
+        for (const size_t end = sent + kBatch; sent < end; ++sent) {
+          peer.Post(PeerRequest("CANCEL").Replacing("CANCEL sip:phone@127.0.0.1",
+                                                    Format(form.uri, sent)));
+        }
+        peer.Take();
+        batchMicroseconds.push_back(ThreadMicroseconds() - start);
       }
-      peer.Take();
-      batchMicroseconds.push_back(ThreadMicroseconds() - start);
+      const auto thousand = [&](auto from) {
+        return std::accumulate(from, from + 1000 / kBatch, 0.0) / 1000;
+      };
+      const std::string prefix = form.counter;
+      state.counters[prefix + "server_transactions_after"] = static_cast<double>(
+          CProtocolSIPTransactionManager::GetInstance()->GetServerTransactionCount());
+      state.counters[prefix + "first_1000_ms"] = thousand(batchMicroseconds.begin());
+      state.counters[prefix + "last_1000_ms"] = thousand(batchMicroseconds.end() - 1000 / kBatch);
     }
-    const auto thousand = [&](auto from) {
-      return std::accumulate(from, from + 1000 / kBatch, 0.0) / 1000;
-    };
     state.counters["ceiling"] = kCeiling;
-    state.counters["server_transactions_after"] = static_cast<double>(
-        CProtocolSIPTransactionManager::GetInstance()->GetServerTransactionCount());
-    state.counters["first_1000_ms"] = thousand(batchMicroseconds.begin());
-    state.counters["last_1000_ms"] = thousand(batchMicroseconds.end() - 1000 / kBatch);
   }
 }
 BENCHMARK(CancelsAtTheCeiling)->Iterations(1)->Unit(benchmark::kSecond);

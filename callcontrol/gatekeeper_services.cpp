@@ -176,8 +176,9 @@ void GatekeeperServices::DropAdmissionRequests() {
 
 bool GatekeeperServices::KeepRenewing() {
   const uint32_t intervalSeconds = client_.GetReregistrationInterval();
-  if (!renewing_ || client_.GetDisableGatekeeperOnFailure() || intervalSeconds == 0 ||
-      phone_.IsClosing()) {
+  // A gatekeeper that refuses is not asked again, as when it refuses a re-registration.
+  if (!renewing_ || client_.WasRegistrationRejected() || client_.GetDisableGatekeeperOnFailure() ||
+      intervalSeconds == 0 || phone_.IsClosing()) {
     return false;
   }
   phone_.LogInfo() << Blue("RAS:") << " Registration procedure failed. Will try again in "

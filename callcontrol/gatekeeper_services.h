@@ -40,8 +40,8 @@ class GatekeeperServices : private RASClientListener {
  private:
   bool Register();
   /// A registration that the gatekeeper ended and the phone renews failed: with "Keep trying" it
-  /// is tried again at the re-registration interval, as a re-registration that fails would be.
-  /// False if it is to end as a first registration that fails.
+  /// is tried again at the re-registration interval while no gatekeeper answers, as a
+  /// re-registration would be. False if it is to end as a first registration that fails.
   bool KeepRenewing();
   void StopRenewing();
   void CreateAuthenticationAgent();

@@ -16,7 +16,7 @@ namespace velafon {
 namespace {
 
 Ref<ILSOperation> SearchForPeople(ILSObject& object) {
-  return object.Search("(&(objectClass=RTPerson)(cn=%)(sappid=ms-netmeeting)(sprotid=h323))",
+  return object.Search(kListedPeopleFilter,
                        {"sFlags", "cn", "givenname", "surName", "location", "ilsA26214430",
                         "ilsA32833566", "ilsA32964638", "rfc822mailbox", "comment", "c", "sappid",
                         "sappguid", "sflags", "sipaddress", "ilsA39321630"},

@@ -1,6 +1,7 @@
 #include "app/lists/item_list.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace velafon {
@@ -39,8 +40,8 @@ void CItemList::AddItem(std::unique_ptr<CListItem> item) {
 }
 
 void CItemList::RemoveItemByData(ItemData data) {
-  if (Erase(data)) {
-    Notify({.type = ItemListEvent::kItemRemoved, .data = data});
+  if (const std::optional<size_t> index = Erase(data)) {
+    Notify({.type = ItemListEvent::kItemRemoved, .data = data, .index = *index});
   }
 }
 
@@ -99,13 +100,14 @@ void CItemList::MoveToBottomSelection(Selection selection) {
   std::for_each(selection.begin(), selection.end(), [this](ItemData data) { MoveToBottom(data); });
 }
 
-bool CItemList::Erase(ItemData data) {
+std::optional<size_t> CItemList::Erase(ItemData data) {
   const auto item = Find(items_, data);
   if (item == items_.end()) {
-    return false;
+    return std::nullopt;
   }
+  const size_t index = item - items_.begin();
   items_.erase(item);
-  return true;
+  return index;
 }
 
 void CItemList::Notify(const ItemListEvent& event) {

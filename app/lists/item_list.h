@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -16,9 +17,10 @@ struct ItemListEvent {
   enum Type { kItemAdded, kItemRemoved, kEmptied, kDestroying };
 
   Type type;
-  /// The item that was added, and the data of the one that was removed.
+  /// The item that was added, and the data of the one that was removed and the place it had.
   const CListItem* item = nullptr;
   ItemData data = 0;
+  size_t index = 0;
 };
 
 class IItemListListener {
@@ -74,7 +76,8 @@ class CItemList {
  private:
   using Items = std::vector<std::unique_ptr<CListItem>>;
 
-  bool Erase(ItemData data);
+  /// The place that the item had.
+  std::optional<size_t> Erase(ItemData data);
   void Notify(const ItemListEvent& event);
 
   Items items_;

@@ -25,6 +25,9 @@ class CItemListModel : public QAbstractTableModel {
   void Clear();
   /// Shows the items that were added to the list's end since the rows were last made.
   void Append();
+  /// Takes away the row of an item that the list no longer has; `index` is where it was in the
+  /// list. The other rows keep their selection and the view its place.
+  void Remove(ItemData data, size_t index);
 
   /// Has the row drawn again.
   void RowChanged(int row) { Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1)); }

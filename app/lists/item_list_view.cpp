@@ -170,8 +170,7 @@ void CItemListView::OnItemListEvent(const ItemListEvent& event, CItemList& /*lis
       OnItemAdded();
       break;
     case ItemListEvent::kItemRemoved:
-      // The rows after it move up, and the selection stays with its items.
-      Refill();
+      rows_.Remove(event.data, event.index);
       break;
     case ItemListEvent::kEmptied:
       DeleteAllRows();

@@ -117,9 +117,8 @@ void CSessionList::SetCell(QTreeWidgetItem& row, Column column, const std::strin
     BeforeChange();
     row.setText(column, shown);
   }
-  if (const QString tip = Qt::convertFromPlainText(full); row.toolTip(column) != tip) {
-    row.setToolTip(column, tip);
-  }
+  // A tip costs no measuring, and Qt reports it changed only when it did.
+  row.setToolTip(column, Qt::convertFromPlainText(full));
 }
 
 void CSessionList::SetImage(QTreeWidgetItem& row, Column column, std::optional<CallImage> image) {

@@ -177,7 +177,7 @@ Ref<ILSOperation> ILSObject::Search(std::string filter, std::vector<std::string>
 
 Ref<ILSOperation> ILSObject::ListPersons(ILSSearchResults results) {
   return Search(
-      "(&(objectClass=RTPerson)(cn=%)(sappid=ms-netmeeting)(sprotid=h323))",
+      kListedPeopleFilter,
       {std::begin(ILSDirectoryListAttributeNames), std::end(ILSDirectoryListAttributeNames)},
       results);
 }

@@ -16,6 +16,10 @@
 
 namespace velafon {
 
+/// The people whom a directory lists: those who announce the conferencing application over H.323.
+inline constexpr char kListedPeopleFilter[] =
+    "(&(objectClass=RTPerson)(cn=%)(sappid=ms-netmeeting)(sprotid=h323))";
+
 class ILSClient;
 
 enum class ILSObjectState { kNotRegistered, kRegistering, kRegistered, kUnregistering, kClosed };

@@ -92,6 +92,9 @@ class RASClient : public LastError {
   bool IsRegistered() const { return state_ == RASClientState::kRegistered; }
   /// True unless a registration exists, is being made or is being ended.
   bool IsIdle() const { return state_ <= RASClientState::kInitialized; }
+  /// The gatekeeper answered the last registration that failed with a reject, rather than with
+  /// silence.
+  bool WasRegistrationRejected() const { return registrationRejected_; }
 
   RASRequestManager& GetRequestManager() { return requests_; }
   RASEndpointParameters& GetEndpointParameters() { return parameters_; }
@@ -200,6 +203,7 @@ class RASClient : public LastError {
   IPAddressPort gatekeeper_;
   uint32_t reregistrationInterval_ = 0;
   bool disableGatekeeperOnFailure_ = false;
+  bool registrationRejected_ = false;
   RASEndpointParameters parameters_{*this};
   RASRequestManager requests_{*this};
   ListenerList<RASClientListener> listeners_;

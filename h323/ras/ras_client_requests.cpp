@@ -170,6 +170,7 @@ void RASClient::EndRegistering(Report outcome) {
     protocol_->SetReregistrationTimer(reregistrationInterval_ != 0);
     Notify(RASClientEventType::kRegistered);
   } else {
+    registrationRejected_ = outcome == Report::kRejected;
     DropRegistration(IsFailure(outcome) ? RASClientEventType::kRegistrationFailed
                                         : RASClientEventType::kRegistrationCancelled);
   }

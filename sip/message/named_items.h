@@ -11,11 +11,14 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/keyed_hash.h"
+
 namespace velafon {
 
 // What the lists of named items share. An item has HasName(name), and GetKey(), which is the same
 // for exactly those items that have one name. A peer chooses the length of these lists, so nothing
-// here compares every item with every other in a long one.
+// here compares every item with every other in a long one, and the names are hashed with a key of
+// the process's own, lest a peer choose names that all fall in one bucket.
 
 template <class Item>
 const Item* FindNamed(const std::vector<Item>& items, std::string_view name) {
@@ -55,7 +58,7 @@ void KeepFirstOfEachName(std::vector<Item>& items) {
   constexpr size_t kStackBytes = 1024;
   std::array<std::byte, kStackBytes> stack;
   std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
-  std::pmr::unordered_set<std::string> seen(&memory);
+  std::pmr::unordered_set<std::string, KeyedTextHash> seen(&memory);
   std::erase_if(items, [&seen](const Item& item) { return !seen.insert(item.GetKey()).second; });
 }
 
@@ -71,7 +74,7 @@ void KeepLastOfEachName(std::vector<Item>& items) {
 template <class Item>
 bool NamesakesAreEqual(const std::vector<Item>& items, const std::vector<Item>& others,
                        bool (Item::*isEqual)(const Item&) const) {
-  std::unordered_map<std::string, const Item*> namesakes;
+  std::unordered_map<std::string, const Item*, KeyedTextHash> namesakes;
   for (const Item& other : others) {
     namesakes.emplace(other.GetKey(), &other);
   }

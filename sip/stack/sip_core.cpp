@@ -135,8 +135,7 @@ NewSIPSession CProtocolSIPCore::GetNewSIPSession(std::string_view dialString) {
   if (!IsInitialized()) {
     Initialize();
   }
-  const SIPTransport transport =
-      EqualsNoCase(url.GetTransport(), "TCP") ? SIPTransport::kTCP : SIPTransport::kUDP;
+  const SIPTransport transport = GetCallTransport(url);
   if (const CProtocolSIPConnectionManager* manager = CProtocolSIPConnectionManager::GetInstance();
       manager && !manager->IsOn(transport)) {
     result.error = manager->DescribeOff(transport);

@@ -378,19 +378,27 @@ TEST_F(GatekeeperServicesTest, UnregisteredByTheGatekeeperItConfirmsAndRegisters
 }
 
 /// The gatekeeper ends the registration and is away for longer than the three RRQs (9 s) of the
-/// phone's renewal; gives the RRQs that the phone sent before.
+/// phone's renewal, or is back at once and refuses it; gives the RRQs that the phone sent before.
 struct GatekeeperAwayTest : GatekeeperServicesTest {
-  size_t LoseTheGatekeeper(int32_t reRegistrationFailure) {
+  size_t LoseTheGatekeeper(int32_t reRegistrationFailure, Reaction toRenewal = Reaction::kSilence) {
     GetOptions().ReRegFailAction = reRegistrationFailure;
     GetOptions().UseRegTTL = true;
     GetOptions().RegTTL = 20;
     StartRegistered();
-    gatekeeper.SetReaction(kRegistrationRequest, Reaction::kSilence);
+    gatekeeper.SetReaction(kRegistrationRequest, toRenewal);
     const size_t before = gatekeeper.Count(kRegistrationRequest);
     gatekeeper.Unregister(2);
     EXPECT_TRUE(gatekeeper.WaitFor(kRegistrationRequest, before + 1));
+    if (toRenewal != Reaction::kSilence) {
+      // Read before the RRQ is sent again.
+      EXPECT_TRUE(loop.RunUntil([&] { return !Phone()->IsRegistrationPending(); }));
+    }
     loop.Advance(15000);
-    EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), before + 3);
+    // The timers have run; the datagrams they sent reach the gatekeeper as the loop hears them.
+    const size_t sent = before + (toRenewal == Reaction::kSilence ? 3 : 1);
+    EXPECT_TRUE(gatekeeper.WaitFor(kRegistrationRequest, sent));
+    loop.Settle();
+    EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), sent);
     EXPECT_FALSE(Phone()->IsRegistered());
     return before;
   }
@@ -405,6 +413,7 @@ TEST_F(GatekeeperAwayTest, WithKeepTryingThePhoneRenewsAtTheReRegistrationInterv
   EXPECT_TRUE(GetOptions().UseGatekeeper);
   // The third RRQ went unanswered at 9 s, and the interval counts from there.
   loop.Advance(29000 - 15000 - 1);
+  loop.Settle();
   EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), before + 3);
   gatekeeper.SetReaction(kRegistrationRequest, Reaction::kConfirm);
   loop.Advance(1);
@@ -418,7 +427,18 @@ TEST_F(GatekeeperAwayTest, WithContinueUnregisteredNoRRQFollows) {
   EXPECT_THAT(Phone().messages, ElementsAre("Unregistered", kDisabled));
   EXPECT_FALSE(GetOptions().UseGatekeeper);
   loop.Advance(60000);
+  loop.Settle();
   EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), before + 3);
+}
+
+// As a re-registration that the gatekeeper rejects: one that answers is not asked again.
+TEST_F(GatekeeperAwayTest, WithKeepTryingARefusedRenewalDisablesTheGatekeeper) {
+  const size_t before = LoseTheGatekeeper(kReRegKeepTrying, Reaction::kReject);
+  EXPECT_THAT(Phone().messages, ElementsAre("Unregistered", kDisabled));
+  EXPECT_FALSE(GetOptions().UseGatekeeper);
+  loop.Advance(60000);
+  loop.Settle();
+  EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), before + 1);
 }
 
 TEST_F(GatekeeperAwayTest, AFirstRegistrationThatFailsDisablesTheGatekeeperWhateverTheChoice) {
@@ -431,9 +451,12 @@ TEST_F(GatekeeperAwayTest, AFirstRegistrationThatFailsDisablesTheGatekeeperWhate
   loop.Advance(15000);
   EXPECT_THAT(Phone().messages, ElementsAre(kDisabled));
   EXPECT_FALSE(GetOptions().UseGatekeeper);
-  const size_t sent = gatekeeper.Count(kRegistrationRequest);
+  EXPECT_TRUE(gatekeeper.WaitFor(kRegistrationRequest, 3)) << "as many RRQs as for a renewal";
+  loop.Settle();
+  EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), 3u);
   loop.Advance(60000);
-  EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), sent);
+  loop.Settle();
+  EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), 3u);
 }
 
 // A gatekeeper's host with several addresses sends its own requests from the one that faces the

@@ -125,7 +125,7 @@ TEST_F(ConnectionChurnTest, ConnectionsThatCloseLeaveNothingBehindAndCallersAreA
   caller.signalling.Connect({INADDR_LOOPBACK, kH323Port});
   caller.Say("slow.01.SETUP");
   caller.ExpectQ931(kQ931Alerting);
-  ASSERT_EQ(Phone().incoming.size(), 1);
+  ASSERT_TRUE(loop.RunUntil([&] { return Phone().incoming.size() == 1; }));
   EXPECT_TRUE(Phone()->Reject(Phone().incoming.back()));
   caller.signalling.Drop();
   AwaitEnd(Phone().incoming.back());

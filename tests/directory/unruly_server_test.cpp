@@ -153,6 +153,51 @@ TEST_F(UnrulyServerTest, SilenceOrStrangeMessageIdsFailTheOperationInTime) {
   }
 }
 
+// An answer read in the same turn as the wait's end, but after it, keeps the request waiting.
+TEST_F(UnrulyServerTest, AnAnswerThatComesAsTheWaitEndsStartsItAgain) {
+  uint32_t searchId = 0;
+  Server server(driver, 389, [&](std::string_view operation, uint32_t id) {
+    if (operation == "bindRequest") {
+      server.Send(Server::Result(id, "bindResponse"));
+    } else if (operation == "searchRequest") {
+      searchId = id;
+    }
+  });
+  struct Answer : TimerListener {
+    void OnTimerEvent(TimerEventCode code, Timer* /*timer*/, uint32_t /*lateness*/) override {
+      if (code == TIMER_EVENT_EXPIRED) {
+        request->AddResponse(NewLDAPMessage(request->GetMessageID()).Take());
+      }
+    }
+    LDAPRequest* request = nullptr;
+  } answer;
+  const Ref<ILSObject> object = ObjectOn(389);
+  const Ref<ILSOperation> listing = object->ListPersons();
+  heard.clear();
+  listing->AddListener(this);
+  ASSERT_TRUE(listing->Perform());
+  ASSERT_TRUE(loop.RunUntil([&] { return searchId != 0; }));
+  answer.request = ldap.GetSessions().at(0)->GetRequestManager().FindRequestByMessageID(searchId);
+  ASSERT_NE(answer.request, nullptr);
+  constexpr uint32_t kLast = TimerManager::kMinimumTimeout;
+  loop.Advance(kLDAPResponseTimeoutMs - kLast);
+  // Due with the request's wait and after it, so that its expiry is already queued.
+  const Ref<Timer> sameTurn = timers.CreateTimer(kLast, "answer");
+  sameTurn->AddListener(&answer);
+  ASSERT_TRUE(sameTurn->Start());
+  loop.Advance(kLast);
+  loop.Settle();
+  EXPECT_THAT(heard, ElementsAre());
+  loop.Advance(kLDAPResponseTimeoutMs - 1);
+  EXPECT_THAT(heard, ElementsAre());
+  loop.Advance(1);
+  EXPECT_TRUE(loop.RunUntil([&] { return heard.size() == 2; }));
+  EXPECT_THAT(heard, ElementsAre("Failed", "Closed"));
+  sameTurn->RemoveListener(&answer);
+  sameTurn->Close();
+  object->Close();
+}
+
 TEST_F(UnrulyServerTest, AServerThatDropsTheConnectionAttemptFailsTheOperationInTime) {
   const size_t descriptors = test::CountOpenDescriptors();
   {

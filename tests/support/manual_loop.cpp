@@ -1,6 +1,7 @@
 #include "tests/support/manual_loop.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace velafon::test {
 namespace {
@@ -36,21 +37,30 @@ bool ManualLoop::RunInRealTimeUntil(const std::function<bool()>& done, uint32_t 
   return Await(done, patienceMs, /*clockRuns=*/true);
 }
 
-bool ManualLoop::RunInRealTimeWhileMoving(const std::function<bool()>& done,
-                                          const std::function<size_t()>& progress,
-                                          uint32_t patienceMs) {
-  return Await(done, patienceMs, /*clockRuns=*/true, progress);
+bool ManualLoop::RunWhileMoving(const std::function<bool()>& done,
+                                const std::function<size_t()>& progress, uint32_t patienceMs) {
+  uint32_t lastMoved = MessageLoop::GetTickCount();
+  for (size_t reached = progress(); !done();) {
+    const uint32_t now = MessageLoop::GetTickCount();
+    if (const size_t at = progress(); at != reached) {
+      reached = at;
+      lastMoved = now;
+    } else if (now - lastMoved > patienceMs) {
+      return false;
+    }
+    if (RunOne(kPollMs)) {
+      continue;
+    }
+    if (const std::optional<uint32_t> next = GetTimeToNextTimer(); next && *next <= kShortPauseMs) {
+      Skip(*next);
+    }
+  }
+  return true;
 }
 
-bool ManualLoop::Await(const std::function<bool()>& done, uint32_t patienceMs, bool clockRuns,
-                       const std::function<size_t()>& progress) {
-  uint32_t start = MessageLoop::GetTickCount();
-  size_t reached = progress ? progress() : 0;
+bool ManualLoop::Await(const std::function<bool()>& done, uint32_t patienceMs, bool clockRuns) {
+  const uint32_t start = MessageLoop::GetTickCount();
   for (uint32_t last = start; !done();) {
-    if (progress && progress() != reached) {
-      reached = progress();
-      start = last;
-    }
     if (last - start > patienceMs) {
       return false;
     }

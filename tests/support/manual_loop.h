@@ -33,12 +33,16 @@ class ManualLoop : public StandaloneMessageLoop {
   [[nodiscard]] bool RunInRealTimeUntil(const std::function<bool()>& done,
                                         uint32_t patienceMs = kPatienceMs);
 
-  /// The same for work whose pace is the machine's, such as a flood: gives up only once
-  /// `progress` has stood still for patience, however long the whole takes, so that a slow or
-  /// loaded machine (a sanitizer's build among others) takes longer but does not fail.
-  [[nodiscard]] bool RunInRealTimeWhileMoving(const std::function<bool()>& done,
-                                              const std::function<size_t()>& progress,
-                                              uint32_t patienceMs = kPatienceMs);
+  /// Runs tasks until `done` for work whose pace is the machine's, such as a flood: gives up only
+  /// once `progress` has stood still for patience in real time, however long the whole takes. The
+  /// clock moves only while nothing is left to run, and only to a timer due within
+  /// `kShortPauseMs`, as the phone's own short pauses (reading held back while it catches up) end;
+  /// so its longer timeouts see no more time pass on a slow or loaded machine (a sanitizer's build
+  /// among others) than on a fast one.
+  [[nodiscard]] bool RunWhileMoving(const std::function<bool()>& done,
+                                    const std::function<size_t()>& progress,
+                                    uint32_t patienceMs = kPatienceMs);
+  static constexpr uint32_t kShortPauseMs = 20;
 
   /// Waits until another thread has posted a task, and runs nothing.
   [[nodiscard]] bool AwaitPost(uint32_t patienceMs = kPatienceMs) { return AwaitTask(patienceMs); }
@@ -48,8 +52,7 @@ class ManualLoop : public StandaloneMessageLoop {
   void Settle();
 
  private:
-  bool Await(const std::function<bool()>& done, uint32_t patienceMs, bool clockRuns,
-             const std::function<size_t()>& progress = {});
+  bool Await(const std::function<bool()>& done, uint32_t patienceMs, bool clockRuns);
 
   uint32_t now_;
 };

@@ -1,5 +1,6 @@
 #include "sip/stack/packet/sip_message.h"
 
+#include "platform/text.h"
 #include "sip/message/headers/addresses.h"
 #include "sip/message/headers/cseq.h"
 #include "sip/message/headers/texts.h"
@@ -15,6 +16,10 @@ const CTaggedNameAddr& PartyOf(const Header* header) {
 }
 
 }  // namespace
+
+SIPTransport GetCallTransport(const CSIPURL& url) {
+  return EqualsNoCase(url.GetTransport(), "TCP") ? SIPTransport::kTCP : SIPTransport::kUDP;
+}
 
 ESIPMethod SIPMessage::GetMethod() const {
   return requestLine_ ? requestLine_->m_eMethod : SIP_METHOD_UNKNOWN;

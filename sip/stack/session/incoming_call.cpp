@@ -3,6 +3,7 @@
 #include "sip/stack/sip_core.h"
 #include "sip/stack/sip_log.h"
 #include "sip/stack/transaction/timing.h"
+#include "sip/stack/transaction/transaction.h"
 
 namespace velafon {
 namespace {
@@ -73,8 +74,14 @@ bool CEntitySessionSIP2::OnProvisionalResponseSent_PeerCANCEL(EventPtr& event) {
   LogHandler(__func__);
   const CPacketSIP2& request = ReceivedPacket(event);
   const CPacketSIP2& invite = session_.GetReceivedINVITE();
-  const bool cancels =
-      request.GetMethod() == SIP_CANCEL && request.GetCSeqNumber() == invite.GetCSeqNumber();
+  // A CANCEL names its INVITE by all that a copy of the INVITE would share with it (RFC 3261, 9.2);
+  // one that names another request of the call is answered 481. Without the INVITE's transaction,
+  // which a failed send ends, the CSeq number is all there is to go by.
+  const CProtocolSIPTransaction* inviteTransaction =
+      CProtocolSIPTransaction::Find(invite.m_nTransactionId);
+  const bool cancels = request.GetMethod() == SIP_CANCEL &&
+                       (inviteTransaction ? inviteTransaction->IsCancelledBy(request)
+                                          : request.GetCSeqNumber() == invite.GetCSeqNumber());
   if (!cancels && request.GetMethod() != SIP_BYE) {
     RefuseUnexpected(request);
     return true;

@@ -62,7 +62,7 @@ bool CProtocolSIPSession::CreateOutgoing() {
       !media_.MakeOffer()) {
     return false;
   }
-  transport_ = EqualsNoCase(url->GetTransport(), "TCP") ? SIPTransport::kTCP : SIPTransport::kUDP;
+  transport_ = GetCallTransport(*url);
   callId_ = CProtocolSIPCore::GetLocalURI();
   localTag_ = CProtocolSIPCore::MakeTag();
   requestURI_ = *url;

@@ -33,6 +33,9 @@ class CProtocolSIPTransaction final : public Protocol {
 
   /// One of the phone's own requests, rather than a peer's.
   bool IsClient() const;
+  SIPTransactionKind GetKind() const { return kind_; }
+  /// The method of its request.
+  ESIPMethod GetMethod() const { return cseqMethod_; }
 
   /// Only a message of the same key can match.
   static SIPTransactionKey KeyOf(const SIPMessage& message);

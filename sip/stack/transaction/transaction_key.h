@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <string_view>
+
+#include "platform/keyed_hash.h"
 
 namespace velafon {
 
@@ -20,14 +20,14 @@ struct SIPTransactionKey {
 
   bool operator==(const SIPTransactionKey&) const = default;
 
+  /// Keyed, since a peer chooses all but `response`.
   struct Hash {
     size_t operator()(const SIPTransactionKey& key) const {
-      const std::hash<std::string_view> text;
-      size_t hash = text(key.callId);
-      for (const size_t part : {text(key.fromTag), size_t{key.cseqNumber}, size_t{key.response}}) {
-        hash ^= part + 0x9E3779B97F4A7C15U + (hash << 6) + (hash >> 2);
-      }
-      return hash;
+      return KeyedHash()
+          .Add(key.callId)
+          .Add(key.fromTag)
+          .Add(uint64_t{key.cseqNumber} << 1 | uint64_t{key.response})
+          .Get();
     }
   };
 };

@@ -153,18 +153,15 @@ void CProtocolSIPTransactionManager::RouteIncoming(std::unique_ptr<CSIPPacketInE
 }
 
 // The CANCEL of an INVITE still alive passes both bounds, taking another's place if one has
-// answered: it ends a call already admitted, and there is one for each INVITE, since a copy of it
-// finds its transaction. Any other request gets no such pass, lest a flood of requests under one
-// key grow that key's list, or the transactions, without bound.
+// answered: it ends a call already admitted. No more pass than there are INVITEs under the key,
+// since URLs that differ only in a parameter that one of them lacks are equal: a peer can vary a
+// CANCEL so that each still names the INVITE but none is a copy of the one before. Any other
+// request gets no such pass, lest a flood of requests under one key grow that key's list, or the
+// transactions, without bound.
 void CProtocolSIPTransactionManager::AdmitNewRequest(std::unique_ptr<CSIPPacketInEvent> event,
                                                      const Transactions* sharing) {
   const CPacketSIP2& request = *event->packet;
-  const bool cancelsInvite =
-      sharing && request.GetMethod() == SIP_CANCEL &&
-      std::ranges::any_of(*sharing, [&](const auto& entry) {
-        const CProtocolSIPTransaction* transaction = entry.Get();
-        return transaction && !transaction->IsDead() && transaction->IsCancelledBy(request);
-      });
+  const bool cancelsInvite = sharing && IsCancelOfAnInvite(request, *sharing);
   if (sharing && sharing->size() >= kMaxTransactionsPerKey && !cancelsInvite) {
     RefuseLoop(request);
     return;
@@ -180,6 +177,26 @@ void CProtocolSIPTransactionManager::AdmitNewRequest(std::unique_ptr<CSIPPacketI
     return;
   }
   AddTransaction(request, /*isClient=*/false).PostFromBelow(std::move(event));
+}
+
+bool CProtocolSIPTransactionManager::IsCancelOfAnInvite(const CPacketSIP2& request,
+                                                        const Transactions& sharing) {
+  if (request.GetMethod() != SIP_CANCEL) {
+    return false;
+  }
+  bool namesOne = false;
+  size_t invites = 0;
+  size_t cancels = 0;
+  for (const auto& entry : sharing) {
+    const CProtocolSIPTransaction* transaction = entry.Get();
+    if (!transaction || transaction->IsDead()) {
+      continue;
+    }
+    namesOne = namesOne || transaction->IsCancelledBy(request);
+    invites += transaction->GetKind() == SIPTransactionKind::kServerINVITE ? 1 : 0;
+    cancels += transaction->GetMethod() == SIP_CANCEL ? 1 : 0;
+  }
+  return namesOne && cancels < invites;
 }
 
 bool CProtocolSIPTransactionManager::MakeRoom() {

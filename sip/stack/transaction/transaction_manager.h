@@ -59,7 +59,7 @@ class CProtocolSIPTransactionManager final : public Protocol {
   /// the From tag, and each message is compared with every transaction under its key; legitimate
   /// peers put no more than a few there (an INVITE, its CANCEL, the copies of a request that a
   /// forking proxy merged). Past this a new request is refused with 482 (RFC 3261, 8.2.2.2), but
-  /// for the CANCEL of an INVITE under the key.
+  /// for the CANCEL of an INVITE under the key that has none yet.
   static constexpr size_t kMaxTransactionsPerKey = 8;
 
   size_t GetServerTransactionCount() const { return serverTransactions_; }
@@ -72,6 +72,8 @@ class CProtocolSIPTransactionManager final : public Protocol {
 
   /// Makes a transaction for a request that matches none of those under its key, if it may.
   void AdmitNewRequest(std::unique_ptr<CSIPPacketInEvent> event, const Transactions* sharing);
+  /// Whether `request` is the CANCEL of an INVITE under its key that has none yet.
+  static bool IsCancelOfAnInvite(const CPacketSIP2& request, const Transactions& sharing);
   /// At the ceiling: ends the transaction that has waited longest for copies of its answer.
   bool MakeRoom();
   void RefuseLoop(const CPacketSIP2& request);

@@ -251,6 +251,40 @@ TEST_F(ScriptedDirectory, ALargeListingReachesTheListInOrderInBoundedMemory) {
   RecordProperty("MB_held", std::to_string(held));
 }
 
+/// Lets the window go on until the listing has ended with that many rows.
+bool AwaitListing(DirectoryServices& services, const QTreeView& view, int people) {
+  // A sanitizer's build takes many times as long to decode the listing.
+  constexpr uint32_t kPatienceMs = 150000;
+  return services.loop.RunInRealTimeUntil(
+      [&] {
+        QApplication::processEvents();
+        return view.model()->rowCount() == people &&
+               services.ils.GetObjects().at(0)->GetOperationCount() == 0;
+      },
+      kPatienceMs);
+}
+
+// The same listing from a directory server that we did not write.
+TEST_F(DirectoryBrowser, ALargeListingFromSlapdReachesTheListWholeAndInOrder) {
+  constexpr int kPeople = kManyPeople;
+  ILSServer server(kLDAPPort, "10", kPeople);
+  browser.SetServer("127.0.0.1", kLDAPPort, true);
+  const auto& view = Control<QTreeView>(browser, Browser::kList);
+  ASSERT_TRUE(AwaitListing(*this, view, kPeople));
+  const std::vector<std::string> rows = GetRows(browser, Browser::kList);
+  int inOrder = 0;
+  for (int person = 0; person < kPeople; ++person) {
+    inOrder += rows[person] == Format(
+                                   "%s|Given%06d|Family%06d|person%06d@example.org|"
+                                   "Conference room 4, second floor, north wing|"
+                                   "Reachable on weekdays from nine to five, otherwise leave a "
+                                   "message",
+                                   person % 2 == 0 ? "A/V" : "A", person, person, person);
+  }
+  EXPECT_EQ(inOrder, kPeople);
+  EXPECT_THAT(phone.requests, IsEmpty());
+}
+
 /// Opens the real browser when asked, as the main window does.
 struct PhoneWithDirectory : FakePhone {
   bool OpenILSDirectory(std::optional<std::string_view> server, uint32_t port) override {
@@ -296,8 +330,6 @@ struct LargeDirectory : testing::Test, Widgets, DirectoryServices {
 // Opened from the address book as a person would, the browser lists them all and its commands work
 // on the rows chosen among them.
 TEST_F(LargeDirectory, IsListedInTheBrowserAndItsCommandsWorkOnItsPeople) {
-  // A sanitizer's build takes many times as long to decode the listing.
-  constexpr uint32_t kPatienceMs = 150000;
   GetOptions().ServerAddress = "127.0.0.1";
   GetOptions().ServerPort = kLDAPPort;
   CDlgAddressBook addressBook(book);
@@ -306,13 +338,7 @@ TEST_F(LargeDirectory, IsListedInTheBrowserAndItsCommandsWorkOnItsPeople) {
   QWidget* browser = FindWindow("ILS Directory Browser");
   ASSERT_NE(browser, nullptr);
   auto& view = Control<CItemListView>(*browser, Browser::kList);
-  ASSERT_TRUE(loop.RunInRealTimeUntil(
-      [&] {
-        QApplication::processEvents();
-        return view.model()->rowCount() == kPeople &&
-               ils.GetObjects().at(0)->GetOperationCount() == 0;
-      },
-      kPatienceMs));
+  ASSERT_TRUE(AwaitListing(*this, view, kPeople));
   browser->resize(900, 400);
   QApplication::processEvents();
   SaveScreenshot(*browser, "directory_large");

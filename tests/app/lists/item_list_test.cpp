@@ -1,3 +1,4 @@
+#include <QScrollBar>
 #include <gmock/gmock.h>
 
 #include "app/lists/item_list_view.h"
@@ -84,6 +85,51 @@ TEST_F(ItemListView, FollowsItsListAndKeepsTheSelectionAcrossARefill) {
   }
   view->Refill();
   EXPECT_TRUE(view->GetAllData().empty());
+}
+
+struct Numbered : CListItem {
+  explicit Numbered(ItemData value) : number(value) {}
+  std::string GetText(int /*column*/) const override { return std::to_string(number); }
+  ItemData GetData() const override { return number; }
+
+  ItemData number;
+};
+
+// Removing people one by one, as the address book does, leaves the others where the user was.
+TEST_F(ItemListView, RemovingAnItemLeavesTheSelectionTheFocusAndTheScrollPositionOfTheRest) {
+  constexpr int kItems = 400;
+  QWidget window;
+  auto* view = MakeControl<CItemListView>(kList);
+  view->setParent(&window);
+  view->resize(200, 200);
+  view->SetColumns(kColumns);
+  window.show();
+  CItemList list;
+  view->Bind(&list, true);
+  for (int item = 0; item < kItems; ++item) {
+    list.AddItem(std::make_unique<Numbered>(item));
+  }
+  const std::vector<ItemData> chosen = {200, 202, 203};
+  view->SetSelection(chosen);
+  view->selectionModel()->setCurrentIndex(view->model()->index(203, 0),
+                                          QItemSelectionModel::NoUpdate);
+  view->scrollTo(view->model()->index(200, 0), QAbstractItemView::PositionAtTop);
+  QApplication::processEvents();
+  const int scrolled = view->verticalScrollBar()->value();
+  ASSERT_GT(scrolled, 0);
+  int resets = 0;
+  QObject::connect(view->model(), &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+
+  for (const ItemData gone : {ItemData{201}, ItemData{399}, ItemData{350}}) {
+    list.RemoveItemByData(gone);
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(view->model()->rowCount(), kItems - 3);
+  EXPECT_EQ(view->GetSelectedData(), chosen);
+  EXPECT_EQ(view->model()->data(view->currentIndex()).toString(), "203");
+  EXPECT_EQ(view->verticalScrollBar()->value(), scrolled);
+  EXPECT_EQ(resets, 0) << "Each removal made every row again";
+  EXPECT_THAT(GetRows(window, kList)[201], ">202");
 }
 
 }  // namespace

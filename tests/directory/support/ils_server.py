@@ -1,7 +1,8 @@
 """The directory behind slapd's socket backend: slapd reads the BER, this script keeps the people.
 
-Usage: ils_server.py SOCKET TIME_TO_LIVE
-Each request is printed as one line before it is answered.
+Usage: ils_server.py SOCKET TIME_TO_LIVE [PEOPLE]
+Each request is printed as one line before it is answered. With PEOPLE it starts with that many
+listed people, numbered from 0, whose e-mail addresses are "person%06d@example.org".
 """
 
 import base64
@@ -13,6 +14,20 @@ SUCCESS, NO_SUCH_OBJECT, ALREADY_EXISTS = 0, 32, 68
 ABOUT_THE_REQUEST = ("msgid", "suffix", "deref", "sizelimit", "timelimit", "attrsonly", "credlen")
 
 people = {}
+
+
+def listed_person(number):
+    email = f"person{number:06d}@example.org"
+    return f"c=-,o=Microsoft,cn={email},objectClass=RTPerson", {
+        "cn": email, "givenname": f"Given{number:06d}", "surname": f"Family{number:06d}",
+        "rfc822mailbox": email, "location": "Conference room 4, second floor, north wing",
+        "comment": "Reachable on weekdays from nine to five, otherwise leave a message",
+        "c": "FI", "sappid": "ms-netmeeting", "sprotid": "h323", "sflags": "1",
+        "ilsA32833566": "1", "ilsA32964638": "1" if number % 2 == 0 else "0",
+        "sipaddress": str(0x0100000A + ((number % 250) << 24)), "ilsA39321630": "1"}
+
+
+people.update(listed_person(number) for number in range(int(sys.argv[3]) if len(sys.argv) > 3 else 0))
 
 
 def read_request(stream):

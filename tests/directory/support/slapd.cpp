@@ -61,11 +61,11 @@ std::vector<std::string> Slapd::StartSlapd(const std::string& configurationPath,
           Format("ldap://0.0.0.0:%u/", port)};
 }
 
-ILSServer::ILSServer(uint16_t port, const std::string& timeToLive)
+ILSServer::ILSServer(uint16_t port, const std::string& timeToLive, int people)
     : port_(port),
       socketPath_(NewScratchPath("ils")),
       script_({"/usr/bin/python3", SourcePath("tests/directory/support/ils_server.py"), socketPath_,
-               timeToLive}) {
+               timeToLive, std::to_string(people)}) {
   EXPECT_TRUE(script_.WaitForOutput("ready"));
   slapd_.emplace(
       Format("%sdatabase sock\nsuffix objectClass=RTPerson\nsocketpath %s\nsizelimit unlimited\n",

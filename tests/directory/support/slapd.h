@@ -32,7 +32,9 @@ class Slapd {
 /// An ILS directory: slapd in front of ils_server.py.
 class ILSServer {
  public:
-  explicit ILSServer(uint16_t port = kLDAPPort, const std::string& timeToLive = "10");
+  /// Starts with `people` listed, each as ScriptedLDAPServer::ListedPerson describes.
+  explicit ILSServer(uint16_t port = kLDAPPort, const std::string& timeToLive = "10",
+                     int people = 0);
 
   /// Lists somebody, by way of ldapadd.
   void AddPerson(std::string_view email, std::string_view address,

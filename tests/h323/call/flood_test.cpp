@@ -64,10 +64,11 @@ class H323FloodTest : public H323CallFixture {
     ScriptedPeer caller;
     bool calling = false;
     ByteView rest = burst;
-    // The clock runs, as the phone pauses its reading for a while when it is behind. The flood
-    // goes at the machine's pace: what counts is that it moves.
+    // The flood goes at the machine's pace: what counts is that it moves. The phone's clock moves
+    // only through its short pauses, so that however long the flood takes, a bare connection is
+    // not closed for want of a SETUP.
     const auto progress = [&] { return flood.sent + flood.answered + burst.size() - rest.size(); };
-    EXPECT_TRUE(loop.RunInRealTimeWhileMoving(
+    EXPECT_TRUE(loop.RunWhileMoving(
         [&] {
           flood.peakMegabytes = std::max(flood.peakMegabytes, GetHeapMegabytes() - before);
           if (reading) {
@@ -98,7 +99,7 @@ class H323FloodTest : public H323CallFixture {
     std::cout << Format("%zu enquiries sent, %zu answered, %.1f MB at most%s\n", flood.sent,
                         flood.answered, flood.peakMegabytes, flood.ended ? ", then closed" : "");
     if (reading) {
-      EXPECT_TRUE(loop.RunInRealTimeWhileMoving(
+      EXPECT_TRUE(loop.RunWhileMoving(
           [&] {
             flood.answered += link.DiscardFrames();
             return flood.answered >= flood.sent;
@@ -118,8 +119,8 @@ class H323FloodTest : public H323CallFixture {
 
   /// What the work of one connection may hold, and what the phone's allocations take beyond it.
   static constexpr double kMostMegabytes = 16;
-  /// How long a flood may stand still before the test gives up on it: longer than a stalled
-  /// connection's timeout, after which the phone ends it.
+  /// How long, in real time, a flood may stand still before the test gives up on it: ample for a
+  /// machine that other work starves.
   static constexpr uint32_t kStillMs = 2 * SocketTCPStream::kStalledTimeoutMs;
 };
 
@@ -145,8 +146,9 @@ TEST_F(H323FloodTest, PeerThatFloodsTheControlChannelAndReadsNothingLosesTheCall
   const double before = GetHeapMegabytes();
   double peak = 0;
   ByteView rest = burst;
-  // The clock runs, as the phone pauses its reading for a while when it is behind.
-  ASSERT_TRUE(loop.RunInRealTimeWhileMoving(
+  // The phone's clock moves only through its short pauses, so that the call's own timers do not end
+  // it on a slow machine before its answers do.
+  ASSERT_TRUE(loop.RunWhileMoving(
       [&] {
         peak = std::max(peak, GetHeapMegabytes() - before);
         if (!peer->control.SendWithoutReading(rest)) {

@@ -123,6 +123,16 @@ TEST_P(ThroughKamailio, TakesCallsThatEitherSideEnds) {
   EXPECT_TRUE(caller.Succeeds());
 }
 
+// The proxy answers the caller's CANCEL itself and sends the phone a CANCEL of its own, which names
+// the INVITE that the proxy sent.
+TEST_P(ThroughKamailio, TakesTheCallersCancel) {
+  Start();
+  ASSERT_TRUE(AwaitRegistration(loop));
+  Sipp caller(SippScenario().CancelledCall(), CallerSetup());
+  EXPECT_EQ(AwaitEndText(AwaitIncomingCall()), "Cancelled by peer");
+  EXPECT_TRUE(caller.Succeeds());
+}
+
 }  // namespace
 
 }  // namespace velafon::test

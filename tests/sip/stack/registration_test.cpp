@@ -59,7 +59,7 @@ TEST_F(SIPRegistration, ARegisterThatCannotBeSentFailsAtOnce) {
   Start();
   loop.Advance(100);
   EXPECT_TRUE(Registration().IsFailed()) << "not after the transaction's 32 s";
-  EXPECT_EQ(alerts.back(), "Proxy registration failed. Disabling proxy");
+  EXPECT_THAT(alerts, testing::ElementsAre("Proxy registration failed. Disabling proxy"));
   EXPECT_TRUE(proxy_.TakeArrived().empty());
 }
 

@@ -105,6 +105,14 @@ TEST_F(SIPSession, OnlyTheCallersCancelOrByeEndsTheRinging) {
   EXPECT_EQ(peer_.Tell(InDialog("INVITE", 2)), "500");
   EXPECT_EQ(peer_.Tell(InDialog("CANCEL", 3)), "481");
   EXPECT_EQ(peer_.Tell(PeerRequest("CANCEL").Replacing("tag=peer", "tag=other")), "481");
+  // A CANCEL names its INVITE by the Request-URI, the top Via, From and To as well.
+  const SIPText cancel = PeerRequest("CANCEL");
+  for (const SIPText& stray : {cancel.Replacing("CANCEL sip:phone@", "CANCEL sip:other@"),
+                               cancel.Replacing("UDP 127.0.0.1:5070", "UDP 127.0.0.2:5070"),
+                               cancel.Replacing("Bob <sip:", "Bob <sip:other"),
+                               cancel.Replacing("To: <sip:", "To: <sip:o")}) {
+    EXPECT_EQ(peer_.Tell(stray), "481") << stray.StartLine();
+  }
   EXPECT_EQ(EndText(), "(the call goes on)");
   EXPECT_THAT(peer_.Tell(InDialog("BYE", 4)), testing::AnyOf("200 487", "487 200"));
   EXPECT_EQ(EndText(), "Cancelled by peer");

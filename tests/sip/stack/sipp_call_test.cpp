@@ -136,14 +136,7 @@ TEST_P(SippCall, UserRejects) {
 }
 
 TEST_P(SippCall, CallerCancels) {
-  Sipp sipp(Scenario()
-                .Invite()
-                .Expect("100")
-                .Cancel()
-                .Expect("200", "CSeq: 1 CANCEL")
-                .Expect("487", "CSeq: 1 INVITE")
-                .AckFailure(),
-            setup_);
+  Sipp sipp(Scenario().CancelledCall(), setup_);
   EXPECT_EQ(AwaitEndText(AwaitIncomingCall()), "Cancelled by peer");
   EXPECT_TRUE(sipp.Succeeds());
 }

@@ -536,7 +536,7 @@ TEST_F(SIPOverTCP, FloodOfOptionsTakesBoundedMemoryAndIsAnsweredInFull) {
   bool callerTold = false;
   bool callerAnswered = false;
   // At the machine's pace: what counts is that the flood moves.
-  EXPECT_TRUE(loop.RunInRealTimeWhileMoving(
+  EXPECT_TRUE(loop.RunWhileMoving(
       [&] {
         peak = std::max(peak, GetHeapMegabytes() - before);
         inOrder = inOrder && flood.ReadAnswers();
@@ -674,7 +674,7 @@ TEST_F(SIPOverTCP, PacedOptionsAreAnsweredInFullAndInOrder) {
   OptionsOverOneConnection proxy(Connect());
   const auto start = std::chrono::steady_clock::now();
   bool inOrder = true;
-  ASSERT_TRUE(loop.RunInRealTimeWhileMoving(
+  ASSERT_TRUE(loop.RunWhileMoving(
       [&] {
         inOrder = inOrder && proxy.ReadAnswers();
         const auto due = static_cast<size_t>(std::chrono::duration_cast<std::chrono::milliseconds>(

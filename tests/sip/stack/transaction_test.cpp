@@ -276,6 +276,75 @@ TEST_F(SIPTransactions, UdpFloodIsHeldToTheCeilingOfTransactions) {
   ExpectNothingLeft();
 }
 
+// A failure answered to an INVITE waits for its ACK and makes no room. With only such at the
+// ceiling, a new request over UDP is dropped unanswered, as a lost datagram is, and its sender's
+// repetition gets in once one of them has ended. (The peer awaits each answer here, since the
+// request by which it otherwise learns that all have come would take a place.)
+TEST_F(SIPTransactions, UdpRequestAtACeilingWithNothingToReplaceWaitsForRoom) {
+  const CProtocolSIPTransactionManager& manager = *CProtocolSIPTransactionManager::GetInstance();
+  constexpr size_t kCeiling = CProtocolSIPTransactionManager::kMaxServerTransactions;
+  constexpr size_t kBatch = 100;  // what the phone's receive buffer holds at once
+  // An acknowledged failure ends before any other failure is repeated.
+  GetOptions().SIPTimerT4 = GetOptions().SIPTimerT1 / 2;
+  // Without a session description, refused without a call.
+  const auto invite = [](size_t number) {
+    return PeerRequest("INVITE").With("Call-ID", Format("flood-%zu", number)).WithBody("");
+  };
+  std::string firstTag;
+  for (size_t sent = 0; sent < kCeiling;) {
+    const size_t end = std::min(sent + kBatch, kCeiling);
+    for (size_t i = sent; i < end; ++i) {
+      peer_.Post(invite(i));
+    }
+    for (; sent < end; ++sent) {
+      const SIPText refusal = peer_.Await();
+      ASSERT_EQ(refusal.Kind(), "488") << sent;
+      firstTag = firstTag.empty() ? refusal.Tag("To") : firstTag;
+    }
+  }
+  ASSERT_EQ(manager.GetServerTransactionCount(), kCeiling);
+
+  const SIPText late = PeerRequest("OPTIONS").With("Call-ID", "late");
+  peer_.Post(late);
+  peer_.Post(invite(1));
+  const SIPText next = peer_.Await();
+  EXPECT_EQ(next.Header("Call-ID"), "flood-1") << "the late request got " << next.Kind();
+  EXPECT_EQ(next.Kind(), "488") << "a copy still finds its own";
+  EXPECT_EQ(manager.GetServerTransactionCount(), kCeiling);
+
+  // Datagrams stay in order, so the ACK has been taken once the copy after it is answered.
+  peer_.Post(PeerRequest("ACK", 1, firstTag).With("Call-ID", "flood-0"));
+  peer_.Post(invite(2));
+  EXPECT_EQ(peer_.Await().Header("Call-ID"), "flood-2");
+  loop.Advance(GetOptions().SIPTimerT4);
+  EXPECT_EQ(manager.GetServerTransactionCount(), kCeiling - 1);
+  peer_.Post(late);
+  EXPECT_EQ(peer_.Await().Kind(), "405");
+  EXPECT_EQ(manager.GetServerTransactionCount(), kCeiling);
+}
+
+// URLs that differ only in a parameter that one of them lacks are equal, so that each of these
+// CANCELs names the ringing INVITE while none is a copy of another. Only the first passes the
+// bound of its key as the INVITE's CANCEL; the others are new requests like any other.
+TEST_F(SIPTransactions, OnlyOneCancelOfAnInvitePassesTheBounds) {
+  EXPECT_EQ(Ring().Kind(), "100");
+  std::string kinds;
+  for (int i = 0; i < 20; ++i) {
+    const std::string uri = Format("CANCEL sip:phone@127.0.0.1;x=%d", i);
+    kinds += peer_.Tell(PeerRequest("CANCEL").Replacing("CANCEL sip:phone@127.0.0.1", uri)) + " ";
+  }
+  constexpr size_t kBound = CProtocolSIPTransactionManager::kMaxTransactionsPerKey;
+  std::string expected = "200 487 ";
+  for (size_t i = 1; i < 20; ++i) {
+    expected += i < kBound - 1 ? "481 " : "482 ";
+  }
+  EXPECT_EQ(kinds, expected);
+  EXPECT_EQ(EndText(), "Cancelled by peer");
+  EXPECT_EQ(CProtocolSIPTransactionManager::GetInstance()->GetServerTransactionCount(), kBound + 1)
+      << "the key's and the peer's marker";
+  ExpectNothingLeft();
+}
+
 // A peer chooses the Call-ID, CSeq number and From tag, and a message is compared with every
 // transaction that shares them; so past a few, a request that differs from those only in its
 // Request-URI or branch is refused as a loop, without a transaction (RFC 3261, 8.2.2.2).

@@ -53,6 +53,15 @@ SippScenario& SippScenario::Call(std::string_view sdp) {
   return Invite(sdp).ExpectAnswer().Request("ACK");
 }
 
+SippScenario& SippScenario::CancelledCall() {
+  return Invite()
+      .Expect("100")
+      .Cancel()
+      .Expect("200", "CSeq: 1 CANCEL")
+      .Expect("487", "CSeq: 1 INVITE")
+      .AckFailure();
+}
+
 SippScenario& SippScenario::ExpectInvite(std::string_view pattern) {
   return Receive(
       "INVITE",

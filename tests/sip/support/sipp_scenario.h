@@ -22,6 +22,8 @@ class SippScenario {
   SippScenario& ExpectAnswer();
   /// From the INVITE to the ACK of its 200.
   SippScenario& Call(std::string_view sdp = Audio());
+  /// From the INVITE, once it is tried, to its CANCEL's 200 and the acknowledged 487.
+  SippScenario& CancelledCall();
 
   // SIPp is called.
 

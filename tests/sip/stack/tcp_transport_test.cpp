@@ -11,6 +11,7 @@
 #include "core/format.h"
 #include "core/orderly_close.h"
 #include "core/socket_tcp_stream.h"
+#include "sip/stack/transaction/transaction_manager.h"
 #include "sip/stack/transport/connection_handler.h"
 #include "sip/stack/transport/connection_manager.h"
 #include "tests/sip/stack/scripted_fixture.h"
@@ -647,6 +648,23 @@ TEST_F(SIPOverTCP, UnreadFloodsOverManyConnectionsTakeBoundedMemoryInAll) {
   }));
   loop.Settle();
   EXPECT_LT(GetHeapMegabytes() - before, kMostMegabytes / 4);
+}
+
+// Past a few requests under one key, one over TCP is refused as a loop on its own connection, which
+// stays open.
+TEST_F(SIPOverTCP, RequestsSharingAKeyPastAFewAreRefusedAsLoops) {
+  constexpr size_t kBound = CProtocolSIPTransactionManager::kMaxTransactionsPerKey;
+  for (size_t i = 0; i <= kBound; ++i) {
+    Send(PeerRequest("OPTIONS").Replacing("OPTIONS sip:phone@",
+                                          Format("OPTIONS sip:phone-%zu@", i)));
+  }
+  const std::string received = Await(" 482 Loop Detected").text;
+  size_t refused = 0;
+  for (size_t at = 0; (at = received.find(" 405 ", at)) != std::string::npos; ++at) {
+    ++refused;
+  }
+  EXPECT_EQ(refused, kBound);
+  EXPECT_TRUE(IsOpen());
 }
 
 // The answers to what one read brings reach the socket in the tick that makes them, together,

@@ -72,6 +72,13 @@ class SIPOverTCP : public ScriptedSIPTest {
     return socket_.Receive(buffer).size > 0;
   }
 
+  /// Whether the phone has closed the connection, without waiting for it.
+  bool IsClosedNow() {
+    std::array<uint8_t, 4096> buffer;
+    const TransferResult result = socket_.Receive(buffer);
+    return result.size == 0 && !result.WouldBlock();
+  }
+
   /// Takes the connection that the phone opens to `listener` in place of the one the test opened.
   void AcceptFrom(Socket& listener) {
     EXPECT_TRUE(loop.RunUntil([&] { return listener.Accept(socket_) == 0; }));
@@ -253,7 +260,7 @@ TEST_F(SIPOverTCP, PeerThatClosesItsSendingSideIsClosedWhenItsLastTransactionEnd
   Call(AwaitIncomingCall()).Reject();
   Await(" 486 ");
   loop.Advance(10000);
-  EXPECT_FALSE(HasReceived()) << "the refusal still waits for its ACK";
+  EXPECT_FALSE(IsClosedNow()) << "the refusal's transaction still holds the connection";
   // Timer H, 64*T1, ends the transaction; the clock then stands still.
   loop.Advance(64 * 500);
   EXPECT_TRUE(AwaitClose());

@@ -586,6 +586,8 @@ TEST_F(TCPTest, BurstOfConnectionsWaitsInTheBacklog) {
   EXPECT_EQ(Heard(kBurst).size(), kBurst);
 }
 
+// Out of descriptors, the listener rests rather than being woken at once again, so the loop
+// settles, and the waiting connection is taken once the rest is over.
 TEST_F(TCPTest, ServerWithoutDescriptorsRestsAndThenAccepts) {
   Add<ProtocolTCPConnectionServer>(kPort, "Server");
   const ProtocolUDP startsTheDataThread(0, "UDP", false);

@@ -245,6 +245,21 @@ TEST_F(SIPOverTCP, PeerThatClosesItsSendingSideGetsItsAnswersAndThenTheClose) {
   ExpectNothingLeft();
 }
 
+// A peer that closes its side while its refused INVITE still waits for an ACK is owed nothing once
+// that wait is over: the connection goes then, on the same tick, rather than after a linger.
+TEST_F(SIPOverTCP, PeerThatClosesItsSendingSideIsClosedWhenItsLastTransactionEnds) {
+  Send(PeerRequest("INVITE"));
+  ShutSendingSide();
+  Call(AwaitIncomingCall()).Reject();
+  Await(" 486 ");
+  loop.Advance(10000);
+  EXPECT_FALSE(HasReceived()) << "the refusal still waits for its ACK";
+  // Timer H, 64*T1, ends the transaction; the clock then stands still.
+  loop.Advance(64 * 500);
+  EXPECT_TRUE(AwaitClose());
+  ExpectNothingLeft();
+}
+
 TEST_F(SIPOverTCP, IdleConnectionIsClosed) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(IsOpen());

@@ -34,8 +34,6 @@ class CProtocolSIPTransaction final : public Protocol {
   /// One of the phone's own requests, rather than a peer's.
   bool IsClient() const;
   SIPTransactionKind GetKind() const { return kind_; }
-  /// The method of its request.
-  ESIPMethod GetMethod() const { return cseqMethod_; }
 
   /// Only a message of the same key can match.
   static SIPTransactionKey KeyOf(const SIPMessage& message);
@@ -46,6 +44,9 @@ class CProtocolSIPTransaction final : public Protocol {
   /// Whether `cancel` is the CANCEL of this INVITE: it names the same request in all but the
   /// method (RFC 3261, 9.2).
   bool IsCancelledBy(const CPacketSIP2& cancel) const;
+  /// A CANCEL's server transaction that was made for an INVITE of its key.
+  bool CancelsAnInvite() const { return cancelsInvite_; }
+  void SetCancelsAnInvite() { cancelsInvite_ = true; }
 
   /// Where a server transaction that has sent its final answer to a non-INVITE request stands
   /// among those that have, oldest first; 0 while it has sent none.
@@ -93,6 +94,7 @@ class CProtocolSIPTransaction final : public Protocol {
   CViaParm topVia_;
   Ref<CPacketOutSIP2> held_;
   uint64_t answeredOrder_ = 0;
+  bool cancelsInvite_ = false;
   // The connection that its request came over, kept for its answers while it lives.
   Ref<SIPConnectionUse> connectionUse_;
 };

@@ -155,13 +155,14 @@ void CProtocolSIPTransactionManager::RouteIncoming(std::unique_ptr<CSIPPacketInE
 // The CANCEL of an INVITE still alive passes both bounds, taking another's place if one has
 // answered: it ends a call already admitted. No more pass than there are INVITEs under the key,
 // since URLs that differ only in a parameter that one of them lacks are equal: a peer can vary a
-// CANCEL so that each still names the INVITE but none is a copy of the one before. Any other
-// request gets no such pass, lest a flood of requests under one key grow that key's list, or the
-// transactions, without bound.
+// CANCEL so that each still names the INVITE but none is a copy of the one before. A CANCEL that
+// names none of them takes nothing from that count. Any other request gets no such pass, lest a
+// flood of requests under one key grow that key's list, or the transactions, without bound.
 void CProtocolSIPTransactionManager::AdmitNewRequest(std::unique_ptr<CSIPPacketInEvent> event,
                                                      const Transactions* sharing) {
   const CPacketSIP2& request = *event->packet;
-  const bool cancelsInvite = sharing && IsCancelOfAnInvite(request, *sharing);
+  const CancelOfInvite cancel = FindCancelled(request, sharing);
+  const bool cancelsInvite = cancel.passes;
   if (sharing && sharing->size() >= kMaxTransactionsPerKey && !cancelsInvite) {
     RefuseLoop(request);
     return;
@@ -176,27 +177,32 @@ void CProtocolSIPTransactionManager::AdmitNewRequest(std::unique_ptr<CSIPPacketI
     ++droppedRequests_;
     return;
   }
-  AddTransaction(request, /*isClient=*/false).PostFromBelow(std::move(event));
+  CProtocolSIPTransaction& transaction = AddTransaction(request, /*isClient=*/false);
+  if (cancel.namesOne) {
+    transaction.SetCancelsAnInvite();
+  }
+  transaction.PostFromBelow(std::move(event));
 }
 
-bool CProtocolSIPTransactionManager::IsCancelOfAnInvite(const CPacketSIP2& request,
-                                                        const Transactions& sharing) {
-  if (request.GetMethod() != SIP_CANCEL) {
-    return false;
+CProtocolSIPTransactionManager::CancelOfInvite CProtocolSIPTransactionManager::FindCancelled(
+    const CPacketSIP2& request, const Transactions* sharing) {
+  CancelOfInvite cancel;
+  if (!sharing || request.GetMethod() != SIP_CANCEL) {
+    return cancel;
   }
-  bool namesOne = false;
   size_t invites = 0;
   size_t cancels = 0;
-  for (const auto& entry : sharing) {
+  for (const auto& entry : *sharing) {
     const CProtocolSIPTransaction* transaction = entry.Get();
     if (!transaction || transaction->IsDead()) {
       continue;
     }
-    namesOne = namesOne || transaction->IsCancelledBy(request);
+    cancel.namesOne = cancel.namesOne || transaction->IsCancelledBy(request);
     invites += transaction->GetKind() == SIPTransactionKind::kServerINVITE ? 1 : 0;
-    cancels += transaction->GetMethod() == SIP_CANCEL ? 1 : 0;
+    cancels += transaction->CancelsAnInvite() ? 1 : 0;
   }
-  return namesOne && cancels < invites;
+  cancel.passes = cancel.namesOne && cancels < invites;
+  return cancel;
 }
 
 bool CProtocolSIPTransactionManager::MakeRoom() {

@@ -72,8 +72,13 @@ class CProtocolSIPTransactionManager final : public Protocol {
 
   /// Makes a transaction for a request that matches none of those under its key, if it may.
   void AdmitNewRequest(std::unique_ptr<CSIPPacketInEvent> event, const Transactions* sharing);
-  /// Whether `request` is the CANCEL of an INVITE under its key that has none yet.
-  static bool IsCancelOfAnInvite(const CPacketSIP2& request, const Transactions& sharing);
+  /// Whether `request` is the CANCEL of an INVITE under its key, and whether it may pass the
+  /// bounds: the key's CANCELs of its INVITEs have yet to match them in number.
+  struct CancelOfInvite {
+    bool namesOne = false;
+    bool passes = false;
+  };
+  static CancelOfInvite FindCancelled(const CPacketSIP2& request, const Transactions* sharing);
   /// At the ceiling: ends the transaction that has waited longest for copies of its answer.
   bool MakeRoom();
   void RefuseLoop(const CPacketSIP2& request);

@@ -345,6 +345,23 @@ TEST_F(SIPTransactions, OnlyOneCancelOfAnInvitePassesTheBounds) {
   ExpectNothingLeft();
 }
 
+// A CANCEL that names another request of the call takes nothing from the INVITE's CANCEL, which
+// still passes a key that the peer has filled.
+TEST_F(SIPTransactions, AStrayCancelLeavesTheInvitesCancelItsPass) {
+  EXPECT_EQ(Ring().Kind(), "100");
+  EXPECT_EQ(peer_.Tell(PeerRequest("CANCEL").Replacing("CANCEL sip:phone@", "CANCEL sip:other@")),
+            "481");
+  std::string kinds;
+  for (int i = 0; i < 8; ++i) {
+    const std::string uri = Format("OPTIONS sip:phone-%d@", i);
+    kinds += peer_.Tell(PeerRequest("OPTIONS").Replacing("OPTIONS sip:phone@", uri)) + " ";
+  }
+  EXPECT_EQ(kinds, "405 405 405 405 405 405 482 482 ");
+  EXPECT_EQ(peer_.Tell(PeerRequest("CANCEL")), "200 487");
+  EXPECT_EQ(EndText(), "Cancelled by peer");
+  ExpectNothingLeft();
+}
+
 // A peer chooses the Call-ID, CSeq number and From tag, and a message is compared with every
 // transaction that shares them; so past a few, a request that differs from those only in its
 // Request-URI or branch is refused as a loop, without a transaction (RFC 3261, 8.2.2.2).

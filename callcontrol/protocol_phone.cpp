@@ -40,8 +40,12 @@ bool IsAwaitingSetup(const Protocol& call) {
 CProtocolPhone::CProtocolPhone(std::string name)
     : Protocol(std::move(name)),
       entity_(AddEntity<CEntityPhone>(*this)),
-      setupWaits_(kMaxSetupWaits, IsAwaitingSetup,
-                  [](Protocol& call) { static_cast<ProtocolH323Call&>(call).EndSetupWait(); }) {
+      // A SETUP that has come is read before the wait is judged; the end of the wait is told to the
+      // call behind it, and does nothing once the call has seen a SETUP.
+      setupWaits_(
+          kMaxSetupWaits, IsAwaitingSetup,
+          [](Protocol& call) { static_cast<ProtocolH323Call&>(call).EndSetupWait(); },
+          [](Protocol& call) { static_cast<ProtocolH323Call&>(call).TakeInArrived(); }) {
   instance = this;
 }
 

@@ -30,4 +30,11 @@ bool CallSignallingStack::Flush() {
   return !connection_->IsConnected() || !connection_->HasUnwritten();
 }
 
+void CallSignallingStack::TakeInArrived() {
+  if (connection_) {
+    connection_->TakeInArrived();
+    ProtocolDriver::RunUntilIdle(*connection_);
+  }
+}
+
 }  // namespace velafon

@@ -24,6 +24,9 @@ class CallSignallingStack {
   /// Writes to the connection now all that the call has sent, as far as the socket takes it. True
   /// if nothing is left to write: all of it has been written, or the connection is not up.
   bool Flush();
+  /// Hands up to the call now what the peer has sent so far, as far as the connection's budget
+  /// lets it read.
+  void TakeInArrived();
   /// Each is all zero once the connection is gone.
   IPAddressPort GetPeerAddress() const {
     return connection_ ? connection_->GetPeerIPAddress() : IPAddressPort();

@@ -23,6 +23,12 @@ void ProtocolH323Call::EndSetupWait() {
   }
 }
 
+void ProtocolH323Call::TakeInArrived() {
+  if (signalling_) {
+    signalling_->TakeInArrived();
+  }
+}
+
 void ProtocolH323Call::OnSetup(const Q931Message& setup) {
   LogLine() << "Incoming call";
   if (state_ != State::kNull) {

@@ -64,6 +64,9 @@ class ProtocolH323Call final : public CProtocolCall,
   bool IsAwaitingSetup() const { return IsIncoming() && state_ == State::kNull; }
   /// Gives up the wait for the caller's SETUP, as when it runs out.
   void EndSetupWait();
+  /// Reads now what the caller has sent so far, so that a SETUP that has come reaches the call
+  /// before anything the call is told after this.
+  void TakeInArrived();
   bool SendKeypadInformation(char key);
   bool SendUserInputIndication(std::string_view text);
   /// The gatekeeper has ended the call and closed its record of it.

@@ -148,6 +148,36 @@ TEST_F(CallManagerTest, FloodOfSilentConnectionsLeavesRoomForACaller) {
   EXPECT_EQ(Phone().incoming.size(), 1);
 }
 
+// The cap on connections that wait for their SETUP judges a loop turn after the one beyond it is
+// taken in, and a caller's SETUP may come in between, before the phone has read it. Only a
+// connection whose peer has truly sent nothing is closed: the caller rings.
+TEST_F(CallManagerTest, BeyondTheSetupWaitsACallerWhoseSetupHasComeIsNotClosed) {
+  const IPAddressPort phone{INADDR_LOOPBACK, CProtocolPhone::kDefaultSignallingPort};
+  Start();
+  test::ScriptedPeer caller;  // The oldest, so the first to be judged.
+  caller.signalling.Connect(phone);
+  std::vector<Socket> silent(CProtocolPhone::kMaxSetupWaits + 1);
+  for (Socket& socket : silent) {
+    socket.Open(SocketType::kStream);
+    socket.Connect(IPAddressPortToSockaddr(phone));
+  }
+  ASSERT_TRUE(loop.RunUntil(
+      [this] { return Phone()->GetCallIds().size() > CProtocolPhone::kMaxSetupWaits; }));
+  caller.Say("fast.01.SETUP");
+  EXPECT_TRUE(caller.ExpectQ931(kQ931Alerting));
+
+  const auto isClosed = [](Socket& socket) {
+    std::array<uint8_t, 1> octet;
+    return !socket.Receive(octet).WouldBlock();
+  };
+  EXPECT_TRUE(loop.RunUntil([&] { return isClosed(silent.front()); }));
+  loop.Settle();
+  for (size_t i = 1; i < silent.size(); ++i) {
+    EXPECT_FALSE(isClosed(silent[i])) << "connection " << i;
+  }
+  EXPECT_EQ(Phone().incoming.size(), 1);
+}
+
 struct DirectoryCallTest : CallManagerTest {
   using Server = test::ScriptedLDAPServer;
 

@@ -1,3 +1,4 @@
+#include <QPointer>
 #include <QTest>
 #include <gmock/gmock.h>
 
@@ -303,13 +304,14 @@ struct LargeDirectory : testing::Test, Widgets, DirectoryServices {
 
   void SendListing(uint32_t searchId) {
     Bytes listing;
-    for (int person = 0; person < kPeople; ++person) {
+    for (int person = 0; person < people; ++person) {
       AppendBytes(listing, Server::ListedPerson(searchId, person));
     }
     AppendBytes(listing, Server::Result(searchId, "searchResDone"));
     server.Send(listing);
   }
 
+  int people = kPeople;
   std::vector<std::string> operations;
   Server server{driver, kLDAPPort, [this](std::string_view operation, uint32_t id) {
                   operations.emplace_back(operation);
@@ -376,6 +378,36 @@ TEST_F(LargeDirectory, IsListedInTheBrowserAndItsCommandsWorkOnItsPeople) {
   }));
   EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Are you sure")));
   EXPECT_EQ(view.model()->rowCount(), kPeople) << "The list is not refreshed";
+}
+
+// What a closed browser listed is given back once it is closed, rather than when the next one is.
+TEST_F(LargeDirectory, AClosedBrowserGoesWithItsListingAndTheNextListsAfresh) {
+  people = kPeople / 10;
+  GetOptions().ServerAddress = "127.0.0.1";
+  GetOptions().ServerPort = kLDAPPort;
+  const double before = test::GetHeapMegabytes();
+  // Without what the server keeps of the listing.
+  const auto getHeld = [&] {
+    return test::GetHeapMegabytes() - server.GetUnsentMegabytes() - before;
+  };
+  double listed = 0;
+  for (int opening = 0; opening < 2; ++opening) {
+    phone.OpenILSDirectory(std::nullopt, 0);
+    QPointer<QWidget> browser = FindWindow("ILS Directory Browser");
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(AwaitListing(*this, Control<QTreeView>(*browser, Browser::kList), people));
+    const double held = getHeld();
+    if (opening == 0) {
+      listed = held;
+    } else {
+      EXPECT_LT(held, listed * 1.25) << "The second listing is held beside the first";
+    }
+    browser->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(browser.isNull()) << "The closed browser still holds its " << people << " rows";
+    EXPECT_LT(getHeld(), listed / 4);
+  }
 }
 
 }  // namespace

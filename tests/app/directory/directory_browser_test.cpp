@@ -423,11 +423,25 @@ TEST_F(LargeDirectory, IsListedInTheBrowserAndItsCommandsWorkOnItsPeople) {
       phone.requests,
       ElementsAre("directory", Format("dial ils:person%06d@example.org:127.0.0.1:389", last - 1),
                   Format("dial ils:person%06d@example.org:127.0.0.1:389", last)));
-  WhenModalOpens([&](QWidget& person) {
-    EXPECT_EQ(GetText(person, CDlgILSPerson::kFirstName), Format("Given%06d", last - 1));
-    Click(person, FormDialog::kOk);
-  });
-  Click(*browser, Browser::kProperties);
+  // The dial strings are shown whole, at the default font and a quarter larger.
+  const QFont font = QApplication::font();
+  for (const double scale : {1.0, 1.25}) {
+    QFont scaled = font;
+    scaled.setPixelSize(static_cast<int>(QFontInfo(font).pixelSize() * scale));
+    QApplication::setFont(scaled);
+    WhenModalOpens([&](QWidget& person) {
+      EXPECT_EQ(GetText(person, CDlgILSPerson::kFirstName), Format("Given%06d", last - 1));
+      SaveScreenshot(person, scale == 1.0 ? "person" : "person_125");
+      for (const int id : {CDlgILSPerson::kILSDialString, CDlgILSPerson::kDirectDialString}) {
+        const auto& display = Control<QLineEdit>(person, id);
+        EXPECT_GE(display.width(), display.fontMetrics().horizontalAdvance(display.text()) + 4)
+            << display.text().toStdString() << " at " << scale << " of the font";
+      }
+      Click(person, FormDialog::kOk);
+    });
+    Click(*browser, Browser::kProperties);
+  }
+  QApplication::setFont(font);
   Click(*browser, Browser::kSave);
   EXPECT_EQ(book.GetCount(), 2u);
 

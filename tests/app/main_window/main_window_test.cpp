@@ -505,6 +505,25 @@ TEST_F(MainWindow, ExitWaitsForTheCallsToEnd) {
   EXPECT_TRUE(loop.RunUntil([this] { return closed; }));
 }
 
+// A box that protocol work posts is centred on the window that the user was in, while it is shown.
+TEST_F(MainWindow, ABoxIsCentredOnTheWindowThatAsked) {
+  Open();
+  QWidget browser;
+  browser.setWindowTitle("ILS Directory Browser");
+  browser.setGeometry(window->geometry().translated(window->width() + 100, 0));
+  browser.show();
+  ActivateWindow(browser);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&browser));
+  ReportToUser("Directory refresh failed", MessageType::kPlain);
+  EXPECT_THAT(AwaitMessages(), ElementsAre("Directory refresh failed"));
+  EXPECT_EQ(lastOver, "ILS Directory Browser");
+
+  ReportToUser("Call failed", MessageType::kError);
+  browser.hide();
+  EXPECT_THAT(AwaitMessages(), ElementsAre("Call failed"));
+  EXPECT_EQ(lastOver, FromQt(window->windowTitle())) << "The window that asked has gone";
+}
+
 TEST_F(MainWindow, HandOffRequestsAreChecked) {
   const Bytes request = MakeDialRequest("ab");
   EXPECT_EQ(ToHex(request), "e09ce622bda4d41195930080ad8d7dbe616200000000");

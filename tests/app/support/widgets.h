@@ -35,6 +35,8 @@ class Widgets {
   /// For the next boxes, in order. When none is left a box is closed with Escape.
   std::deque<QMessageBox::StandardButton> answers;
   std::string lastCaption;
+  /// The title of the window over which the last box was centred; empty if it had none.
+  std::string lastOver;
 
  private:
   void ServeModalWindow();

@@ -249,10 +249,12 @@ class Arrivals : ILSOperationListener {
 /// Lets the window go on until the listing has ended, and then for the view's pause in which the
 /// last rows are shown; true if that many are. However long a slow machine takes over them, the
 /// phone's clock sees only its own short pauses, and the wait gives up only once no person has come
-/// for a while. `sample` is called at each turn.
+/// for a while, nor has `sent` moved, which tells what a server in the test's process has sent, and
+/// whose listing takes the test's time to make. `sample` is called at each turn.
 bool AwaitListing(
     DirectoryServices& services, const QTreeView& view, int people,
-    const std::function<void()>& sample = [] {}) {
+    const std::function<void()>& sample = [] {},
+    const std::function<size_t()>& sent = [] { return 0; }) {
   constexpr uint32_t kLastRowsMs = 1000;
   Arrivals arrivals(services);
   const bool ended = services.AwaitWork(
@@ -261,7 +263,7 @@ bool AwaitListing(
         sample();
         return services.ils.GetObjects().at(0)->GetOperationCount() == 0;
       },
-      [&] { return arrivals.Count() + view.model()->rowCount(); });
+      [&] { return arrivals.Count() + view.model()->rowCount() + sent(); });
   EXPECT_TRUE(ended) << "The listing stopped after " << arrivals.Count() << " people";
   services.loop.Advance(kLastRowsMs);
   QApplication::processEvents();
@@ -402,7 +404,8 @@ TEST_F(LargeDirectory, IsListedInTheBrowserAndItsCommandsWorkOnItsPeople) {
   QWidget* browser = FindWindow("ILS Directory Browser");
   ASSERT_NE(browser, nullptr);
   auto& view = Control<CItemListView>(*browser, Browser::kList);
-  ASSERT_TRUE(AwaitListing(*this, view, kPeople));
+  ASSERT_TRUE(AwaitListing(
+      *this, view, kPeople, [] {}, [this] { return server.GetSentOctets(); }));
   browser->resize(900, 400);
   QApplication::processEvents();
   SaveScreenshot(*browser, "directory_large");
@@ -474,7 +477,9 @@ TEST_F(LargeDirectory, AClosedBrowserGoesWithItsListingAndTheNextListsAfresh) {
     phone.OpenILSDirectory(std::nullopt, 0);
     QPointer<QWidget> browser = FindWindow("ILS Directory Browser");
     ASSERT_NE(browser, nullptr);
-    ASSERT_TRUE(AwaitListing(*this, Control<QTreeView>(*browser, Browser::kList), people));
+    ASSERT_TRUE(AwaitListing(
+        *this, Control<QTreeView>(*browser, Browser::kList), people, [] {},
+        [this] { return server.GetSentOctets(); }));
     const double held = getHeld();
     if (opening == 0) {
       listed = held;

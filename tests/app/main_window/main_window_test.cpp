@@ -494,6 +494,9 @@ TEST_F(MainWindow, HandOffRequestsAreChecked) {
   // Without its zero, the text ends with the block.
   ServeHandOffRequest(0, ByteView(MakeDialRequest("abcdef")).first(19));
   EXPECT_EQ(Box().GetText(), "abc");
+
+  window->ExitUnasked();
+  EXPECT_EQ(ServeHandOffRequest(0, GUID_DIAL_REQUEST), kRequestRefused) << "while exiting";
 }
 
 /// The phone registers with a registrar that the test scripts; the user closes each box as the

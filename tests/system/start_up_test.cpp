@@ -141,16 +141,6 @@ class AnsweredRegistrar {
     EXPECT_EQ(socket_.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK, 5070})), 0);
   }
 
-  static void Serve(Options& options) {
-    options.UseOutboundProxy = options.RegisterOnProxy = true;
-    options.PreferredRegistrationTCP = false;
-    options.PreferredRegistrationUDP = true;
-    options.ProxyAddress.address = INADDR_LOOPBACK;
-    options.ProxyPort = 5070;
-    options.ProxyDomain = "example.org";
-    options.AddressOfRecord = "sip:alice@example.org";
-  }
-
   /// The next REGISTER, leaving out the repetitions of the last one; empty if none comes.
   SIPText Await() {
     SIPText request;
@@ -179,7 +169,7 @@ class AnsweredRegistrar {
 TEST(StartUp, ASecondStartBesideAnExitingPhoneSaysThatOneRuns) {
   AnsweredRegistrar registrar;
   PhoneProgram phone;
-  phone.Configure(AnsweredRegistrar::Serve);
+  phone.Configure([](Options& options) { RegisterWithProxy(options); });
   phone.Start();
   registrar.Answer(registrar.Await(), "200 OK");  // the removal of the bindings
   registrar.Answer(registrar.Await(), "200 OK");

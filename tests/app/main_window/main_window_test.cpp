@@ -505,13 +505,7 @@ class ProxyRegistrationBoxes : public MainWindow,
                                public testing::WithParamInterface<Widgets::Closing> {
  protected:
   ProxyRegistrationBoxes() {
-    Options& options = GetOptions();
-    options.UseOutboundProxy = options.RegisterOnProxy = true;
-    options.PreferredRegistrationTCP = false;
-    options.ProxyAddress.address = INADDR_LOOPBACK;
-    options.ProxyPort = 5070;
-    options.ProxyDomain = "example.org";
-    options.AddressOfRecord = "sip:alice@example.org";
+    RegisterWithProxy(GetOptions());
     closing = GetParam();
   }
 

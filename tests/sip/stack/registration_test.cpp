@@ -12,12 +12,7 @@ using testing::HasSubstr;
 class SIPRegistration : public testing::Test, public BareSIPPhone {
  protected:
   SIPRegistration() {
-    options_.UseOutboundProxy = options_.RegisterOnProxy = true;
-    options_.PreferredRegistrationTCP = false;
-    options_.ProxyAddress.address = INADDR_LOOPBACK;
-    options_.ProxyPort = 5070;
-    options_.ProxyDomain = "example.org";
-    options_.AddressOfRecord = "sip:alice@example.org";
+    RegisterWithProxy(options_);
     options_.ProxyUserName = "alice";
     options_.ProxyUserPassword = "old";
   }

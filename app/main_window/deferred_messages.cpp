@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "app/desktop/asking_window.h"
 #include "platform/message_loop.h"
 
 namespace velafon {
@@ -19,7 +20,7 @@ void DeferredMessages::Post(DeferredMessageBox message) {
       std::ranges::count(messages_, message, &Waiting::message) != 0) {
     return;
   }
-  messages_.push_back({std::move(message), QApplication::activeWindow()});
+  messages_.push_back({std::move(message), AskingWindow::Current()});
   if (messages_.size() == 1) {
     PostNext();
   }

@@ -526,6 +526,31 @@ TEST_F(MainWindow, ABoxIsCentredOnTheWindowThatAsked) {
   EXPECT_EQ(lastOver, FromQt(window->windowTitle())) << "The window that asked has gone";
 }
 
+// The failure of work that a window asked for is told over that window, though the user has gone
+// back to the main window meanwhile: a listing, and a call dialled from the browser.
+TEST_F(MainWindow, AFailureIsToldOverTheWindowThatAskedWhereverTheUserIs) {
+  Open();
+  const auto backToMainWindow = [this] {
+    ActivateWindow(*window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&*window));
+  };
+  // Nothing listens there.
+  ASSERT_TRUE(window->OpenILSDirectory("127.0.0.1", 9));
+  QWidget* browser = FindWindow("ILS Directory Browser");
+  ASSERT_NE(browser, nullptr);
+  browser->move(window->frameGeometry().topRight() + QPoint(100, 0));
+  backToMainWindow();
+  EXPECT_THAT(AwaitMessages(), ElementsAre("Directory refresh failed"));
+  EXPECT_EQ(lastOver, "ILS Directory Browser") << "The browser asked for the listing";
+
+  ActivateWindow(*browser);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(browser));
+  ASSERT_TRUE(window->Dial("h323:ip:127.0.0.1:9"));
+  backToMainWindow();
+  EXPECT_THAT(AwaitMessages(), ElementsAre(HasSubstr("Connection refused")));
+  EXPECT_EQ(lastOver, "ILS Directory Browser") << "The call was dialled from the browser";
+}
+
 TEST_F(MainWindow, HandOffRequestsAreChecked) {
   const Bytes request = MakeDialRequest("ab");
   EXPECT_EQ(ToHex(request), "e09ce622bda4d41195930080ad8d7dbe616200000000");

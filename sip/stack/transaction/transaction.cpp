@@ -20,11 +20,8 @@ CProtocolSIPTransaction::CProtocolSIPTransaction(SIPTransactionKind kind, const 
       requestURI_(request.GetRequestLine().m_url),
       fromURL_(request.GetFromURL()),
       toURL_(request.GetToURL()),
-      fromTag_(request.GetFromTag()),
       toTag_(request.GetToTag()),
-      callId_(request.GetCallID()),
       cseqMethod_(request.GetCSeqMethod()),
-      cseqNumber_(request.GetCSeqNumber()),
       topVia_(*request.GetTopVia()),
       connectionUse_(SIPConnectionUse::Of(request.m_nConnectionId)) {
   if (IsClient()) {
@@ -78,9 +75,9 @@ SIPTransactionKey CProtocolSIPTransaction::KeyOf(const SIPMessage& message, ESIP
 }
 
 bool CProtocolSIPTransaction::MatchesCallIdCSeqViaFromTo(const CPacketSIP2& packet) const {
-  return packet.IsResponse() == IsClient() && packet.GetCallID() == callId_ &&
-         packet.GetCSeqNumber() == cseqNumber_ && MatchesTopVia(*packet.GetTopVia()) &&
-         packet.GetFromTag() == fromTag_ && packet.GetFromURL().IsEqual(fromURL_) &&
+  return packet.IsResponse() == IsClient() && packet.GetCallID() == key_.callId &&
+         packet.GetCSeqNumber() == key_.cseqNumber && MatchesTopVia(*packet.GetTopVia()) &&
+         packet.GetFromTag() == key_.fromTag && packet.GetFromURL().IsEqual(fromURL_) &&
          packet.GetToURL().IsEqual(toURL_);
 }
 

@@ -84,16 +84,14 @@ class CProtocolSIPTransaction final : public Protocol {
   bool MatchesTopVia(const CViaParm& via) const;
 
   SIPTransactionKind kind_;
+  // Also the Call-ID, CSeq number and From tag that its messages are compared by.
   SIPTransactionKey key_;
   bool reliable_;
   CSIPURL requestURI_;
   CSIPURL fromURL_;
   CSIPURL toURL_;
-  std::string fromTag_;
   std::string toTag_;
-  std::string callId_;
   ESIPMethod cseqMethod_;
-  uint32_t cseqNumber_;
   CViaParm topVia_;
   Ref<CPacketOutSIP2> held_;
   uint64_t answeredOrder_ = 0;

@@ -1104,8 +1104,9 @@ const bool kOptionsRegistered = [] {
 
 /// The callee's processor time for 5,000 OPTIONS over UDP, each with a Call-ID, CSeq number and
 /// From tag of its own, and for 5,000 that share them, which a peer chooses, and differ in their
-/// Request-URI and branch; for Velafon and baresip. A message is compared with the transactions of
-/// its key, so that a key which held them all would cost the square of their number.
+/// Request-URI and branch, as the branches of a forked request do; for Velafon and baresip. A
+/// message is compared with the transactions of its key, so that a key which held them all would
+/// cost the square of their number.
 void OptionsSharingAKey(benchmark::State& state, const std::string& program) {
   constexpr size_t kRequests = 5000;
   const Workplace workplace;

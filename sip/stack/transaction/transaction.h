@@ -37,8 +37,8 @@ class CProtocolSIPTransaction final : public Protocol {
 
   /// Only a message of the same key can match.
   static SIPTransactionKey KeyOf(const SIPMessage& message);
-  /// The key of the request that is like `request` but for its CSeq method.
-  static SIPTransactionKey KeyOf(const SIPMessage& request, ESIPMethod method);
+  /// The key of the message that is like `message` but for its CSeq method.
+  static SIPTransactionKey KeyOf(const SIPMessage& message, ESIPMethod method);
   const SIPTransactionKey& GetKey() const { return key_; }
   bool Matches(const CPacketSIP2& packet) const;
   bool MatchesResponse(const CPacketOutSIP2& packet) const;

@@ -162,12 +162,20 @@ TEST_F(KamailioForking, CallForkedToTenContactsIsCancelled) {
 }
 
 // Each contact is given a second and cancelled as the next one is tried; one that is tried while
-// the one before still rings is refused, as a second INVITE of a call that rings is. After the
-// last, the caller hears that nobody answered, not that its call looped.
+// the one before still rings is refused 500, as a second INVITE of a call that rings is. After the
+// last, the caller hears that nobody answered, or that refusal if the last contact met it, never
+// that its call looped.
 TEST_F(KamailioForking, SerialHuntThroughNineContactsTimesOut) {
   const Kamailio proxy({.forks = 9, .serial = true});
   Start();
-  Sipp caller(SippScenario().Invite().Allow("100").Allow("180").Expect("408").AckFailure(),
+  Sipp caller(SippScenario()
+                  .Invite()
+                  .Allow("100")
+                  .Allow("180")
+                  .AllowAndJump("500", "refused")
+                  .Expect("408")
+                  .Label("refused")
+                  .AckFailure(),
               CallerSetup(proxy));
   const auto ended = [this] {
     return std::ranges::count_if(host->incoming,

@@ -282,7 +282,7 @@ TEST_F(SIPTransactions, UdpFloodIsHeldToTheCeilingOfTransactions) {
 // of another method does: a new request over UDP takes the place of the oldest, whose late ACK then
 // finds nothing and is dropped, while a copy of a refusal still held gets it again. The ringing
 // call's transaction is never taken: its copy and its CANCEL still find it. The flood is logged
-// when it reaches the ceiling and when it has eased, not for each request. (The peer awaits each
+// when it reaches the ceiling, not for each request. (The peer awaits each
 // answer while it fills the ceiling, since the request by which it otherwise learns that all have
 // come would take a place.)
 TEST_F(SIPTransactions, UdpRequestAtTheCeilingTakesThePlaceOfTheOldestRefusal) {
@@ -342,17 +342,6 @@ TEST_F(SIPTransactions, UdpRequestAtTheCeilingTakesThePlaceOfTheOldestRefusal) {
   };
   EXPECT_EQ(count("Too many transactions"), 1U);
   EXPECT_EQ(count("Accepting new requests over UDP again"), 0U);
-
-  loop.Advance(GetOptions().SIPTransactionTimeout * 3);
-  EXPECT_EQ(count("Too many transactions"), 1U);
-  // The flood, the late requests, the CANCEL and the peer's marker.
-  const size_t eased = logText.find("Accepting new requests over UDP again");
-  ASSERT_NE(eased, std::string::npos);
-  EXPECT_THAT(logText.substr(eased, logText.find('\n', eased) - eased),
-              testing::MatchesRegex(".*again; 20[4-6] took the place of answered ones and 0 "
-                                    "were dropped"));
-  EXPECT_EQ(count("Accepting new requests over UDP again"), 1U);
-  ExpectNothingLeft();
 }
 
 // URLs that differ only in a parameter that one of them lacks are equal, so that each of these

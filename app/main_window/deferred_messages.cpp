@@ -34,7 +34,9 @@ void DeferredMessages::OnDeferredMessageBox() {
   const auto& [message, asker] = messages_.front();
   QWidget* parent = QApplication::activeModalWidget();
   if (!parent) {
-    parent = asker && asker->isVisible() ? asker.data() : &window_;
+    // A box over a window that is minimised would be minimised with it, and keep those after it
+    // waiting.
+    parent = asker && asker->isVisible() && !asker->isMinimized() ? asker.data() : &window_;
   }
   ShowMessageBox(message.text,
                  {.icon = message.icon, .caption = message.caption, .parent = parent});

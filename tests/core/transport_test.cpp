@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -10,6 +11,7 @@
 #include "core/connection_budget.h"
 #include "core/format.h"
 #include "core/orderly_close.h"
+#include "core/protocol_driver.h"
 #include "core/protocol_tcp.h"
 #include "core/protocol_tcp_connection_server.h"
 #include "core/protocol_udp.h"
@@ -494,11 +496,17 @@ TEST_F(TCPTest, ServerHandsUpNoMoreConnectionsThanTheLayerAboveTakes) {
   Add<ProtocolTCPConnectionServer>(kPort, "Server");
   constexpr size_t kPeers = ProtocolTCPConnectionServer::kMaxUntaken + 50;
   std::vector<Socket> peers;
-  for (size_t i = 0; i < kPeers; ++i) {
+  for (size_t i = 0; i < ProtocolTCPConnectionServer::kMaxUntaken; ++i) {
     peers.push_back(Dial(kPort));
   }
   EXPECT_EQ(Heard(ProtocolTCPConnectionServer::kMaxUntaken).size(),
             ProtocolTCPConnectionServer::kMaxUntaken);
+  // The backlog has been emptied: those that come now wait there for the layer above.
+  for (size_t i = ProtocolTCPConnectionServer::kMaxUntaken; i < kPeers; ++i) {
+    peers.push_back(Dial(kPort));
+  }
+  loop.Settle();
+  EXPECT_EQ(user.events.size(), ProtocolTCPConnectionServer::kMaxUntaken);
   user.events.clear();
   EXPECT_EQ(Heard(kPeers - ProtocolTCPConnectionServer::kMaxUntaken).size(),
             kPeers - ProtocolTCPConnectionServer::kMaxUntaken);
@@ -568,7 +576,7 @@ TEST_F(TCPTest, ServerEmptiesTheBacklogAtEachWake) {
   EXPECT_EQ(user.events.size(), kWaiting);
 }
 
-// With the system's backlog a burst of callers waits for the server; none has its SYN dropped.
+// A burst of callers within the backlog waits for the server; none has its SYN dropped.
 TEST_F(TCPTest, BurstOfConnectionsWaitsInTheBacklog) {
   Add<ProtocolTCPConnectionServer>(kPort, "Server");
   constexpr size_t kBurst = 100;
@@ -584,6 +592,45 @@ TEST_F(TCPTest, BurstOfConnectionsWaitsInTheBacklog) {
     ASSERT_EQ(poll(&entry, 1, test::kPatienceMs), 1);
   }
   EXPECT_EQ(Heard(kBurst).size(), kBurst);
+}
+
+// Connections whose peers have already gone fill no more than a short backlog, so a caller that
+// comes after hundreds of them is taken in after a bounded few; those refused meanwhile try again
+// as TCP has them, and the caller's own SYN, dropped while the backlog is full, is sent again.
+TEST_F(TCPTest, CallerAfterAChurnWaitsBehindABoundedBacklog) {
+  Add<ProtocolTCPConnectionServer>(kPort, "Server");
+  constexpr size_t kChurned = 400;
+  {
+    std::vector<Socket> churned(kChurned);
+    for (Socket& gone : churned) {
+      gone.Open(SocketType::kStream);
+      gone.Connect(IPAddressPortToSockaddr(kPeer));
+    }
+    // The loop stands still meanwhile: only the kernel holds them, until their peers close.
+    std::vector<pollfd> entries;
+    for (const Socket& gone : churned) {
+      entries.push_back({gone.GetDescriptor(), POLLOUT, 0});
+    }
+    poll(entries.data(), entries.size(), 100);
+  }
+  Socket caller;
+  caller.Open(SocketType::kStream);
+  caller.Connect(IPAddressPortToSockaddr(kPeer));
+  const IPAddressPort callerAddress = SockaddrToIPAddressPort(caller.GetLocalName());
+  size_t before = 0;
+  for (bool found = false; !found;) {
+    ASSERT_TRUE(loop.RunUntil([&] { return !user.events.empty(); }))
+        << "the caller's connection never came after " << before << " others";
+    ProtocolDriver::RunUntilIdle(user);
+    for (EventPtr& event : std::exchange(user.events, {})) {
+      const auto& arrived = event->As<TCPNewConnectionEvent>();
+      found = found || arrived.connection->GetPeerIPAddress() == callerAddress;
+      before += found ? 0 : 1;
+    }
+  }
+  // The kernel keeps one more than the backlog it is asked for.
+  EXPECT_LE(before, 129u) << "connections handed up before the caller's";
+  Await(caller, POLLOUT);
 }
 
 // Out of descriptors, the listener rests rather than being woken at once again, so the loop

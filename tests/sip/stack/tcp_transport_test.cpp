@@ -11,6 +11,7 @@
 #include "core/format.h"
 #include "core/orderly_close.h"
 #include "core/socket_tcp_stream.h"
+#include "core/timer_manager.h"
 #include "sip/stack/transaction/transaction_manager.h"
 #include "sip/stack/transport/connection_handler.h"
 #include "sip/stack/transport/connection_manager.h"
@@ -77,6 +78,19 @@ class SIPOverTCP : public ScriptedSIPTest {
     std::array<uint8_t, 4096> buffer;
     const TransferResult result = socket_.Receive(buffer);
     return result.size == 0 && !result.WouldBlock();
+  }
+
+  /// Whether the phone has closed the connection by the time the loop has nothing left to do,
+  /// whatever it sent before.
+  bool IsClosedOnceSettled() {
+    loop.Settle();
+    for (;;) {
+      std::array<uint8_t, 4096> buffer;
+      const TransferResult result = socket_.Receive(buffer);
+      if (result.size == 0) {
+        return !result.WouldBlock();
+      }
+    }
   }
 
   /// Takes the connection that the phone opens to `listener` in place of the one the test opened.
@@ -296,6 +310,10 @@ TEST_F(SIPOverTCP, FloodOfSilentConnectionsLeavesRoomForACaller) {
   std::vector<Socket> silent;
   for (size_t i = 0; i < kFlood; ++i) {
     silent.push_back(Connect());
+    // Within the listener's backlog, the phone takes them in as they come.
+    if (i % 64 == 63) {
+      loop.Settle();
+    }
   }
   const auto isClosed = [](Socket& socket) {
     std::array<uint8_t, 1> octet;
@@ -742,6 +760,37 @@ TEST_F(SIPOverTCP, WhatFollowsAnUnreadableRequestDoesNotKeepTheConnection) {
   loop.Settle();
   loop.Advance(1);
   EXPECT_TRUE(AwaitClose());
+}
+
+// After a request that cannot be read, the end of the stream is still the peer's close, and the
+// linger, spent while the refused INVITE waited for its ACK, still ends: once that wait is over the
+// connection goes, at once if the peer has closed its side and at the timers' soonest otherwise,
+// its handler, its socket and its descriptor with it.
+TEST_F(SIPOverTCP, ConnectionAfterAnUnreadableRequestGoesWhenNothingIsOwed) {
+  for (const bool peerCloses : {true, false}) {
+    SCOPED_TRACE(peerCloses ? "the peer closes its side" : "the peer keeps its side open");
+    Reconnect();
+    Send(PeerRequest("INVITE").With("Call-ID", peerCloses ? "closes" : "keeps"));
+    AwaitIncomingCall();
+    loop.Advance(300);
+    tag_ = Await(" 180 ").Tag("To");
+    const size_t descriptors = CountOpenDescriptors();
+    Send(InDialog("BYE", 2).With("Call-ID", peerCloses ? "closes" : "keeps"));
+    EXPECT_THAT(Await(" 487 ").text, testing::HasSubstr("2 BYE"));
+    Send({std::string("\0\xfe\xfe\0INVITE sip:callee@127.0.0.1 SIP/2.0\r\n\r\n", 43)});
+    if (peerCloses) {
+      ShutSendingSide();
+    }
+    loop.Settle();
+    // Timer H, 64*T1, ends the INVITE's transaction after the linger has passed.
+    loop.Advance(64 * 500);
+    if (!peerCloses) {
+      loop.Advance(TimerManager::kMinimumTimeout);
+    }
+    EXPECT_TRUE(IsClosedOnceSettled()) << "the connection is still open";
+    ExpectNothingLeft();
+    EXPECT_EQ(CountOpenDescriptors(), descriptors - 1) << "the phone's end of the connection";
+  }
 }
 
 // The body would be read as a request of its own: the requests before it are answered, it is not.

@@ -112,11 +112,10 @@ void CProtocolSIPTransactionManager::Forget(const CProtocolSIPTransaction& trans
     manager->serverTransactions_ -= erased;
     // Told once the flood has clearly eased, not each time one transaction ends beneath it.
     constexpr size_t kEased = kMaxServerTransactions / 4 * 3;
-    if (manager->atCeiling_ && manager->serverTransactions_ <= kEased) {
-      LogSIP() << "Accepting new requests over UDP again; " << manager->droppedRequests_
-               << " were dropped";
-      manager->atCeiling_ = false;
-      manager->droppedRequests_ = 0;
+    if (manager->serverTransactions_ <= kEased) {
+      if (const std::optional<size_t> dropped = manager->atCeiling_.Ease()) {
+        LogSIP() << "Accepting new requests over UDP again; " << *dropped << " were dropped";
+      }
     }
   }
 }
@@ -169,12 +168,10 @@ void CProtocolSIPTransactionManager::AdmitNewRequest(std::unique_ptr<CSIPPacketI
   }
   if (!request.IsTCP() && serverTransactions_ >= kMaxServerTransactions && !MakeRoom() &&
       !cancelsInvite) {
-    if (!atCeiling_) {
+    if (atCeiling_.Count()) {
       LogSIP() << "Too many transactions (" << serverTransactions_
                << "): dropping new requests over UDP until some end";
-      atCeiling_ = true;
     }
-    ++droppedRequests_;
     return;
   }
   CProtocolSIPTransaction& transaction = AddTransaction(request, /*isClient=*/false);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/flood_notice.h"
 #include "core/protocol.h"
 #include "sip/stack/packet/packet_events.h"
 #include "sip/stack/transaction/transaction_key.h"
@@ -92,10 +93,9 @@ class CProtocolSIPTransactionManager final : public Protocol {
   // their answers.
   std::map<uint64_t, ProtocolHandle<CProtocolSIPTransaction>> answered_;
   uint64_t lastAnswered_ = 0;
-  /// Requests dropped since the ceiling was last reached; it is logged when it is reached and
-  /// when the flood has eased, not for each drop.
-  size_t droppedRequests_ = 0;
-  bool atCeiling_ = false;
+  /// The requests dropped since the ceiling was last reached: logged when it is reached and when
+  /// the flood has eased, not for each drop.
+  FloodNotice atCeiling_;
 };
 
 }  // namespace velafon

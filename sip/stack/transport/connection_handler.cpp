@@ -133,11 +133,12 @@ CProtocolConnectionHandler::CProtocolConnectionHandler(std::unique_ptr<ProtocolT
       accepted_(accepted) {
   parser_.SetSink(*this);
   GetSocketProtocol().SetAcceptEnabled(false);
-  LogSIP() << "CProtocolConnectionHandler::CProtocolConnectionHandler: \n\tGetClientAddress: "
-           << addresses_.local.ToShortTextWithPort()
-           << "\n\tGetClientRemoteAddress: " << addresses_.remote.ToShortTextWithPort()
-           << "\n\tGetAddress: "
-           << GetSocketProtocol().GetListeningIPAddress().ToShortTextWithPort();
+  if (LogStream log = LogConnection()) {
+    log << "CProtocolConnectionHandler::CProtocolConnectionHandler: \n\tGetClientAddress: "
+        << addresses_.local.ToShortTextWithPort()
+        << "\n\tGetClientRemoteAddress: " << addresses_.remote.ToShortTextWithPort()
+        << "\n\tGetAddress: " << GetSocketProtocol().GetListeningIPAddress().ToShortTextWithPort();
+  }
   entity_ = &AddEntity<CEntityConnectionHandler>(*this);
 }
 
@@ -152,17 +153,23 @@ void CProtocolConnectionHandler::OnPeerClosed() {
   readingDone_ = true;
   peerClosed_ = true;
   if (IsInUse()) {
-    LogSIP() << "Connection closed by the peer, kept for its answers: " << addresses_.ToText();
+    if (LogStream log = LogConnection()) {
+      log << "Connection closed by the peer, kept for its answers: " << addresses_.ToText();
+    }
   } else {
-    LogSIP() << "Connection closed by the peer: " << addresses_.ToText();
+    if (LogStream log = LogConnection()) {
+      log << "Connection closed by the peer: " << addresses_.ToText();
+    }
     Close();
   }
 }
 
 void CProtocolConnectionHandler::OnDropped() {
-  LogSIP() << "Connection dropped: \t(saved) " << addresses_.ToText() << "\n\t(actual) "
-           << GetSocketProtocol().GetLocalIPAddress().ToText() << " and "
-           << GetSocketProtocol().GetPeerIPAddress().ToText();
+  if (LogStream log = LogConnection()) {
+    log << "Connection dropped: \t(saved) " << addresses_.ToText() << "\n\t(actual) "
+        << GetSocketProtocol().GetLocalIPAddress().ToText() << " and "
+        << GetSocketProtocol().GetPeerIPAddress().ToText();
+  }
   Close();
 }
 
@@ -217,13 +224,13 @@ bool CProtocolConnectionHandler::OnEventInParser(bool error) {
     // The requests that came before it in the stream are answered first, as when the peer has
     // closed its side.
     if (carriedRequest_) {
-      LogSIP() << "Error in stream parser for TCP connection. Reading no more, keeping connection "
+      LogConnection() << "Error in stream parser for TCP connection. Reading no more, keeping connection "
                   "for its answers: "
-               << addresses_.ToText();
+                      << addresses_.ToText();
       readingDone_ = true;
     } else {
-      LogSIP() << "Error in stream parser for TCP connection. Dropping connection: "
-               << addresses_.ToText();
+      LogConnection() << "Error in stream parser for TCP connection. Dropping connection: "
+                      << addresses_.ToText();
       Close();
     }
     return false;
@@ -231,7 +238,8 @@ bool CProtocolConnectionHandler::OnEventInParser(bool error) {
   std::unique_ptr<CPacketSIP2> packet = parser_.MakePacket();
   parser_.Reset(/*clearStreamBuffer=*/false);
   if (!CheckVia(*packet)) {
-    LogSIP(LogLevel::kNotice) << "Erroneous packet via normal connection: " << addresses_.ToText();
+    LogConnection(LogLevel::kNotice) << "Erroneous packet via normal connection: "
+                                     << addresses_.ToText();
     return false;
   }
   packet->m_nConnectionId = GetId();
@@ -242,6 +250,10 @@ bool CProtocolConnectionHandler::OnEventInParser(bool error) {
   CProtocolSIPTransactionManager::OnPacketFromTransport(
       std::make_unique<CSIPPacketInEvent>(std::move(packet), addresses_));
   return true;
+}
+
+LogStream CProtocolConnectionHandler::LogConnection(LogLevel level) const {
+  return GetSocketProtocol().IsLogged() ? LogSIP(level) : LogStream();
 }
 
 bool CProtocolConnectionHandler::CheckVia(CPacketSIP2& packet) const {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/log.h"
 #include "core/protocol_tcp.h"
 #include "sip/stack/packet/packet_events.h"
 #include "sip/stack/packet/stream_parser.h"
@@ -75,6 +76,9 @@ class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
 
  private:
   bool OnEventInParser(bool error) override;
+  /// A record about this connection, open only while logging is on and the connection is not one
+  /// of a churn. Where its text is costly to make, ask first.
+  LogStream LogConnection(LogLevel level = LogLevel::kDebug) const;
   /// Neither a call nor a transaction uses the connection any longer.
   void OnUsesDone();
   std::optional<IPAddressPort> GetPeerAddress() const override { return addresses_.remote; }

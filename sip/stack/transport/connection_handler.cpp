@@ -201,7 +201,7 @@ void CProtocolConnectionHandler::OnUsesDone() {
   } else if (CProtocolSIPConnectionManager* transport =
                  CProtocolSIPConnectionManager::GetInstance()) {
     // It is the idle cap's to judge again, as a connection that has just carried a message.
-    transport->OnConnectionUsed(*this);
+    transport->OnConnectionReleased(*this);
   }
 }
 

@@ -474,11 +474,24 @@ TEST_F(SIPOverTCP, CallsTransactionsAndTheProxyKeepTheirConnectionsBeyondTheIdle
   Send(PeerRequest("INVITE").With("Call-ID", "no-offer").WithBody(""));
   const SIPText refusal = Await(" 488 ");
   tag_ = refusal.Tag("To");
-  carryRequests();
+  const std::vector<Socket> others = carryRequests();
+  const auto isClosed = [](const Socket& socket) {
+    std::array<uint8_t, 4096> buffer;
+    ssize_t got = 0;
+    while ((got = recv(socket.GetDescriptor(), buffer.data(), buffer.size(), MSG_DONTWAIT)) > 0) {
+    }
+    return got == 0;
+  };
+  const auto idlest = std::ranges::find_if_not(others, isClosed);
+  ASSERT_TRUE(idlest != others.end() && idlest + 1 != others.end());
   EXPECT_TRUE(IsOpen()) << "the connection of a transaction";
   Send(PeerRequest("ACK", 1, tag_).With("Call-ID", "no-offer"));
   loop.Settle();
   EXPECT_FALSE(HasReceived());
+  // Let go by its transaction, the connection counts again as just used, and the idlest of the
+  // others goes, though no message has come since.
+  EXPECT_TRUE(isClosed(*idlest)) << "the idlest of the others is still open";
+  EXPECT_FALSE(isClosed(*(idlest + 1)));
 }
 
 /// A peer with a connection of its own that sends OPTIONS numbered from 1, each a transaction of

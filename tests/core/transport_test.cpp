@@ -562,6 +562,22 @@ TEST_F(TCPTest, AcceptedConnectionHoldsItsDataUntilLinked) {
   EXPECT_EQ(user.events[1]->GetTag(), 7);
 }
 
+// The layer above that asks for what has arrived, as the cap on silent connections does before it
+// judges one, gets at once what came before it was linked, and then what the socket holds.
+TEST_F(TCPTest, TakingInWhatHasArrivedHandsUpWhatWasHeldFirst) {
+  Add<ProtocolTCPConnectionServer>(kPort, "Server");
+  peer = Dial(kPort);
+  peer.Send(AsBytes("held"));
+  ASSERT_THAT(Heard(1), ElementsAre("new"));
+  auto& tcp = *driver.Attach(std::move(user.events[0]->As<TCPNewConnectionEvent>().connection));
+  user.events.clear();
+  peer.Send(AsBytes(" and late"));
+  // No step of the driver comes between.
+  Protocol::Stack(user, tcp);
+  tcp.TakeInArrived();
+  EXPECT_EQ(user.GetData(), "held and late");
+}
+
 // A peer that finds the backlog full waits a second for its next try.
 TEST_F(TCPTest, ServerEmptiesTheBacklogAtEachWake) {
   Add<ProtocolTCPConnectionServer>(kPort, "Server");

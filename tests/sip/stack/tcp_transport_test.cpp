@@ -366,6 +366,25 @@ TEST_F(SIPOverTCP, ConnectionsThatEachSendARequestAtOnceAreAllAnswered) {
   }
 }
 
+// The cap on connections that wait for their first request judges a loop turn after the one
+// beyond it is taken in, and a caller's request may come in between, before the phone has read
+// it: only a connection whose peer has truly sent nothing is closed, and the caller is answered.
+TEST_F(SIPOverTCP, BeyondTheFirstRequestWaitsACallerWhoseRequestHasComeIsNotClosed) {
+  // With the fixture's connection, the oldest and so the one judged, they are one beyond the cap.
+  constexpr size_t kSilent = CProtocolSIPConnectionManager::kMaxFirstRequestWaits;
+  loop.Settle();
+  const size_t before = Protocol::GetLiveCount();
+  std::vector<Socket> silent;
+  for (size_t i = 0; i < kSilent; ++i) {
+    silent.push_back(Connect());
+  }
+  // Each connection is a handler over a socket.
+  ASSERT_TRUE(loop.RunUntil([&] { return Protocol::GetLiveCount() >= before + 2 * kSilent; }));
+  Send(PeerRequest("OPTIONS"));
+  EXPECT_THAT(Await("1 OPTIONS").text, testing::StartsWith("SIP/2.0 ")) << "the caller's answer";
+  EXPECT_FALSE(IsClosedNow());
+}
+
 // As a server bounds what idle connections hold: beyond a cap on the connections that peers opened,
 // the one that has carried nothing for longest is closed. A proxy's connection, which carries its
 // requests, stays.

@@ -93,6 +93,21 @@ class SIPOverTCP : public ScriptedSIPTest {
     }
   }
 
+  /// As many silent connections as may wait for their first request, taken in: with the fixture's,
+  /// the oldest and so the one judged, they are one beyond the cap, and it is judged in the next
+  /// turn of the loop.
+  std::vector<Socket> FillFirstRequestWaits() {
+    loop.Settle();
+    const size_t before = Protocol::GetLiveCount();
+    std::vector<Socket> silent;
+    for (size_t i = 0; i < CProtocolSIPConnectionManager::kMaxFirstRequestWaits; ++i) {
+      silent.push_back(Connect());
+    }
+    // Each connection is a handler over a socket.
+    EXPECT_TRUE(loop.RunUntil([&] { return Protocol::GetLiveCount() >= before + 2 * silent.size(); }));
+    return silent;
+  }
+
   /// Takes the connection that the phone opens to `listener` in place of the one the test opened.
   void AcceptFrom(Socket& listener) {
     EXPECT_TRUE(loop.RunUntil([&] { return listener.Accept(socket_) == 0; }));
@@ -370,16 +385,7 @@ TEST_F(SIPOverTCP, ConnectionsThatEachSendARequestAtOnceAreAllAnswered) {
 // beyond it is taken in, and a caller's request may come in between, before the phone has read
 // it: only a connection whose peer has truly sent nothing is closed, and the caller is answered.
 TEST_F(SIPOverTCP, BeyondTheFirstRequestWaitsACallerWhoseRequestHasComeIsNotClosed) {
-  // With the fixture's connection, the oldest and so the one judged, they are one beyond the cap.
-  constexpr size_t kSilent = CProtocolSIPConnectionManager::kMaxFirstRequestWaits;
-  loop.Settle();
-  const size_t before = Protocol::GetLiveCount();
-  std::vector<Socket> silent;
-  for (size_t i = 0; i < kSilent; ++i) {
-    silent.push_back(Connect());
-  }
-  // Each connection is a handler over a socket.
-  ASSERT_TRUE(loop.RunUntil([&] { return Protocol::GetLiveCount() >= before + 2 * kSilent; }));
+  const std::vector<Socket> silent = FillFirstRequestWaits();
   Send(PeerRequest("OPTIONS"));
   EXPECT_THAT(Await("1 OPTIONS").text, testing::StartsWith("SIP/2.0 ")) << "the caller's answer";
   EXPECT_FALSE(IsClosedNow());

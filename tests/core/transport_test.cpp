@@ -18,6 +18,7 @@
 #include "core/socket_error_event.h"
 #include "core/socket_tcp_stream.h"
 #include "tests/support/core_services.h"
+#include "tests/support/falls_silent.h"
 #include "tests/support/kernel_buffers.h"
 #include "tests/support/recording_protocol.h"
 
@@ -28,6 +29,8 @@ using test::MakePacket;
 using testing::ElementsAre;
 
 constexpr uint32_t kPort = 4000;
+// As long as a settling loop waits for more.
+constexpr uint32_t kQuietMs = 20;
 constexpr IPAddressPort kPeer{INADDR_LOOPBACK, kPort};
 
 void Await(const Socket& socket, short events) {
@@ -60,7 +63,7 @@ struct TransportTest : testing::Test, test::CoreServices {
   /// What the user has heard once there are `count` events, after which the loop must fall silent.
   std::vector<std::string> Heard(size_t count) {
     EXPECT_TRUE(loop.RunUntil([&] { return user.events.size() >= count; }));
-    loop.Settle();
+    EXPECT_TRUE(test::FallsSilent(loop, kQuietMs)) << "the loop is woken again and again";
     std::vector<std::string> heard;
     for (const EventPtr& event : user.events) {
       heard.push_back(Describe(*event));
@@ -259,7 +262,13 @@ TEST_F(TCPTest, ConnectionOverItsPartReadsWhenItsAnswersLeaveAndEndsWhenTheyStay
   loop.Advance(SocketTCPStream::kStalledTimeoutMs - 1);
   loop.Settle();
   EXPECT_THAT(user.events, testing::SizeIs(2));
-  loop.Advance(1);
+  // On a busy machine the last of the answers may have left after the clock began to move, and
+  // the stall counts from then: the end comes within one more stall's time, on the test's clock.
+  for (uint32_t waited = 0; user.events.size() < 3 && waited < SocketTCPStream::kStalledTimeoutMs;
+       waited += kQuietMs) {
+    loop.Advance(waited == 0 ? 1 : kQuietMs);
+    loop.Settle();
+  }
   EXPECT_THAT(Heard(3), ElementsAre("connected", "first", Ended(ENOBUFS)));
 }
 

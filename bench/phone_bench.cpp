@@ -1438,92 +1438,6 @@ const bool kManyFloodsRegistered = [] {
   return true;
 }();
 
-/// Peers that connect, say a little and close, again and again: 200 of them side by side for 20 s,
-/// each sending STATUS ENQUIRY ten times over on port 1720 and closing without reading. Then the
-/// descriptors that the phone holds, against before, and how soon a caller's SETUP on a new
-/// connection is answered with ALERTING.
-void ConnectionChurn(benchmark::State& state) {
-  constexpr size_t kPeers = 200;
-  constexpr auto kLength = 20s;
-  test::RaiseDescriptorLimit();
-  RingingPhone phone;
-  if (!phone.Start(state)) {
-    return;
-  }
-  std::string said;
-  for (size_t i = 0; i < 10; ++i) {
-    said += FloodRequest(Flood::kStatusEnquiries, i);
-  }
-  for (auto _ : state) {
-    phone.Settle();
-    const size_t before = test::CountOpenDescriptors(phone.process);
-    std::atomic<size_t> made = 0;
-    const auto end = std::chrono::steady_clock::now() + kLength;
-    std::vector<std::thread> peers;
-    for (size_t i = 0; i < kPeers; ++i) {
-      peers.emplace_back([&] {
-        const sockaddr_in address = IPAddressPortToSockaddr({INADDR_LOOPBACK, kCallSignallingPort});
-        // A peer that finds the backlog full waits a second for its connection at most.
-        const timeval wait{.tv_sec = 1, .tv_usec = 0};
-        while (std::chrono::steady_clock::now() < end) {
-          const int peer = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-          setsockopt(peer, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
-          if (connect(peer, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            send(peer, said.data(), said.size(), MSG_NOSIGNAL);
-            ++made;
-          }
-          close(peer);
-        }
-      });
-    }
-    for (std::thread& peer : peers) {
-      peer.join();
-    }
-    state.counters["connections"] = static_cast<double>(made);
-    state.counters["descriptors_before"] = static_cast<double>(before);
-    state.counters["descriptors_after"] =
-        static_cast<double>(test::CountOpenDescriptors(phone.process));
-    const std::optional<double> setup = TimeSetupToAlerting();
-    if (!setup) {
-      state.SkipWithError("a caller was not answered after the churn");
-      return;
-    }
-    state.counters["setup_to_alerting_ms"] = *setup;
-  }
-}
-BENCHMARK(ConnectionChurn)->Iterations(1)->Unit(benchmark::kSecond);
-
-/// How soon anything comes back to a caller that connects to `port` anew and sends `request`: from
-/// the start of its connect, so that a SYN dropped at a full backlog and sent again counts. None
-/// within `patience`.
-std::optional<double> TimeFirstAnswerOnNewConnection(uint16_t port, std::string_view request,
-                                                     std::chrono::milliseconds patience) {
-  const auto start = std::chrono::steady_clock::now();
-  const auto elapsed = [&] { return std::chrono::steady_clock::now() - start; };
-  const int caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(patience);
-  const timeval wait{.tv_sec = seconds.count(),
-                     .tv_usec = std::chrono::duration_cast<std::chrono::microseconds>(
-                                    patience - seconds)
-                                    .count()};
-  setsockopt(caller, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
-  const sockaddr_in address = IPAddressPortToSockaddr({INADDR_LOOPBACK, port});
-  std::optional<double> answered;
-  if (connect(caller, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-      send(caller, request.data(), request.size(), MSG_NOSIGNAL) ==
-          static_cast<ssize_t>(request.size())) {
-    pollfd ready{.fd = caller, .events = POLLIN, .revents = 0};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(patience - elapsed());
-    std::array<uint8_t, 16> start_of_answer;
-    if (left.count() > 0 && poll(&ready, 1, static_cast<int>(left.count())) == 1 &&
-        recv(caller, start_of_answer.data(), start_of_answer.size(), 0) > 0) {
-      answered = std::chrono::duration<double, std::milli>(elapsed()).count();
-    }
-  }
-  close(caller);
-  return answered;
-}
-
 /// Peers that each connect to a port, say their ten messages and close, again and again, on
 /// threads of their own until it is destroyed. A peer that finds the backlog full waits a second
 /// for its connection at most.
@@ -1568,6 +1482,76 @@ class ChurningPeers {
   std::atomic<size_t> made_ = 0;
   std::vector<std::thread> threads_;
 };
+
+/// Peers that connect, say a little and close, again and again: 200 of them side by side for 20 s,
+/// each sending STATUS ENQUIRY ten times over on port 1720 and closing without reading. Then the
+/// descriptors that the phone holds, against before, and how soon a caller's SETUP on a new
+/// connection is answered with ALERTING.
+void ConnectionChurn(benchmark::State& state) {
+  constexpr size_t kPeers = 200;
+  constexpr auto kLength = 20s;
+  test::RaiseDescriptorLimit();
+  RingingPhone phone;
+  if (!phone.Start(state)) {
+    return;
+  }
+  std::string said;
+  for (size_t i = 0; i < 10; ++i) {
+    said += FloodRequest(Flood::kStatusEnquiries, i);
+  }
+  for (auto _ : state) {
+    phone.Settle();
+    const size_t before = test::CountOpenDescriptors(phone.process);
+    size_t made = 0;
+    {
+      ChurningPeers peers(kCallSignallingPort, said, kPeers);
+      std::this_thread::sleep_for(kLength);
+      peers.Stop();
+      made = peers.GetConnections();
+    }
+    state.counters["connections"] = static_cast<double>(made);
+    state.counters["descriptors_before"] = static_cast<double>(before);
+    state.counters["descriptors_after"] =
+        static_cast<double>(test::CountOpenDescriptors(phone.process));
+    const std::optional<double> setup = TimeSetupToAlerting();
+    if (!setup) {
+      state.SkipWithError("a caller was not answered after the churn");
+      return;
+    }
+    state.counters["setup_to_alerting_ms"] = *setup;
+  }
+}
+BENCHMARK(ConnectionChurn)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// How soon anything comes back to a caller that connects to `port` anew and sends `request`: from
+/// the start of its connect, so that a SYN dropped at a full backlog and sent again counts. None
+/// within `patience`.
+std::optional<double> TimeFirstAnswerOnNewConnection(uint16_t port, std::string_view request,
+                                                     std::chrono::milliseconds patience) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto elapsed = [&] { return std::chrono::steady_clock::now() - start; };
+  const int caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(patience);
+  const timeval wait{
+      .tv_sec = seconds.count(),
+      .tv_usec = std::chrono::duration_cast<std::chrono::microseconds>(patience - seconds).count()};
+  setsockopt(caller, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+  const sockaddr_in address = IPAddressPortToSockaddr({INADDR_LOOPBACK, port});
+  std::optional<double> answered;
+  if (connect(caller, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      send(caller, request.data(), request.size(), MSG_NOSIGNAL) ==
+          static_cast<ssize_t>(request.size())) {
+    pollfd ready{.fd = caller, .events = POLLIN, .revents = 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(patience - elapsed());
+    std::array<uint8_t, 16> start_of_answer;
+    if (left.count() > 0 && poll(&ready, 1, static_cast<int>(left.count())) == 1 &&
+        recv(caller, start_of_answer.data(), start_of_answer.size(), 0) > 0) {
+      answered = std::chrono::duration<double, std::milli>(elapsed()).count();
+    }
+  }
+  close(caller);
+  return answered;
+}
 
 /// The median and the ninth decile of a caller's waits, an unanswered one counted as endless.
 void ReportWaits(benchmark::State& state, const std::string& name,
@@ -1641,13 +1625,13 @@ void ChurnWithCallers(benchmark::State& state, const std::string& program) {
             setups.push_back(TimeFirstAnswerOnNewConnection(kCallSignallingPort, setup, kPatience));
           });
         }
-        const std::string request =
-            Format("OPTIONS sip:callee@127.0.0.1:%u SIP/2.0\r\nVia: SIP/2.0/TCP "
-                   "127.0.0.1:5076;branch=z9hG4bKcaller%zu\r\nMax-Forwards: 70\r\n"
-                   "From: <sip:caller@127.0.0.1:5076>;tag=caller\r\nTo: "
-                   "<sip:callee@127.0.0.1:%u>\r\nCall-ID: caller-%zu\r\nCSeq: 1 OPTIONS\r\n"
-                   "Content-Length: 0\r\n\r\n",
-                   *sipPort, call, *sipPort, call);
+        const std::string request = Format(
+            "OPTIONS sip:callee@127.0.0.1:%u SIP/2.0\r\nVia: SIP/2.0/TCP "
+            "127.0.0.1:5076;branch=z9hG4bKcaller%zu\r\nMax-Forwards: 70\r\n"
+            "From: <sip:caller@127.0.0.1:5076>;tag=caller\r\nTo: "
+            "<sip:callee@127.0.0.1:%u>\r\nCall-ID: caller-%zu\r\nCSeq: 1 OPTIONS\r\n"
+            "Content-Length: 0\r\n\r\n",
+            *sipPort, call, *sipPort, call);
         optionsWaits.push_back(TimeFirstAnswerOnNewConnection(*sipPort, request, kPatience));
         if (setupCaller.joinable()) {
           setupCaller.join();

@@ -24,9 +24,9 @@ bool ConnectionLogBound::Admit() {
     return true;
   }
   if (churn_.Count()) {
-    Log(LogLevel::kNotice, "TCP")
-        << "More than " << kLoggedPerSecond << " connections a second to port " << port_
-        << ": their lines are left out until they come fewer";
+    Log(LogLevel::kNotice, "TCP") << "More than " << kLoggedPerSecond
+                                  << " connections a second to port " << port_
+                                  << ": their lines are left out until they come fewer";
     sinceJudged_ = 0;
     judge_ = MessageLoop::Current().SetTimer(kSecondMs, lifetime_.Guard([this] { Judge(); }));
   }

@@ -7,8 +7,8 @@
 #include "core/entity_timer.h"
 #include "core/protocol_driver_timer.h"
 #include "core/waiting_connections.h"
-#include "tests/support/hang_guard.h"
 #include "tests/support/core_services.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/recording_protocol.h"
 
 namespace velafon {

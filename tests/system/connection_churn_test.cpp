@@ -100,8 +100,7 @@ TEST(ConnectionChurn, CallersAreHeardAndTheLogTellsOfTheChurnNotOfEachConnection
   std::string statusEnquiries;
   std::string options;
   for (size_t i = 0; i < 10; ++i) {
-    statusEnquiries +=
-        AsText(*MakeTpktFrame(Q931Message(kQ931StatusEnquiry, 1).Encode()));
+    statusEnquiries += AsText(*MakeTpktFrame(Q931Message(kQ931StatusEnquiry, 1).Encode()));
     options += PeerRequest("OPTIONS", static_cast<int>(i + 1))
                    .Replacing("/UDP", "/TCP")
                    .With("Call-ID", Format("churn-%zu", i))

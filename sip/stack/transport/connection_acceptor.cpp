@@ -65,7 +65,8 @@ const StateTableEntry* CEntityConnectionAcceptor::GetStateTable() const {
 }
 
 bool CEntityConnectionAcceptor::OnNull_NewConnection(EventPtr& event) {
-  std::unique_ptr<ProtocolTCP> connection = std::move(event->As<TCPNewConnectionEvent>().connection);
+  std::unique_ptr<ProtocolTCP> connection =
+      std::move(event->As<TCPNewConnectionEvent>().connection);
   if (connection->IsLogged()) {
     LogSIP() << "SIP TCP Server connection arrived";
   }

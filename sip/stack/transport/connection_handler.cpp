@@ -35,7 +35,8 @@ class CEntityConnectionHandler final : public Entity {
     const uint32_t elapsed = GetTickCount() - lastAnswerTick_;
     // An answer about to be sent still goes out, and starts the linger again. A linger already
     // spent ends at the soonest that the timers allow.
-    StartIdleTimer(std::max(elapsed < linger ? linger - elapsed : 0, TimerManager::kMinimumTimeout));
+    StartIdleTimer(
+        std::max(elapsed < linger ? linger - elapsed : 0, TimerManager::kMinimumTimeout));
   }
 
  private:
@@ -224,9 +225,10 @@ bool CProtocolConnectionHandler::OnEventInParser(bool error) {
     // The requests that came before it in the stream are answered first, as when the peer has
     // closed its side.
     if (carriedRequest_) {
-      LogConnection() << "Error in stream parser for TCP connection. Reading no more, keeping connection "
-                  "for its answers: "
-                      << addresses_.ToText();
+      LogConnection()
+          << "Error in stream parser for TCP connection. Reading no more, keeping connection "
+             "for its answers: "
+          << addresses_.ToText();
       readingDone_ = true;
     } else {
       LogConnection() << "Error in stream parser for TCP connection. Dropping connection: "
@@ -238,8 +240,8 @@ bool CProtocolConnectionHandler::OnEventInParser(bool error) {
   std::unique_ptr<CPacketSIP2> packet = parser_.MakePacket();
   parser_.Reset(/*clearStreamBuffer=*/false);
   if (!CheckVia(*packet)) {
-    LogConnection(LogLevel::kNotice) << "Erroneous packet via normal connection: "
-                                     << addresses_.ToText();
+    LogConnection(LogLevel::kNotice)
+        << "Erroneous packet via normal connection: " << addresses_.ToText();
     return false;
   }
   packet->m_nConnectionId = GetId();

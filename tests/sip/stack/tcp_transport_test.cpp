@@ -104,7 +104,8 @@ class SIPOverTCP : public ScriptedSIPTest {
       silent.push_back(Connect());
     }
     // Each connection is a handler over a socket.
-    EXPECT_TRUE(loop.RunUntil([&] { return Protocol::GetLiveCount() >= before + 2 * silent.size(); }));
+    EXPECT_TRUE(
+        loop.RunUntil([&] { return Protocol::GetLiveCount() >= before + 2 * silent.size(); }));
     return silent;
   }
 

@@ -1682,7 +1682,8 @@ void ConnectionsOpenedAtOnce(benchmark::State& state, const std::string& program
       peers[i].Open(SocketType::kStream);
       peers[i].Connect(IPAddressPortToSockaddr({INADDR_LOOPBACK, *port}));
       ready[i] = {.fd = peers[i].GetDescriptor(), .events = POLLOUT, .revents = 0};
-      poll(&ready[i], 1, 1000);
+      // Long enough for a SYN that a full backlog dropped to be sent again (RFC 6298, 5).
+      poll(&ready[i], 1, 3000);
       ready[i].events = POLLIN;
       if (!afterAll) {
         peers[i].Send(AsBytes(FloodRequest(Flood::kOptionsOverTCP, i)));

@@ -35,10 +35,12 @@ bool ConnectionLogBound::Admit() {
 
 void ConnectionLogBound::Judge() {
   judge_ = MessageLoop::kNoTimer;
-  if (std::exchange(sinceJudged_, 0) > kLoggedPerSecond) {
+  quietSeconds_ = std::exchange(sinceJudged_, 0) > kLoggedPerSecond ? 0 : quietSeconds_ + 1;
+  if (quietSeconds_ < kQuietSecondsToEase) {
     judge_ = MessageLoop::Current().SetTimer(kSecondMs, lifetime_.Guard([this] { Judge(); }));
     return;
   }
+  quietSeconds_ = 0;
   if (const std::optional<size_t> left = churn_.Ease()) {
     Log(LogLevel::kNotice, "TCP") << "Connections to port " << port_
                                   << " come fewer again; the lines of " << *left

@@ -10,7 +10,8 @@ namespace velafon {
 
 /// Bounds what the connections that peers open to one port write to the log. Beyond a few new
 /// ones a second, as while peers churn connections, the lines of those that come are left out:
-/// one line says so, and one more, once a second has passed with few, says how many were.
+/// one line says so, and one more, once some seconds in a row have each brought few, says how
+/// many were.
 class ConnectionLogBound {
  public:
   /// New connections a second whose lines are written: more than callers, a proxy and a
@@ -27,6 +28,9 @@ class ConnectionLogBound {
 
  private:
   static constexpr uint32_t kSecondMs = 1000;
+  /// Peers refused by a full backlog come back a second or more later, so a churn has quiet
+  /// seconds; it has eased only once this many in a row have brought few.
+  static constexpr uint32_t kQuietSecondsToEase = 5;
 
   /// At the end of each second of a churn: whether it has eased.
   void Judge();
@@ -35,6 +39,7 @@ class ConnectionLogBound {
   uint32_t secondStart_ = 0;
   uint32_t inSecond_ = 0;
   uint32_t sinceJudged_ = 0;
+  uint32_t quietSeconds_ = 0;
   FloodNotice churn_;
   MessageLoop::TimerId judge_ = MessageLoop::kNoTimer;
   Lifetime lifetime_;

@@ -123,8 +123,11 @@ TEST(ConnectionChurn, CallersAreHeardAndTheLogTellsOfTheChurnNotOfEachConnection
     EXPECT_TRUE(phone.Logs(Format("Connections to port %u come fewer again", port)));
   }
   const std::string log = phone.GetLog();
-  // Those of the churn's first second, and of the callers.
-  constexpr size_t kMostLogged = 2 * ConnectionLogBound::kLoggedPerSecond + 2;
+  // A slow phone, as under a sanitizer, may see the churn ease and begin again; each time, the
+  // connections of the second before it began are logged, and the callers'.
+  const size_t begun = CountOf(log, "connections a second to port");
+  const size_t kMostLogged = begun * ConnectionLogBound::kLoggedPerSecond + 2;
+  EXPECT_LT(kMostLogged, connections / 10) << "the churn began " << begun << " times";
   for (const std::string_view line :
        {"SIP TCP Server connection arrived", "Connection closed by the peer",
         "Call Signalling channel closed", "Call terminated unexpectedly"}) {

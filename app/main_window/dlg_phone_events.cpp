@@ -130,7 +130,9 @@ void CDlgPhone::OnCallEnded(ProtocolId callId, const EndReason& reason) {
   UpdateControls();
 
   const std::string text = GetEndText(reason);
-  LogApp() << "Call " << callId << " ended" << (text.empty() ? "" : ": ") << PeerLines(text);
+  if (const CProtocolCall* call = CProtocolCall::FindCall(callId); !call || call->IsLogged()) {
+    LogApp() << "Call " << callId << " ended" << (text.empty() ? "" : ": ") << PeerLines(text);
+  }
   // Only a call that the user has seen is worth a box. A connection that never became one, such
   // as a stranger's that sends no SETUP, would otherwise have the screen fill up at its will.
   if (reason.code > EndReason::kNormal && (wasListed || ringing)) {

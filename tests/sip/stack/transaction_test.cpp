@@ -536,6 +536,8 @@ TEST_F(SIPTransactions, SerialHuntIsNotALoop) {
     EXPECT_THAT(kinds, testing::Contains("100")) << "branch " << i;
     EXPECT_EQ(std::ranges::count(kinds, "487"), i == 0 ? 0 : 1) << "branch " << i;
     EXPECT_EQ(host->incoming.size(), i + 1) << "branch " << i;
+    // The ACK is read before the clock moves, or Timer G would send the 487 again.
+    EXPECT_THAT(peer_.Take(), testing::IsEmpty()) << "branch " << i;
     loop.Advance(1000);
   }
   EXPECT_THAT(peer_.Tell(Branch("CANCEL", kContacts - 1)), testing::EndsWith("200 487"));

@@ -78,6 +78,20 @@ TEST_F(SIPTransactions, OnlyItsOwnAckEndsARejection) {
   ExpectNothingLeft();
 }
 
+// The ACK's Request-URI equals the INVITE's (RFC 3261, 17.1.1.3) but need not be spelled alike: an
+// escaped user and a parameter that the INVITE's lacks still find the rejection.
+TEST_F(SIPTransactions, AckOfAnEqualRequestURIEndsARejection) {
+  Ring();
+  Call(id_).Reject();
+  peer_.Take();
+  const SIPText ack = InDialog("ACK", 1).Replacing("ACK sip:phone@127.0.0.1 SIP/2.0",
+                                                   "ACK sip:ph%6Fne@127.0.0.1;x=1 SIP/2.0");
+  ASSERT_THAT(ack.text, testing::HasSubstr("ph%6Fne"));
+  peer_.Tell(ack);
+  EXPECT_THAT(peer_.TimeMessages(4900), IsEmpty()) << "the 486 was sent again";
+  ExpectNothingLeft();
+}
+
 TEST_F(SIPTransactions, ByeGetsTheSameAnswerUntilTimerJ) {
   Establish();
   peer_.Post(InDialog("BYE", 2));

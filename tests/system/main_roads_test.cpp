@@ -216,15 +216,7 @@ TEST(ForkingProxy, HuntThroughNineContactsEndsUnanswered) {
   const Kamailio proxy({.forks = 9, .serial = true});
   PhoneProgram phone;
   phone.Start();
-  Sipp caller(SippScenario()
-                  .Invite()
-                  .Allow("100")
-                  .Allow("180")
-                  .AllowAndJump("500", "refused")
-                  .Expect("408")
-                  .Label("refused")
-                  .AckFailure(),
-              {.user = "forked", .target = proxy.GetAddress()});
+  Sipp caller(SippScenario().UnansweredHunt(), {.user = "forked", .target = proxy.GetAddress()});
   ASSERT_TRUE(phone.Shows(kRinging));
   EXPECT_TRUE(caller.Succeeds());
   EXPECT_TRUE(phone.DoesNotShow(kRinging));

@@ -92,15 +92,9 @@ TEST_F(SIPSession, CallsRefusedWhileFullAreLoggedOnce) {
   }
   host->roomForCall = true;
   Ring();
-  const auto count = [this](std::string_view text) {
-    size_t found = 0;
-    for (size_t at = logText.find(text); at != std::string::npos; at = logText.find(text, at + 1)) {
-      ++found;
-    }
-    return found;
-  };
-  EXPECT_EQ(count("Incoming call refused: the phone has all the calls it takes."), 1U) << logText;
-  EXPECT_EQ(count("Incoming calls taken again; 3 were refused"), 1U) << logText;
+  EXPECT_EQ(CountInLog("Incoming call refused: the phone has all the calls it takes."), 1U)
+      << logText;
+  EXPECT_EQ(CountInLog("Incoming calls taken again; 3 were refused"), 1U) << logText;
 }
 
 TEST_F(SIPSession, CallerWhoCannotBeAnsweredNeverRings) {

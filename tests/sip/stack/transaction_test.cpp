@@ -347,15 +347,8 @@ TEST_F(SIPTransactions, UdpRequestAtTheCeilingTakesThePlaceOfTheOldestRefusal) {
   EXPECT_EQ(peer_.Await().Kind(), "487");
   EXPECT_EQ(EndText(), "Cancelled by peer");
   EXPECT_EQ(manager.GetServerTransactionCount(), kCeiling);
-  const auto count = [this](std::string_view text) {
-    size_t found = 0;
-    for (size_t at = logText.find(text); at != std::string::npos; at = logText.find(text, at + 1)) {
-      ++found;
-    }
-    return found;
-  };
-  EXPECT_EQ(count("Too many transactions"), 1U);
-  EXPECT_EQ(count("Accepting new requests over UDP again"), 0U);
+  EXPECT_EQ(CountInLog("Too many transactions"), 1U);
+  EXPECT_EQ(CountInLog("Accepting new requests over UDP again"), 0U);
 }
 
 // URLs that differ only in a parameter that one of them lacks are equal, so that each of these

@@ -58,13 +58,26 @@ bool ManualLoop::RunWhileMoving(const std::function<bool()>& done,
   return true;
 }
 
-bool ManualLoop::Await(const std::function<bool()>& done, uint32_t patienceMs, bool clockRuns) {
-  const uint32_t start = MessageLoop::GetTickCount();
-  for (uint32_t last = start; !done();) {
-    if (last - start > patienceMs) {
+bool ManualLoop::AwaitPost(uint32_t patienceMs) {
+  for (Patience patience(patienceMs); !AwaitTask(kPollMs);) {
+    if (!patience.Holds()) {
       return false;
     }
-    RunOne(kPollMs);
+  }
+  return true;
+}
+
+bool ManualLoop::Await(const std::function<bool()>& done, uint32_t patienceMs, bool clockRuns) {
+  Patience patience(patienceMs);
+  for (uint32_t last = MessageLoop::GetTickCount(); !done();) {
+    if (!patience.Holds()) {
+      return false;
+    }
+    const std::optional<uint32_t> toTimer = GetTimeToNextTimer();
+    const bool timerMayRun = clockRuns && toTimer && *toTimer <= kPollMs;
+    if (RunOne(kPollMs) && !timerMayRun) {
+      patience.Moved();
+    }
     const uint32_t now = MessageLoop::GetTickCount();
     if (clockRuns) {
       Skip(now - last);

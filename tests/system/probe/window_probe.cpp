@@ -1,5 +1,8 @@
 // A Qt plug-in that stands in for a tester's eyes. Whoever connects to its socket is told what the
-// program's windows show, and where. It changes nothing: clicks and keys come from the X server.
+// program's windows show, and where. It changes one thing only: a tip stays until the program or the
+// pointer takes it down, rather than going on its own after some seconds, so that a test sees
+// which of them took it down however slowly the machine runs. Clicks and keys come from the X
+// server.
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -7,6 +10,7 @@
 #include <memory>
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -19,12 +23,16 @@
 #include <QMenu>
 #include <QSocketNotifier>
 #include <QTabBar>
+#include <QTimerEvent>
 #include <QWindow>
 
 #include "platform/descriptor.h"
 
 namespace velafon::test {
 namespace {
+
+// Qt takes a tip down some seconds after it showed, and 300 ms after it was asked to.
+constexpr int kShortestTipLifeMs = 1000;
 
 QString WithoutMnemonic(QString text) {
   return text.remove('&');
@@ -120,6 +128,21 @@ class Server : public QObject {
     // The plug-in is created before there is an event loop to watch the socket.
     QMetaObject::invokeMethod(
         this, [this] { Watch(); }, Qt::QueuedConnection);
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::Timer || !object->inherits("QTipLabel")) {
+      return false;
+    }
+    const int id = static_cast<QTimerEvent*>(event)->timerId();
+    for (const auto& timer : QAbstractEventDispatcher::instance()->registeredTimers(object)) {
+      if (timer.timerId == id) {
+        return timer.interval >= kShortestTipLifeMs;
+      }
+    }
+    return false;
   }
 
  private:

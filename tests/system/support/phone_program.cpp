@@ -148,7 +148,7 @@ testing::AssertionResult PhoneProgram::Await(const Target& target,
   std::ignore = WaitUntil(
       [&] {
         happened = done();
-        return happened || !process_->IsRunning() || WaitUntil([] { return false; }, kLookInterval);
+        return happened || !process_->IsRunning() || WaitAtMost([] { return false; }, kLookInterval);
       },
       patience);
   if (happened) {
@@ -210,7 +210,7 @@ bool PhoneProgram::PointAt(Target target, std::optional<QPoint> offset) {
       const std::vector<ScreenElement> now = FindAll(target);
       return !now.empty() && now.front().rect == rect && now.front().underMouse;
     };
-    if (WaitUntil(isUnderMouse, kPointerPatience)) {
+    if (WaitAtMost(isUnderMouse, kPointerPatience)) {
       return true;
     }
     desktop_.Input(
@@ -245,7 +245,7 @@ void PhoneProgram::ClickUntil(const Target& target, const std::function<bool()>&
   Activate(target);
   bool clicked = false;
   EXPECT_TRUE(Await(target, [&] {
-    if (clicked && WaitUntil(done, kRepeatAfter)) {
+    if (clicked && WaitAtMost(done, kRepeatAfter)) {
       return true;
     }
     Click(target);

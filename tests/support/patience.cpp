@@ -1,0 +1,104 @@
+#include "tests/support/patience.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace velafon::test {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr milliseconds kLookEvery(1000);
+// An idle test and its idle peers use less of a processor than this: a poll that wakes every few
+// milliseconds, a sanitizer's background thread, a sound server keeping time. A loaded machine
+// still gives one that works many times more.
+constexpr double kBusyShare = 0.05;
+// Work, in seconds of processor time, after which a wait ends however it moves: many times what
+// the longest wait of the tests takes.
+constexpr int64_t kWorkBudgetSeconds = 150;
+
+/// User and system time of /proc/<path>/stat, and of its ended children it has waited for.
+int64_t TicksOf(const std::string& path, bool withChildren) {
+  std::ifstream file("/proc/" + path + "/stat");
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // The name in parentheses may hold spaces; the fields after it are plain numbers.
+  const size_t nameEnd = text.rfind(')');
+  if (nameEnd == std::string::npos) {
+    return 0;
+  }
+  std::istringstream fields(text.substr(nameEnd + 2));
+  std::string field;
+  int64_t ticks = 0;
+  // Fields 3 to 13 precede utime (14), stime (15), cutime (16) and cstime (17).
+  for (int number = 3; number <= 17 && fields >> field; ++number) {
+    if (number == 14 || number == 15 || (withChildren && number >= 16)) {
+      ticks += std::stoll(field);
+    }
+  }
+  return ticks;
+}
+
+int64_t TicksOfDescendants(pid_t process) {
+  int64_t ticks = 0;
+  std::ifstream tasks("/proc/" + std::to_string(process) + "/task/" + std::to_string(process) +
+                      "/children");
+  // Only the children of the main thread: the tests start their programs from it.
+  std::string list((std::istreambuf_iterator<char>(tasks)), std::istreambuf_iterator<char>());
+  std::istringstream children(list);
+  for (pid_t child = 0; children >> child;) {
+    ticks += TicksOf(std::to_string(child), /*withChildren=*/true) + TicksOfDescendants(child);
+  }
+  return ticks;
+}
+
+}  // namespace
+
+// The programs a test ran to their end (a click sent, a picture taken) are its own doing, not
+// progress of what it waits for, and are left out.
+int64_t WorkOfAll() {
+  return TicksOf("self", /*withChildren=*/false) + TicksOfDescendants(getpid());
+}
+
+int64_t WorkOfOthers() {
+  return WorkOfAll() - TicksOf("thread-self", /*withChildren=*/false);
+}
+
+Patience::Patience(uint32_t stillMs)
+    : still_(stillMs),
+      lastMoved_(Clock::now()),
+      lastLooked_(lastMoved_),
+      othersWorked_(WorkOfOthers()),
+      worked_(WorkOfAll()),
+      workBudget_(kWorkBudgetSeconds * sysconf(_SC_CLK_TCK)) {}
+
+bool Patience::Holds() {
+  const Clock::time_point now = Clock::now();
+  if (const auto sinceLook = now - lastLooked_; sinceLook >= std::min(kLookEvery, still_ / 3)) {
+    const double busyTicks = kBusyShare * static_cast<double>(sysconf(_SC_CLK_TCK)) *
+                             std::chrono::duration<double>(sinceLook).count();
+    lastLooked_ = now;
+    const int64_t others = WorkOfOthers();
+    if (static_cast<double>(others - othersWorked_) >= busyTicks) {
+      Moved();
+    }
+    othersWorked_ = others;
+    if (WorkOfAll() - worked_ > workBudget_) {
+      std::fprintf(stderr, "The wait gave up after %lld s of work that did not reach its end.\n",
+                   static_cast<long long>(workBudget_ / sysconf(_SC_CLK_TCK)));
+      return false;
+    }
+  }
+  if (now - lastMoved_ > still_) {
+    std::fprintf(stderr, "The wait gave up once nothing had moved for %lld ms.\n",
+                 static_cast<long long>(still_.count()));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace velafon::test

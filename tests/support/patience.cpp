@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -22,10 +21,21 @@ constexpr double kBusyShare = 0.05;
 // the longest wait of the tests takes.
 constexpr int64_t kWorkBudgetSeconds = 150;
 
+std::string ReadProcFile(const std::string& path) {
+  std::string text;
+  if (std::FILE* file = std::fopen(("/proc/" + path).c_str(), "re")) {
+    char buffer[4096];
+    for (size_t size = 0; (size = std::fread(buffer, 1, sizeof(buffer), file)) > 0;) {
+      text.append(buffer, size);
+    }
+    std::fclose(file);
+  }
+  return text;
+}
+
 /// User and system time of /proc/<path>/stat, and of its ended children it has waited for.
 int64_t TicksOf(const std::string& path, bool withChildren) {
-  std::ifstream file("/proc/" + path + "/stat");
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string text = ReadProcFile(path + "/stat");
   // The name in parentheses may hold spaces; the fields after it are plain numbers.
   const size_t nameEnd = text.rfind(')');
   if (nameEnd == std::string::npos) {
@@ -45,11 +55,9 @@ int64_t TicksOf(const std::string& path, bool withChildren) {
 
 int64_t TicksOfDescendants(pid_t process) {
   int64_t ticks = 0;
-  std::ifstream tasks("/proc/" + std::to_string(process) + "/task/" + std::to_string(process) +
-                      "/children");
+  const std::string pid = std::to_string(process);
   // Only the children of the main thread: the tests start their programs from it.
-  std::string list((std::istreambuf_iterator<char>(tasks)), std::istreambuf_iterator<char>());
-  std::istringstream children(list);
+  std::istringstream children(ReadProcFile(pid + "/task/" + pid + "/children"));
   for (pid_t child = 0; children >> child;) {
     ticks += TicksOf(std::to_string(child), /*withChildren=*/true) + TicksOfDescendants(child);
   }
@@ -72,18 +80,23 @@ Patience::Patience(uint32_t stillMs)
     : still_(stillMs),
       lastMoved_(Clock::now()),
       lastLooked_(lastMoved_),
-      othersWorked_(WorkOfOthers()),
-      worked_(WorkOfAll()),
       workBudget_(kWorkBudgetSeconds * sysconf(_SC_CLK_TCK)) {}
 
 bool Patience::Holds() {
   const Clock::time_point now = Clock::now();
-  if (const auto sinceLook = now - lastLooked_; sinceLook >= std::min(kLookEvery, still_ / 3)) {
+  const auto sinceLook = now - lastLooked_;
+  if (sinceLook < std::min(kLookEvery, still_ / 3)) {
+    // Most waits end sooner; they cost no look at the processes.
+  } else if (!othersWorked_) {
+    lastLooked_ = now;
+    othersWorked_ = WorkOfOthers();
+    worked_ = WorkOfAll();
+  } else {
     const double busyTicks = kBusyShare * static_cast<double>(sysconf(_SC_CLK_TCK)) *
                              std::chrono::duration<double>(sinceLook).count();
     lastLooked_ = now;
     const int64_t others = WorkOfOthers();
-    if (static_cast<double>(others - othersWorked_) >= busyTicks) {
+    if (static_cast<double>(others - *othersWorked_) >= busyTicks) {
       Moved();
     }
     othersWorked_ = others;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace velafon::test {
 
@@ -30,8 +31,8 @@ class Patience {
   std::chrono::milliseconds still_;
   Clock::time_point lastMoved_;
   Clock::time_point lastLooked_;
-  int64_t othersWorked_;
-  int64_t worked_;
+  std::optional<int64_t> othersWorked_;  // From the first look on.
+  int64_t worked_ = 0;
   int64_t workBudget_;
 };
 

@@ -73,11 +73,7 @@ bool ManualLoop::Await(const std::function<bool()>& done, uint32_t patienceMs, b
     if (!patience.Holds()) {
       return false;
     }
-    const std::optional<uint32_t> toTimer = GetTimeToNextTimer();
-    const bool timerMayRun = clockRuns && toTimer && *toTimer <= kPollMs;
-    if (RunOne(kPollMs) && !timerMayRun) {
-      patience.Moved();
-    }
+    RunOne(kPollMs);
     const uint32_t now = MessageLoop::GetTickCount();
     if (clockRuns) {
       Skip(now - last);

@@ -25,11 +25,10 @@ class ManualLoop : public StandaloneMessageLoop {
   /// Moves the clock and runs nothing, as if the thread had been held up.
   void Skip(uint32_t milliseconds) { now_ += milliseconds; }
 
-  /// Runs tasks until `done`, or until nothing has moved for `patienceMs` (see Patience): a task
-  /// that ran is progress. The clock stands still.
+  /// Runs tasks until `done`, or until nothing has moved for `patienceMs` (see Patience). The clock
+  /// stands still.
   [[nodiscard]] bool RunUntil(const std::function<bool()>& done, uint32_t patienceMs = kPatienceMs);
-  /// The same with the clock following real time, for work with programs that keep their own. A
-  /// timer that ran is no progress, as it would come however still the rest stood.
+  /// The same with the clock following real time, for work with programs that keep their own.
   [[nodiscard]] bool RunInRealTimeUntil(const std::function<bool()>& done,
                                         uint32_t patienceMs = kPatienceMs);
 

@@ -13,13 +13,13 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr milliseconds kLookEvery(1000);
-// An idle test and its idle peers use less of a processor than this: a poll that wakes every few
-// milliseconds, a sanitizer's background thread, a sound server keeping time. A loaded machine
+// A test that waits idly uses less of a processor than this: a poll that wakes every few
+// milliseconds, a sanitizer's background thread, sound kept flowing in real time. A loaded machine
 // still gives one that works many times more.
-constexpr double kBusyShare = 0.05;
-// Work, in seconds of processor time, after which a wait ends however it moves: many times what
-// the longest wait of the tests takes.
-constexpr int64_t kWorkBudgetSeconds = 150;
+constexpr double kBusyShare = 0.1;
+// Work, in seconds of processor time, after which a wait ends however busy it is: a few times what
+// the longest wait of the tests takes under a sanitizer.
+constexpr int64_t kWorkBudgetSeconds = 90;
 
 std::string ReadProcFile(const std::string& path) {
   std::string text;
@@ -66,41 +66,43 @@ int64_t TicksOfDescendants(pid_t process) {
 
 }  // namespace
 
-// The programs a test ran to their end (a click sent, a picture taken) are its own doing, not
-// progress of what it waits for, and are left out.
-int64_t WorkOfAll() {
-  return TicksOf("self", /*withChildren=*/false) + TicksOfDescendants(getpid());
+int64_t WorkOfThisProcess() {
+  return TicksOf("self", /*withChildren=*/false);
 }
 
-int64_t WorkOfOthers() {
-  return WorkOfAll() - TicksOf("thread-self", /*withChildren=*/false);
+int64_t WorkOfPrograms() {
+  return TicksOfDescendants(getpid());
 }
 
-Patience::Patience(uint32_t stillMs)
+Patience::Patience(uint32_t stillMs, Watch watch)
     : still_(stillMs),
+      watch_(watch),
       lastMoved_(Clock::now()),
       lastLooked_(lastMoved_),
       workBudget_(kWorkBudgetSeconds * sysconf(_SC_CLK_TCK)) {}
+
+int64_t Patience::Work() const {
+  return WorkOfThisProcess() + (watch_ == Watch::kWithPrograms ? WorkOfPrograms() : 0);
+}
 
 bool Patience::Holds() {
   const Clock::time_point now = Clock::now();
   const auto sinceLook = now - lastLooked_;
   if (sinceLook < std::min(kLookEvery, still_ / 3)) {
     // Most waits end sooner; they cost no look at the processes.
-  } else if (!othersWorked_) {
+  } else if (!lastWork_) {
     lastLooked_ = now;
-    othersWorked_ = WorkOfOthers();
-    worked_ = WorkOfAll();
+    lastWork_ = startWork_ = Work();
   } else {
     const double busyTicks = kBusyShare * static_cast<double>(sysconf(_SC_CLK_TCK)) *
                              std::chrono::duration<double>(sinceLook).count();
     lastLooked_ = now;
-    const int64_t others = WorkOfOthers();
-    if (static_cast<double>(others - *othersWorked_) >= busyTicks) {
+    const int64_t work = Work();
+    if (static_cast<double>(work - *lastWork_) >= busyTicks) {
       Moved();
     }
-    othersWorked_ = others;
-    if (WorkOfAll() - worked_ > workBudget_) {
+    lastWork_ = work;
+    if (work - startWork_ > workBudget_) {
       std::fprintf(stderr, "The wait gave up after %lld s of work that did not reach its end.\n",
                    static_cast<long long>(workBudget_ / sysconf(_SC_CLK_TCK)));
       return false;

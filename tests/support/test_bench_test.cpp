@@ -58,7 +58,7 @@ double ProcessorSecondsOfThisThread() {
 }
 
 // A wait gives up once nothing moves, but not while work it cannot see goes on, however long that
-// work takes on a loaded machine: another thread's, or a program's.
+// work takes on a loaded machine: another thread's, or that of a program awaited to its end.
 TEST(PatienceTest, EndsOnceNothingMovesAndNotWhileOthersWork) {
   constexpr std::chrono::milliseconds kShort(400);
   const auto start = std::chrono::steady_clock::now();
@@ -75,9 +75,8 @@ TEST(PatienceTest, EndsOnceNothingMovesAndNotWhileOthersWork) {
   EXPECT_TRUE(WaitUntil([&] { return done.load(); }, kShort)) << "a working thread";
   worker.join();
 
-  PeerProgram program({"sh", "-c", "i=0; while [ $i -lt 200000 ]; do i=$((i+1)); done; echo done"});
-  EXPECT_TRUE(WaitUntil([&] { return program.GetOutput() == "done\n"; }, kShort))
-      << "a working program";
+  PeerProgram program({"sh", "-c", "i=0; while [ $i -lt 200000 ]; do i=$((i+1)); done"});
+  EXPECT_EQ(program.WaitForExit(kShort), 0) << "a working program";
 }
 
 // Run by the test below in a sandbox of their own.

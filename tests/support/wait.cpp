@@ -16,27 +16,33 @@ StandaloneMessageLoop* LoopOfThisThread() {
              : nullptr;
 }
 
-/// Runs a task of the loop, if there is one, or else sleeps a moment. True if a task ran.
-bool RunOrSleep(StandaloneMessageLoop* loop) {
+/// Runs a task of the loop, if there is one, or else sleeps a moment.
+void RunOrSleep(StandaloneMessageLoop* loop) {
   if (loop != nullptr) {
-    return loop->RunOne(kPollMs);
+    loop->RunOne(kPollMs);
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-  return false;
 }
 
 }  // namespace
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds patience) {
-  Patience stillness(static_cast<uint32_t>(patience.count()));
+  return WaitWhileMoving(done, [] { return 0; }, patience);
+}
+
+bool WaitWhileMoving(const std::function<bool()>& done, const std::function<size_t()>& progress,
+                     std::chrono::milliseconds patience, Patience::Watch watch) {
+  Patience stillness(static_cast<uint32_t>(patience.count()), watch);
   StandaloneMessageLoop* loop = LoopOfThisThread();
-  while (!done()) {
-    if (!stillness.Holds()) {
+  for (size_t reached = progress(); !done();) {
+    if (const size_t at = progress(); at != reached) {
+      reached = at;
+      stillness.Moved();
+    } else if (!stillness.Holds()) {
       return false;
     }
-    if (RunOrSleep(loop)) {
-      stillness.Moved();
-    }
+    RunOrSleep(loop);
   }
   return true;
 }

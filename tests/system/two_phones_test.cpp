@@ -180,7 +180,7 @@ TEST(CallList, ACallsTipGoesWithItsRow) {
   bob.Click({.id = IDC_HANGUP});
   EXPECT_TRUE(ann.DoesNotShow(kRow));
   // The probe keeps Qt from taking the tip down on its own after some seconds: only the phone can.
-  EXPECT_TRUE(WaitUntil([&] { return ann.FindAll(tip).empty(); })) << "The tip outlives its row.";
+  EXPECT_TRUE(ann.DoesNotShow(tip)) << "The tip outlives its row.";
   ann.SaveScreenshot(kMainWindow, "call_tip_gone");
 }
 

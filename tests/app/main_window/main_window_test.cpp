@@ -15,6 +15,7 @@
 #include "core/audio_levels.h"
 #include "core/profile.h"
 #include "media/multimedia_engine.h"
+#include "tests/app/support/lasting_tips.h"
 #include "tests/app/support/widgets.h"
 #include "tests/support/core_services.h"
 #include "tests/support/name_server.h"
@@ -354,6 +355,7 @@ TEST_F(MainWindow, ACallsRowChangesOnlyWhereTheCallDid) {
 
 // The pointer rests on a call's row until its tip shows, and the peer hangs up.
 TEST_F(MainWindow, ACallsTipGoesWithItsRow) {
+  const LastingTips lastingTips;
   GetOptions().AutoAcceptCalls = true;
   Open();
   ScriptedCall& bob = Ring("Bob");
@@ -372,13 +374,11 @@ TEST_F(MainWindow, ACallsTipGoesWithItsRow) {
   bob.NotifyEnded();
   loop.RunPending();
   EXPECT_EQ(List().topLevelItemCount(), 0);
-  // A tip fades within a moment of being hidden; left alone, it would stay for 10 s.
-  EXPECT_TRUE(WaitUntil(
-      [] {
-        QApplication::processEvents();
-        return !QToolTip::isVisible();
-      },
-      std::chrono::seconds(5)));
+  // A tip fades within a moment of being hidden; Qt does not take it down on its own meanwhile.
+  EXPECT_TRUE(WaitUntil([] {
+    QApplication::processEvents();
+    return !QToolTip::isVisible();
+  })) << "The tip outlives its row.";
 }
 
 TEST_F(MainWindow, AutoIgnoreCountsDownAndAutoAcceptBeatsDoNotDisturb) {

@@ -10,7 +10,6 @@
 #include <memory>
 
 #include <QAbstractButton>
-#include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -23,16 +22,13 @@
 #include <QMenu>
 #include <QSocketNotifier>
 #include <QTabBar>
-#include <QTimerEvent>
 #include <QWindow>
 
 #include "platform/descriptor.h"
+#include "tests/app/support/lasting_tips.h"
 
 namespace velafon::test {
 namespace {
-
-// Qt takes a tip down some seconds after it showed, and 300 ms after it was asked to.
-constexpr int kShortestTipLifeMs = 1000;
 
 QString WithoutMnemonic(QString text) {
   return text.remove('&');
@@ -128,21 +124,6 @@ class Server : public QObject {
     // The plug-in is created before there is an event loop to watch the socket.
     QMetaObject::invokeMethod(
         this, [this] { Watch(); }, Qt::QueuedConnection);
-    QCoreApplication::instance()->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() != QEvent::Timer || !object->inherits("QTipLabel")) {
-      return false;
-    }
-    const int id = static_cast<QTimerEvent*>(event)->timerId();
-    for (const auto& timer : QAbstractEventDispatcher::instance()->registeredTimers(object)) {
-      if (timer.timerId == id) {
-        return timer.interval >= kShortestTipLifeMs;
-      }
-    }
-    return false;
   }
 
  private:
@@ -157,6 +138,7 @@ class Server : public QObject {
 
   Descriptor socket_{socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)};
   std::unique_ptr<QSocketNotifier> notifier_;
+  LastingTips lastingTips_;
 };
 
 }  // namespace

@@ -145,12 +145,14 @@ testing::AssertionResult PhoneProgram::Await(const Target& target,
   // After one failure the rest of a scenario is not worth a full wait at each step.
   const auto patience = testing::Test::HasFailure() ? kPatience / 30 : kPatience;
   bool happened = false;
-  std::ignore = WaitUntil(
+  // What the phone writes to its log is its progress; a window that is looked at works for the
+  // looking, so its work is none.
+  std::ignore = WaitWhileMoving(
       [&] {
         happened = done();
         return happened || !process_->IsRunning() || WaitAtMost([] { return false; }, kLookInterval);
       },
-      patience);
+      [&] { return GetLog().size(); }, patience);
   if (happened) {
     return testing::AssertionSuccess();
   }

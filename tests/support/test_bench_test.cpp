@@ -68,7 +68,8 @@ TEST(PatienceTest, EndsOnceNothingMovesAndNotWhileOthersWork) {
   std::atomic<bool> done = false;
   std::thread worker([&] {
     for (const double begun = ProcessorSecondsOfThisThread();
-         ProcessorSecondsOfThisThread() - begun < 5 * std::chrono::duration<double>(kShort).count();) {
+         ProcessorSecondsOfThisThread() - begun <
+         5 * std::chrono::duration<double>(kShort).count();) {
     }
     done = true;
   });

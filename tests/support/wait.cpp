@@ -28,7 +28,8 @@ void RunOrSleep(StandaloneMessageLoop* loop) {
 }  // namespace
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds patience) {
-  return WaitWhileMoving(done, [] { return 0; }, patience);
+  return WaitWhileMoving(
+      done, [] { return 0; }, patience);
 }
 
 bool WaitWhileMoving(const std::function<bool()>& done, const std::function<size_t()>& progress,

@@ -1,6 +1,6 @@
 // A Qt plug-in that stands in for a tester's eyes. Whoever connects to its socket is told what the
-// program's windows show, and where. It changes one thing only: a tip stays until the program or the
-// pointer takes it down, rather than going on its own after some seconds, so that a test sees
+// program's windows show, and where. It changes one thing only: a tip stays until the program or
+// the pointer takes it down, rather than going on its own after some seconds, so that a test sees
 // which of them took it down however slowly the machine runs. Clicks and keys come from the X
 // server.
 

@@ -150,7 +150,8 @@ testing::AssertionResult PhoneProgram::Await(const Target& target,
   std::ignore = WaitWhileMoving(
       [&] {
         happened = done();
-        return happened || !process_->IsRunning() || WaitAtMost([] { return false; }, kLookInterval);
+        return happened || !process_->IsRunning() ||
+               WaitAtMost([] { return false; }, kLookInterval);
       },
       [&] { return GetLog().size(); }, patience);
   if (happened) {

@@ -149,7 +149,10 @@ int PeerProgram::Stop() {
 }
 
 bool PeerProgram::WaitWhileRunning(const std::function<bool()>& condition) {
-  return WaitUntil([&] { return !IsRunning() || condition(); }) && condition();
+  // A program on its way to what is awaited (a server starting) moves.
+  return WaitWhileMoving([&] { return !IsRunning() || condition(); }, [] { return 0; }, kPatience,
+                         Patience::Watch::kWithPrograms) &&
+         condition();
 }
 
 void PeerProgram::Kill() {

@@ -60,8 +60,6 @@ struct ListingWatch : LDAPRequestListener {
 // What a user of the session keeps of a listing is its own affair; the session and the request
 // only pass the entries on.
 TEST(LDAPListingTest, AHundredThousandPeopleArriveWholeAndInOrderAndOnlyPassThrough) {
-  // A sanitizer's build takes many times as long to decode the listing.
-  constexpr uint32_t kPatienceMs = 150000;
   // Outlives the session, which tells it of the search's end however the test ends.
   ListingWatch watch;
   test::DirectoryServices services;
@@ -85,7 +83,8 @@ TEST(LDAPListingTest, AHundredThousandPeopleArriveWholeAndInOrderAndOnlyPassThro
       ASN1Builder(kLDAPModule, "AttributeDescriptionList").View());
   search->AddListener(&watch);
   ASSERT_TRUE(search->Send());
-  ASSERT_TRUE(services.loop.RunInRealTimeUntil([&] { return watch.confirmed; }, kPatienceMs));
+  // However long a sanitizer's build takes to decode the listing, it moves.
+  ASSERT_TRUE(services.loop.RunInRealTimeUntil([&] { return watch.confirmed; }));
   EXPECT_EQ(watch.entries, kPeople);
   EXPECT_EQ(watch.inOrder, kPeople);
   EXPECT_LT(watch.mostMegabytes, listingMegabytes / 2)

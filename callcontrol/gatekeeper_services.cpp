@@ -175,16 +175,17 @@ void GatekeeperServices::DropAdmissionRequests() {
 }
 
 bool GatekeeperServices::KeepRenewing() {
-  const uint32_t intervalSeconds = client_.GetReregistrationInterval();
+  // As long as the RAS client's own re-registration timer can run, and no longer.
+  const uint32_t intervalMs = SecondsToTimeout(client_.GetReregistrationInterval());
   // A gatekeeper that refuses is not asked again, as when it refuses a re-registration.
   if (!renewing_ || client_.WasRegistrationRejected() || client_.GetDisableGatekeeperOnFailure() ||
-      intervalSeconds == 0 || phone_.IsClosing()) {
+      intervalMs == 0 || phone_.IsClosing()) {
     return false;
   }
   phone_.LogInfo() << Blue("RAS:") << " Registration procedure failed. Will try again in "
-                   << intervalSeconds << " second(s)";
+                   << intervalMs / kMsPerSecond << " second(s)";
   DropAdmissionRequests();
-  renewalTimer_ = MessageLoop::Current().SetTimer(intervalSeconds * kMsPerSecond, [this] {
+  renewalTimer_ = MessageLoop::Current().SetTimer(intervalMs, [this] {
     renewalTimer_ = MessageLoop::kNoTimer;
     if (!phone_.IsClosing()) {
       Register();

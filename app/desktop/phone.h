@@ -20,6 +20,8 @@ class IPhone {
   /// Without a server, shows that of the options.
   virtual bool OpenILSDirectory(std::optional<std::string_view> server, uint32_t port) = 0;
   virtual bool OpenAddressBook() = 0;
+  /// The exit has begun: the phone takes no more work.
+  virtual bool IsExiting() const = 0;
 };
 
 inline constexpr SubsystemName<IPhone> kPhoneName{"Phone.Phone"};

@@ -56,6 +56,7 @@ class CDlgPhone final : public CDlgPhoneBase,
   bool BringToFront() override;
   bool OpenILSDirectory(std::optional<std::string_view> server, uint32_t port) override;
   bool OpenAddressBook() override;
+  bool IsExiting() const override { return phone_ && phone_->IsClosing(); }
 
   void ShowMessage(std::string_view text, MessageType type) override;
 

@@ -23,7 +23,9 @@ Bytes MakeDialRequest(std::string_view address) {
 
 uint32_t ServeHandOffRequest(uint32_t number, ByteView data) {
   IPhone* phone = FindSubsystem(kPhoneName);
-  if (!phone || number != 0 || data.size() < kGuidSize) {
+  // A phone on its way out, waiting for its peers' last answers, would drop what it is handed: the
+  // new start says that another phone runs instead.
+  if (!phone || phone->IsExiting() || number != 0 || data.size() < kGuidSize) {
     return kRequestRefused;
   }
   const ByteView guid = data.first(kGuidSize);

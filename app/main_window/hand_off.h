@@ -30,6 +30,7 @@ inline constexpr size_t kMaxHandOffAddress = 255;
 Bytes MakeDialRequest(std::string_view address);
 
 /// The running phone's side: passes a request on to the registered IPhone, and gives the answer.
+/// An exiting phone refuses every request.
 uint32_t ServeHandOffRequest(uint32_t number, ByteView data);
 
 }  // namespace velafon

@@ -1,16 +1,16 @@
 #include "app/options/advanced_h323_values.h"
 
+#include "core/timeouts.h"
+
 namespace velafon {
 namespace {
-
-constexpr uint32_t kMsPerSecond = 1000;
 
 int32_t ToSecondsRoundedUp(uint32_t milliseconds) {
   return static_cast<int32_t>((milliseconds + kMsPerSecond - 1) / kMsPerSecond);
 }
 
 int32_t ToMilliseconds(uint32_t seconds) {
-  return static_cast<int32_t>(seconds * kMsPerSecond);
+  return static_cast<int32_t>(SecondsToTimeout(seconds));
 }
 
 }  // namespace

@@ -258,32 +258,45 @@ void CProtocolSIPCore::ApplyAddressOfRecordUser(CSIPURL& url) {
   }
 }
 
+void CProtocolSIPCore::AlertUser(std::string_view text) {
+  if (IPhoneClient* client = FindSubsystem(kPhoneClientName)) {
+    client->OnSIPProxyRegistrationStatus(text, /*alert=*/true);
+  }
+}
+
 void CProtocolSIPCore::OnRegistrationEvent(SIPRegistrationEvent event,
                                            ISIPRegistration& /*registration*/) {
   constexpr std::string_view kSource = "SIP.Reg";
   constexpr std::string_view kFailure = "Proxy registration failed. Disabling proxy";
+  constexpr std::string_view kDeferral =
+      "Proxy registration refused for now. Trying again when the proxy asks";
   switch (event) {
     case SIPRegistrationEvent::kReset:
       proxyRegistered_ = false;
-      proxyOffAfterFailure_ = false;
+      deferralTold_ = false;
       break;
     case SIPRegistrationEvent::kRequestSent:
       LogSIPInfo(GetId(), kSource) << "Proxy registration started";
       break;
     case SIPRegistrationEvent::kRegistered:
       proxyRegistered_ = true;
-      if (std::exchange(proxyOffAfterFailure_, false)) {
-        GetOptions().UseOutboundProxy = true;
-      }
+      deferralTold_ = false;
       LogSIPInfo(GetId(), kSource) << "Proxy registration succeeded";
       break;
     case SIPRegistrationEvent::kFailed:
       proxyRegistered_ = false;
-      proxyOffAfterFailure_ = proxyOffAfterFailure_ || GetOptions().UseOutboundProxy;
+      deferralTold_ = false;
       GetOptions().UseOutboundProxy = false;
       LogSIPInfo(GetId(), kSource) << kFailure;
-      if (IPhoneClient* client = FindSubsystem(kPhoneClientName)) {
-        client->OnSIPProxyRegistrationStatus(kFailure, /*alert=*/true);
+      AlertUser(kFailure);
+      break;
+    case SIPRegistrationEvent::kDeferred:
+      // A registrar in maintenance refuses each REGISTER until it is back: the user hears of it
+      // once, not at every refusal.
+      proxyRegistered_ = false;
+      LogSIPInfo(GetId(), kSource) << kDeferral;
+      if (!std::exchange(deferralTold_, true)) {
+        AlertUser(kDeferral);
       }
       break;
     default:

@@ -100,6 +100,7 @@ class CProtocolSIPCore final : public Protocol, private ISIPRegistrationListener
 
  private:
   void OnRegistrationEvent(SIPRegistrationEvent event, ISIPRegistration& registration) override;
+  static void AlertUser(std::string_view text);
 
   ProtocolId ownerId_;
   ProtocolHandle<CProtocolSIPTransactionManager> transactionManager_;
@@ -109,9 +110,8 @@ class CProtocolSIPCore final : public Protocol, private ISIPRegistrationListener
   /// The local tags of the latest calls, by which a re-INVITE that crossed the BYE is recognised.
   std::deque<std::string> endedTags_;
   bool proxyRegistered_ = false;
-  /// A failed registration switched the outbound proxy off; a later success switches it on again,
-  /// so that calls and the registration agree on the proxy.
-  bool proxyOffAfterFailure_ = false;
+  /// The user knows that the registrar asked the phone to wait.
+  bool deferralTold_ = false;
 };
 
 }  // namespace velafon

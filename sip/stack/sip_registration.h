@@ -47,7 +47,14 @@ inline constexpr SubsystemName<ISIPRegistration> kSIPRegistrationName{"SIP.Regis
 /// Null until the SIP core has been initialised, and after it is gone.
 ISIPRegistration* GetSIPRegistration();
 
-enum class SIPRegistrationEvent { kReset = 0, kRequestSent = 2, kRegistered = 3, kFailed = 5 };
+/// kDeferred: the registrar refused for a while and said when to ask again.
+enum class SIPRegistrationEvent {
+  kReset = 0,
+  kRequestSent = 2,
+  kRegistered = 3,
+  kFailed = 5,
+  kDeferred = 6
+};
 
 class ISIPRegistrationListener {
  public:

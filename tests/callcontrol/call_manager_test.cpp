@@ -410,10 +410,11 @@ TEST_F(GatekeeperServicesTest, UnregisteredByTheGatekeeperItConfirmsAndRegisters
 /// The gatekeeper ends the registration and is away for longer than the three RRQs (9 s) of the
 /// phone's renewal, or is back at once and refuses it; gives the RRQs that the phone sent before.
 struct GatekeeperAwayTest : GatekeeperServicesTest {
-  size_t LoseTheGatekeeper(int32_t reRegistrationFailure, Reaction toRenewal = Reaction::kSilence) {
+  size_t LoseTheGatekeeper(int32_t reRegistrationFailure, Reaction toRenewal = Reaction::kSilence,
+                           int32_t reRegistrationSeconds = 20) {
     GetOptions().ReRegFailAction = reRegistrationFailure;
     GetOptions().UseRegTTL = true;
-    GetOptions().RegTTL = 20;
+    GetOptions().RegTTL = reRegistrationSeconds;
     StartRegistered();
     gatekeeper.SetReaction(kRegistrationRequest, toRenewal);
     const size_t before = gatekeeper.Count(kRegistrationRequest);
@@ -450,6 +451,29 @@ TEST_F(GatekeeperAwayTest, WithKeepTryingThePhoneRenewsAtTheReRegistrationInterv
   ASSERT_TRUE(gatekeeper.WaitFor(kRegistrationRequest, before + 4));
   EXPECT_TRUE(loop.RunUntil([&] { return Phone()->IsRegistered(); }));
   EXPECT_THAT(Phone().messages, ElementsAre("Unregistered"));
+}
+
+// An interval longer than a timer can run is as long as one can: in milliseconds it would wrap.
+TEST_F(GatekeeperAwayTest, AnIntervalBeyondTheLongestTimerWaitsAsLongAsOne) {
+  const size_t before = LoseTheGatekeeper(kReRegKeepTrying, Reaction::kSilence, 4'294'968);
+  EXPECT_THAT(logText, HasSubstr("Will try again in 2147483 second(s)"));
+  loop.Advance(60000);
+  loop.Settle();
+  EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), before + 3);
+}
+
+// The user's own start of a registration ends the renewal: it is a first registration, whose
+// failure disables the gatekeeper, and the renewal's timer does not start another.
+TEST_F(GatekeeperAwayTest, TheUsersRegistrationEndsTheRenewal) {
+  const size_t before = LoseTheGatekeeper(kReRegKeepTrying);
+  ASSERT_TRUE(Phone()->StartRegistration());
+  ASSERT_TRUE(gatekeeper.WaitFor(kRegistrationRequest, before + 4));
+  loop.Advance(15000);
+  EXPECT_THAT(Phone().messages, ElementsAre("Unregistered", kDisabled));
+  EXPECT_FALSE(GetOptions().UseGatekeeper);
+  loop.Advance(60000);
+  loop.Settle();
+  EXPECT_EQ(gatekeeper.Count(kRegistrationRequest), before + 6);
 }
 
 TEST_F(GatekeeperAwayTest, WithContinueUnregisteredNoRRQFollows) {

@@ -133,6 +133,58 @@ TEST(StartUp, ASecondStartHandsItsAddressOver) {
   EXPECT_EQ(phone.FindAll(kRow).size(), 1);
 }
 
+/// A registrar on UDP port 5070 that the test answers request by request, as they come.
+class AnsweredRegistrar {
+ public:
+  AnsweredRegistrar() {
+    EXPECT_EQ(socket_.Open(SocketType::kDatagram), 0);
+    EXPECT_EQ(socket_.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK, 5070})), 0);
+  }
+
+  /// The next REGISTER, leaving out the repetitions of the last one; empty if none comes.
+  SIPText Await() {
+    SIPText request;
+    std::array<uint8_t, 4096> buffer{};
+    EXPECT_TRUE(WaitUntil([&] {
+      const TransferResult got = socket_.ReceiveFrom(buffer, phone_);
+      request.text = got.error == 0 ? AsText(ByteView(buffer).first(got.size)) : "";
+      return request.Kind() == "REGISTER" && request.Header("CSeq") != lastCSeq_;
+    })) << "No REGISTER came";
+    lastCSeq_ = request.Header("CSeq");
+    return request;
+  }
+
+  void Answer(const SIPText& request, std::string_view status) {
+    socket_.SendTo(AsBytes(request.Response(status).text), phone_);
+  }
+
+ private:
+  Socket socket_;
+  sockaddr_in phone_{};
+  std::string lastCSeq_;
+};
+
+// A second start while the first phone waits for its last answers, on its way out, is not handed
+// to it: the running phone would drop it.
+TEST(StartUp, ASecondStartBesideAnExitingPhoneSaysThatOneRuns) {
+  AnsweredRegistrar registrar;
+  PhoneProgram phone;
+  phone.Configure([](Options& options) { RegisterWithProxy(options); });
+  phone.Start();
+  registrar.Answer(registrar.Await(), "200 OK");  // the removal of the bindings
+  registrar.Answer(registrar.Await(), "200 OK");
+  ASSERT_TRUE(phone.Logs("Proxy registration succeeded"));
+  phone.Process().Signal(SIGINT);
+  const SIPText removal = registrar.Await();
+  ASSERT_EQ(removal.Header("Contact"), "*");
+
+  const ProgramResult second = phone.RunAgain({});
+  EXPECT_EQ(second.status, 1);
+  EXPECT_THAT(second.errors, HasSubstr("Another H.323 client is already running"));
+  registrar.Answer(removal, "200 OK");
+  EXPECT_EQ(phone.Process().WaitForExit(), 0);
+}
+
 // SIP's ports are the first phone's; the second goes on with H.323 alone.
 TEST(StartUp, ASecondPhoneSaysThatItHasNoSIP) {
   PhoneProgram first;

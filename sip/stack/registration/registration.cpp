@@ -102,15 +102,13 @@ void CProtocolSIPRegistration::Refresh() {
   // Settings given during the registrar's wait go at its end, as they would have gone at once.
   if (!exiting_ && (state_ == State::kNotRegistered || kickedDuringWait_)) {
     StartAfresh();
-  } else if (!exiting_ && (IsRegistered() || IsFailed())) {
-    refreshing_ = true;
+  } else if (!exiting_ && IsRegistered()) {
     StartAttempt(State::kRegistering);
   }
 }
 
 void CProtocolSIPRegistration::StartAfresh() {
   state_ = State::kNotRegistered;
-  refreshing_ = false;
   awaitingRetryAfter_ = false;
   kickedDuringWait_ = false;
   entity_.StopTimer();
@@ -217,12 +215,11 @@ void CProtocolSIPRegistration::OnDataFromNetwork(const CPacketSIP2& response) {
     OnRegistered(GetGrantedSeconds(response));
   } else {
     LogSIP() << "SIP Proxy Registration failed: " << PeerText(response.GetStatusLine().m_strReason);
-    // A registrar that is busy or out of order for a while is asked again, as after a time-out;
-    // a Retry-After holds for new settings that keep the registrar, as after a refused removal.
-    const std::optional<uint32_t> retryAfterSeconds = GetRetryAfterSeconds(response);
-    entity_.ScheduleRetry(retryAfterSeconds);
-    awaitingRetryAfter_ = retryAfterSeconds.has_value();
-    OnFailed();
+    if (const std::optional<uint32_t> retryAfterSeconds = GetRetryAfterSeconds(response)) {
+      OnDeferred(*retryAfterSeconds);
+    } else {
+      OnFailed();
+    }
   }
 }
 
@@ -265,9 +262,6 @@ void CProtocolSIPRegistration::OnTransactionFailure() {
     OnUnregistered();
   } else if (IsRegistering()) {
     LogSIP() << BoldOn << "SIP:" << BoldOff << " Proxy registration transaction failed.";
-    if (refreshing_) {
-      entity_.ScheduleRetry();
-    }
     OnFailed();
   }
 }
@@ -283,6 +277,7 @@ void CProtocolSIPRegistration::OnRegistered(uint32_t expirySeconds) {
   TellHostOfCompletion();
 }
 
+// The proxy is switched off, and nothing more is sent until the user switches it on again.
 void CProtocolSIPRegistration::OnFailed() {
   state_ = State::kFailed;
   realm_.clear();
@@ -290,15 +285,28 @@ void CProtocolSIPRegistration::OnFailed() {
   TellHostOfCompletion();
 }
 
+// A registrar that is restarting, overloaded or in maintenance says when to come back (RFC 3261,
+// 21.5.4). That is a wait rather than a failure: the proxy stays on, and the REGISTER goes again at
+// the end of it, for the settings of that time.
+void CProtocolSIPRegistration::OnDeferred(uint32_t retryAfterSeconds) {
+  WaitAsAsked(retryAfterSeconds);
+  realm_.clear();
+  NotifyListener(SIPRegistrationEvent::kDeferred);
+  TellHostOfCompletion();
+}
+
+void CProtocolSIPRegistration::WaitAsAsked(uint32_t retryAfterSeconds) {
+  state_ = State::kNotRegistered;
+  entity_.ScheduleRetry(retryAfterSeconds);
+  awaitingRetryAfter_ = true;
+}
+
 void CProtocolSIPRegistration::OnUnregistered(std::optional<uint32_t> retryAfterSeconds) {
   NotifyListener(SIPRegistrationEvent::kReset);
   if (retryAfterSeconds && !exiting_ && IsSameServer(SIPRegistrationSettings::Load(), active_)) {
-    // The registrar is not asked again before the time it gave (RFC 3261, 21.5.4), as after a
-    // refused REGISTER. Another one has asked nothing.
-    state_ = State::kNotRegistered;
-    refreshing_ = false;
-    entity_.ScheduleRetry(retryAfterSeconds);
-    awaitingRetryAfter_ = true;
+    // The registrar is not asked again before the time it gave, as after a refused REGISTER.
+    // Another one has asked nothing.
+    WaitAsAsked(*retryAfterSeconds);
   } else {
     StartAfresh();
   }

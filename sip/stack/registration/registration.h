@@ -64,6 +64,8 @@ class CProtocolSIPRegistration final : public Protocol, public ISIPRegistration 
   static std::optional<uint32_t> GetRetryAfterSeconds(const CPacketSIP2& response);
   void OnRegistered(uint32_t expirySeconds);
   void OnFailed();
+  void OnDeferred(uint32_t retryAfterSeconds);
+  void WaitAsAsked(uint32_t retryAfterSeconds);
   /// With a Retry-After, the next REGISTER waits for it.
   void OnUnregistered(std::optional<uint32_t> retryAfterSeconds = std::nullopt);
   void NotifyListener(SIPRegistrationEvent event);
@@ -79,9 +81,8 @@ class CProtocolSIPRegistration final : public Protocol, public ISIPRegistration 
   CDigestClient digest_;
   bool challengeAnswered_ = false;
   std::string realm_;
-  bool refreshing_ = false;
-  /// After the removal of the bindings, the timer runs until the time that the server's
-  /// Retry-After gave.
+  /// After a refused REGISTER or removal of the bindings, the timer runs until the time that the
+  /// server's Retry-After gave.
   bool awaitingRetryAfter_ = false;
   /// New settings came during that wait.
   bool kickedDuringWait_ = false;

@@ -11,7 +11,6 @@ namespace {
 
 /// However little a registrar grants, even 0 or 1 second, it is not asked more often than this.
 constexpr uint32_t kShortestRefreshMs = 30 * kMsPerSecond;
-constexpr uint32_t kShortestRetryMs = 10 * kMsPerMinute;
 
 }  // namespace
 
@@ -27,17 +26,15 @@ const StateTableEntry* CEntitySIPRegistration::GetStateTable() const {
 }
 
 void CEntitySIPRegistration::ScheduleRefresh(uint32_t expirySeconds) {
-  expiryMs_ = SecondsToTimeout(expirySeconds);
+  const uint32_t expiryMs = SecondsToTimeout(expirySeconds);
   const uint32_t twoTransactions = 2 * GetOptions().SIPTransactionTimeout;
-  timer_.Start(std::max(expiryMs_ - std::min(expiryMs_ / 2, twoTransactions), kShortestRefreshMs));
+  timer_.Start(std::max(expiryMs - std::min(expiryMs / 2, twoTransactions), kShortestRefreshMs));
 }
 
-void CEntitySIPRegistration::ScheduleRetry(std::optional<uint32_t> retryAfterSeconds) {
+void CEntitySIPRegistration::ScheduleRetry(uint32_t retryAfterSeconds) {
   // The registrar's Retry-After (RFC 3261, 20.33) is kept to, but is no cause to ask more often
   // than a refresh would.
-  timer_.Start(retryAfterSeconds
-                   ? std::max(SecondsToTimeout(*retryAfterSeconds), kShortestRefreshMs)
-                   : std::max(expiryMs_, kShortestRetryMs));
+  timer_.Start(std::max(SecondsToTimeout(retryAfterSeconds), kShortestRefreshMs));
 }
 
 bool CEntitySIPRegistration::OnTimer(EventPtr& /*event*/) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "core/entity.h"
 #include "core/entity_timer.h"
@@ -18,9 +17,8 @@ class CEntitySIPRegistration final : public Entity {
   /// Refreshes early enough for a challenge and its retransmissions to fit in before the expiry.
   void ScheduleRefresh(uint32_t expirySeconds);
 
-  /// Tries again, much later, after a refresh that got no answer or a registrar that refused, or
-  /// when the registrar asks, after the seconds of its Retry-After.
-  void ScheduleRetry(std::optional<uint32_t> retryAfterSeconds = std::nullopt);
+  /// Tries again when a registrar that refused asks, after the seconds of its Retry-After.
+  void ScheduleRetry(uint32_t retryAfterSeconds);
 
   void StopTimer() { timer_.Stop(); }
 
@@ -33,7 +31,6 @@ class CEntitySIPRegistration final : public Entity {
   bool OnTimer(EventPtr& event);
 
   CProtocolSIPRegistration& registration_;
-  uint32_t expiryMs_ = 0;
   EntityTimer timer_{*this, kRefreshTimer};
 };
 

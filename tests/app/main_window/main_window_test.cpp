@@ -15,8 +15,10 @@
 #include "core/audio_levels.h"
 #include "core/profile.h"
 #include "media/multimedia_engine.h"
+#include "sip/stack/sip_registration.h"
 #include "tests/app/support/lasting_tips.h"
 #include "tests/app/support/widgets.h"
+#include "tests/sip/support/scripted_sip_peer.h"
 #include "tests/support/core_services.h"
 #include "tests/support/name_server.h"
 #include "tests/support/wait.h"
@@ -492,6 +494,64 @@ TEST_F(MainWindow, HandOffRequestsAreChecked) {
   // Without its zero, the text ends with the block.
   ServeHandOffRequest(0, ByteView(MakeDialRequest("abcdef")).first(19));
   EXPECT_EQ(Box().GetText(), "abc");
+
+  window->ExitUnasked();
+  EXPECT_EQ(ServeHandOffRequest(0, GUID_DIAL_REQUEST), kRequestRefused) << "while exiting";
+}
+
+/// The phone registers with a registrar that the test scripts; the user closes each box as the
+/// parameter says.
+class ProxyRegistrationBoxes : public MainWindow,
+                               public testing::WithParamInterface<Widgets::Closing> {
+ protected:
+  ProxyRegistrationBoxes() {
+    RegisterWithProxy(GetOptions());
+    closing = GetParam();
+  }
+
+  /// Opens the window; the registrar takes the removal of the bindings. Gives the REGISTER.
+  SIPText OpenAndRegister() {
+    Open();
+    return registrar.Ask(registrar.TakeOne().Response("200 OK"));
+  }
+
+  static ISIPRegistration& Registration() { return *GetSIPRegistration(); }
+
+  ScriptedSIPPeer registrar{loop};
+};
+
+INSTANTIATE_TEST_SUITE_P(ClosedByKeyOrMouse, ProxyRegistrationBoxes,
+                         testing::Values(Widgets::Closing::kEscape, Widgets::Closing::kEnter,
+                                         Widgets::Closing::kMouse));
+
+// For 100 s the registrar refuses every REGISTER with Retry-After: 10, and then takes it.
+TEST_P(ProxyRegistrationBoxes, ARegistrarInMaintenanceIsToldOnceAndTakesThePhoneAfterwards) {
+  SIPText request = OpenAndRegister();
+  for (int refusal = 0; refusal < 4; ++refusal) {
+    registrar.Tell(request.Response("503 Service Unavailable").With("Retry-After", "10"));
+    loop.RunPending();
+    EXPECT_TRUE(GetOptions().UseOutboundProxy) << refusal;
+    loop.Advance(30000);
+    request = registrar.TakeOne();
+    ASSERT_EQ(request.Kind(), "REGISTER") << refusal;
+  }
+  EXPECT_THAT(TakeMessages(),
+              ElementsAre("Proxy registration refused for now. Trying again when the proxy asks"));
+  registrar.Tell(request.Response("200 OK"));
+  EXPECT_TRUE(Registration().IsRegistered());
+  EXPECT_TRUE(GetOptions().UseOutboundProxy);
+}
+
+// The box says that the proxy is off, and so it is: nothing more goes to it.
+TEST_P(ProxyRegistrationBoxes, AFailedRegistrationSendsNothingMoreAfterItsBox) {
+  registrar.Tell(OpenAndRegister().Response("500 Server Internal Error"));
+  loop.RunPending();
+  EXPECT_THAT(TakeMessages(), ElementsAre("Proxy registration failed. Disabling proxy"));
+  EXPECT_EQ(lastCaption, "SIP Proxy Registration");
+  EXPECT_FALSE(GetOptions().UseOutboundProxy);
+  loop.Advance(3600 * 1000);
+  EXPECT_EQ(registrar.TakeKinds(), "");
+  EXPECT_THAT(TakeMessages(), IsEmpty());
 }
 
 TEST_F(MainWindow, DirectoryProgressIsShownAndLogged) {

@@ -18,6 +18,7 @@ struct FakePhone : IPhone, IUserInterface {
     return Note(server ? Format("directory %s:%u", *server, port) : "directory");
   }
   bool OpenAddressBook() override { return Note("address book"); }
+  bool IsExiting() const override { return false; }
   void ShowMessage(std::string_view text, MessageType /*type*/) override {
     Note(Format("later: %s", text));
   }

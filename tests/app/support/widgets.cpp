@@ -52,7 +52,13 @@ void Widgets::ServeModalWindow() {
     messages_.push_back(FromQt(box->text()));
     lastCaption = FromQt(box->windowTitle());
     if (answers.empty()) {
-      QTest::keyClick(box, Qt::Key_Escape);
+      if (closing == Closing::kMouse && !box->buttons().empty()) {
+        QAbstractButton* button = box->buttons().front();
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+      } else {
+        QTest::keyClick(box, closing == Closing::kEnter ? Qt::Key_Return : Qt::Key_Escape);
+      }
+      EXPECT_TRUE(closing == Closing::kEscape || !box->isVisible()) << "The box stayed open.";
       box->close();
     } else {
       QAbstractButton* button = box->button(answers.front());

@@ -32,8 +32,12 @@ class Widgets {
   /// The texts of the boxes since the last call.
   std::vector<std::string> TakeMessages();
 
-  /// For the next boxes, in order. When none is left a box is closed with Escape.
+  enum class Closing { kEscape, kEnter, kMouse };
+
+  /// For the next boxes, in order. When none is left a box is closed as `closing` says: by a key,
+  /// or by a click on its button.
   std::deque<QMessageBox::StandardButton> answers;
+  Closing closing = Closing::kEscape;
   std::string lastCaption;
 
  private:

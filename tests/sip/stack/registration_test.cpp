@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/socket.h"
 #include "sip/stack/digest/digest_hash.h"
 #include "tests/sip/stack/scripted_fixture.h"
@@ -10,12 +12,7 @@ using testing::HasSubstr;
 class SIPRegistration : public testing::Test, public BareSIPPhone {
  protected:
   SIPRegistration() {
-    options_.UseOutboundProxy = options_.RegisterOnProxy = true;
-    options_.PreferredRegistrationTCP = false;
-    options_.ProxyAddress.address = INADDR_LOOPBACK;
-    options_.ProxyPort = 5070;
-    options_.ProxyDomain = "example.org";
-    options_.AddressOfRecord = "sip:alice@example.org";
+    RegisterWithProxy(options_);
     options_.ProxyUserName = "alice";
     options_.ProxyUserPassword = "old";
   }
@@ -163,8 +160,6 @@ TEST_P(SIPRegistrationRetryAfter, HoldsAcrossAChangeThatKeepsTheProxy) {
   loop.Advance(10000);
   Registration().Kick();
   EXPECT_EQ(proxy_.TakeKinds(), "") << "OK in Options without a change";
-  // Options stores the proxy as the user left it, which the refusal switched off for calls alone.
-  options_.UseOutboundProxy = true;
   options_.AddressOfRecord = "sip:alice2@example.org";
   Registration().Kick();
   EXPECT_EQ(proxy_.TakeKinds(), "");
@@ -252,55 +247,92 @@ TEST_F(SIPRegistration, SendFailureIsAFailure) {
   EXPECT_EQ(alerts.size(), alertCount);
 }
 
-TEST_F(SIPRegistration, UnansweredRefreshIsTriedAgainLaterAndThenCallsUseTheProxyAgain) {
-  proxy_.Tell(StartRegistering().Response("200 OK").With("Expires", "60"));
-  loop.Advance(30000 + 16000);
-  EXPECT_TRUE(Registration().IsFailed());
-  EXPECT_FALSE(options_.UseOutboundProxy);
-  proxy_.Take();
-  loop.Advance(600000);
-  const SIPText retry = proxy_.TakeOne();
-  EXPECT_EQ(retry.Kind(), "REGISTER");
-  proxy_.Tell(retry.Response("200 OK").With("Expires", "3600"));
-  EXPECT_TRUE(Registration().IsRegistered());
-  EXPECT_TRUE(options_.UseOutboundProxy);
-  Dial("sip:bob@example.org");
-  EXPECT_EQ(proxy_.TakeOne().StartLine(), "INVITE sip:bob@example.org SIP/2.0");
+constexpr std::string_view kFailure = "Proxy registration failed. Disabling proxy";
+constexpr std::string_view kDeferral =
+    "Proxy registration refused for now. Trying again when the proxy asks";
+
+// What the user is told holds: a proxy that is switched off is asked nothing more until the user
+// switches it on again.
+TEST_F(SIPRegistration, AFailureSwitchesTheProxyOffAndNothingMoreIsSent) {
+  const struct {
+    bool ofRefresh;
+    std::string_view status;  // none: no answer
+  } failures[] = {
+      {false, "500 Server Internal Error"},
+      {false, "503 Service Unavailable"},
+      {true, "403 Forbidden"},
+      {true, ""},
+  };
+  SIPText request = StartRegistering();
+  for (const auto& [ofRefresh, status] : failures) {
+    SCOPED_TRACE(testing::Message() << (ofRefresh ? "refresh " : "") << status);
+    if (ofRefresh) {
+      proxy_.Tell(request.Response("200 OK").With("Expires", "60"));
+      loop.Advance(30000);
+      request = proxy_.TakeOne();
+    }
+    if (status.empty()) {
+      loop.Advance(16000);
+      proxy_.Take();
+    } else {
+      proxy_.Tell(request.Response(status));
+    }
+    EXPECT_TRUE(Registration().IsFailed());
+    EXPECT_FALSE(options_.UseOutboundProxy);
+    EXPECT_EQ(alerts.back(), kFailure);
+    loop.Advance(2 * 3600 * 1000);
+    EXPECT_EQ(proxy_.TakeKinds(), "");
+    options_.UseOutboundProxy = true;  // by the user, in Options
+    Registration().Kick();
+    request = proxy_.TakeOne();
+    EXPECT_EQ(request.Header("Contact"), "<sip:127.0.0.1>");
+  }
+  EXPECT_EQ(alerts.size(), std::size(failures));
 }
 
-// A registrar that is restarting or overloaded says so for a while; it is asked again later, or
-// when it says, and meanwhile calls go direct.
-TEST_F(SIPRegistration, RefusedRegistrationIsTriedAgainAndThenCallsUseTheProxyAgain) {
+// A registrar that is restarting, overloaded or in maintenance says when to come back. The user
+// hears of it once however often it refuses, the proxy stays on, and once the registrar takes the
+// REGISTER calls use it.
+TEST_F(SIPRegistration, ARefusalWithRetryAfterIsAWaitThatIsToldOnce) {
   const struct {
     std::string_view status, retryAfter;
     uint32_t retrySeconds;
   } refusals[] = {
-      {"500 Server Internal Error", "", 600},  // to the first REGISTER, the others to refreshes
-      {"503 Service Unavailable", "", 600},
+      {"503 Service Unavailable", "10", 30},  // not more often than a refresh
+      {"503 Service Unavailable", "10", 30},
       {"503 Service Unavailable", "120;duration=60", 120},
       {"503 Service Unavailable", "0", 30},
       {"480 Temporarily Unavailable", "3600 (maintenance)", 3600},
   };
   SIPText request = StartRegistering();
+  const std::string callId = request.Header("Call-ID");
   for (const auto& [status, retryAfter, retrySeconds] : refusals) {
     SCOPED_TRACE(testing::Message() << status << ' ' << retryAfter);
     proxy_.Tell(request.Response(status).With("Retry-After", retryAfter));
-    EXPECT_TRUE(Registration().IsFailed());
-    EXPECT_FALSE(options_.UseOutboundProxy);
-    EXPECT_EQ(alerts.back(), "Proxy registration failed. Disabling proxy");
+    EXPECT_FALSE(Registration().IsFailed());
+    EXPECT_TRUE(Registration().IsFinished()) << "an exit has nothing to wait for";
+    EXPECT_TRUE(options_.UseOutboundProxy);
     loop.Advance(retrySeconds * 1000 - 1);
     EXPECT_EQ(proxy_.TakeKinds(), "");
     loop.Advance(1);
-    const SIPText retry = proxy_.TakeOne();
-    EXPECT_EQ(retry.Header("Call-ID"), request.Header("Call-ID"));
-    proxy_.Tell(retry.Response("200 OK").With("Expires", "60"));
-    EXPECT_TRUE(Registration().IsRegistered());
-    EXPECT_TRUE(options_.UseOutboundProxy);
-    loop.Advance(30000);
     request = proxy_.TakeOne();
+    EXPECT_EQ(request.Header("Call-ID"), callId);
+    EXPECT_EQ(request.Header("Contact"), "<sip:127.0.0.1>");
   }
+  EXPECT_THAT(alerts, testing::ElementsAre(kDeferral));
+  proxy_.Tell(request.Response("200 OK").With("Expires", "60"));
+  EXPECT_TRUE(Registration().IsRegistered());
   Dial("sip:bob@example.org");
   EXPECT_EQ(proxy_.TakeOne().StartLine(), "INVITE sip:bob@example.org SIP/2.0");
+
+  // A new spell of maintenance, after the registrar took the phone, is told again.
+  loop.Advance(30000);
+  const std::vector<SIPText> sent = proxy_.Take();
+  const auto refresh = std::ranges::find(sent, "REGISTER", &SIPText::Kind);
+  ASSERT_NE(refresh, sent.end());
+  proxy_.Tell(refresh->Response("503 Service Unavailable").With("Retry-After", "60"));
+  EXPECT_THAT(alerts, testing::ElementsAre(kDeferral, kDeferral));
+  EXPECT_TRUE(options_.UseOutboundProxy);
 }
 
 TEST_F(SIPRegistration, EachProxySeesOnlyItsOwnAccount) {

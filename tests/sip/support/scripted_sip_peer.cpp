@@ -86,6 +86,16 @@ std::string AudioSDP(std::string_view formats, uint32_t port, std::string_view a
       address, port, formats);
 }
 
+void RegisterWithProxy(Options& options, uint32_t port) {
+  options.UseOutboundProxy = options.RegisterOnProxy = true;
+  options.PreferredRegistrationTCP = false;
+  options.PreferredRegistrationUDP = true;
+  options.ProxyAddress.address = INADDR_LOOPBACK;
+  options.ProxyPort = port;
+  options.ProxyDomain = "example.org";
+  options.AddressOfRecord = "sip:alice@example.org";
+}
+
 SIPText PeerRequest(std::string_view method, int cseq, std::string_view toTag) {
   const SIPText request{Format(
       "%s sip:phone@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:5070;branch=z9hG4bK%d\r\n"

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/options.h"
 #include "platform/socket.h"
 #include "tests/support/manual_loop.h"
 
@@ -44,6 +45,9 @@ std::string AudioSDP(std::string_view formats = "0", uint32_t port = 40000,
 /// A request from the scripted peer, in the call "call-1" and with the tag "peer". An INVITE
 /// carries an offer. The branch is that of the CSeq number.
 SIPText PeerRequest(std::string_view method, int cseq = 1, std::string_view toTag = {});
+
+/// Has the phone register sip:alice@example.org over UDP with the proxy at 127.0.0.1:`port`.
+void RegisterWithProxy(Options& options, uint32_t port = 5070);
 
 /// A UDP port from which the test speaks to the phone's, word by word.
 class ScriptedSIPPeer {

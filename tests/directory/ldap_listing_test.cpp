@@ -83,8 +83,11 @@ TEST(LDAPListingTest, AHundredThousandPeopleArriveWholeAndInOrderAndOnlyPassThro
       ASN1Builder(kLDAPModule, "AttributeDescriptionList").View());
   search->AddListener(&watch);
   ASSERT_TRUE(search->Send());
-  // However long a sanitizer's build takes to decode the listing, it moves.
-  ASSERT_TRUE(services.loop.RunInRealTimeUntil([&] { return watch.confirmed; }));
+  // However long a sanitizer's build takes to decode the listing, the entries keep coming; the
+  // phone's clock moves only by its short pauses, so that no timeout of its own meets a slow
+  // machine.
+  ASSERT_TRUE(services.loop.RunWhileMoving([&] { return watch.confirmed; },
+                                           [&] { return static_cast<size_t>(watch.entries); }));
   EXPECT_EQ(watch.entries, kPeople);
   EXPECT_EQ(watch.inOrder, kPeople);
   EXPECT_LT(watch.mostMegabytes, listingMegabytes / 2)

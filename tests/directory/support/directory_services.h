@@ -29,9 +29,11 @@ struct DirectoryServices : CoreServices, ILSOperationListener {
   std::vector<std::string> Perform(const Ref<ILSOperation>& operation) {
     heard.clear();
     operation->AddListener(this);
-    if (!operation->Perform() || !loop.RunInRealTimeUntil([&] {
-          return operation->GetState() == ILSOperationState::kClosed;
-        })) {
+    // The phone's clock moves only by its short pauses, so that none of its timeouts meets a
+    // server that a busy machine keeps waiting.
+    if (!operation->Perform() ||
+        !loop.RunWhileMoving([&] { return operation->GetState() == ILSOperationState::kClosed; },
+                             [&] { return heard.size(); })) {
       heard.push_back("unfinished: " + operation->GetLastErrorText());
       operation->Close();
     }

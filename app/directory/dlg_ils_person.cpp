@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
 #include "app/desktop/layouts.h"
 #include "core/name_table.h"
 #include "core/options.h"
@@ -30,6 +34,20 @@ std::string DescribeCategories(uint32_t categories) {
   return Join(names, ", ");
 }
 
+/// A dial string is read off or copied from here, so it is shown whole.
+QLineEdit* ShowWhole(QLineEdit* display) {
+  // The line edit's own margins beside the text, and room for its cursor.
+  constexpr int kTextMargins = 2 * 2 + 1;
+  QStyleOptionFrame option;
+  option.initFrom(display);
+  option.lineWidth = display->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, display);
+  const QSize text(display->fontMetrics().horizontalAdvance(display->text()) + kTextMargins,
+                   display->fontMetrics().height());
+  display->setMinimumWidth(
+      display->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, display).width());
+  return display;
+}
+
 }  // namespace
 
 CDlgILSPerson::CDlgILSPerson(const CILSPersonListItem& item, QWidget* parent)
@@ -51,11 +69,13 @@ CDlgILSPerson::CDlgILSPerson(const CILSPersonListItem& item, QWidget* parent)
           {"App. GUID:", MakeDisplay(kApplicationGuid, person.applicationGuid)},
           {"Comments:", MakeDisplay(kComments, person.comment)},
       }),
-      MakeGroup("Velafon dial strings:",
-                MakeFields({
-                    {"using ILS:", MakeDisplay(kILSDialString, item.GetILSAddressString())},
-                    {"direct H.323:", MakeDisplay(kDirectDialString, item.GetIPAddressString())},
-                })),
+      MakeGroup(
+          "Velafon dial strings:",
+          MakeFields({
+              {"using ILS:", ShowWhole(MakeDisplay(kILSDialString, item.GetILSAddressString()))},
+              {"direct H.323:",
+               ShowWhole(MakeDisplay(kDirectDialString, item.GetIPAddressString()))},
+          })),
       MakeRow({Stretch(), MakeButton(kOk, "OK", [this] { accept(); })}),
   }));
   SetInitialSize(68);

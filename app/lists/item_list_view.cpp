@@ -72,6 +72,7 @@ void CItemListView::SetColumns(std::span<const ListColumn> columns) {
     titles.append(ToQt(column.title));
   }
   rows_.SetTitles(titles);
+  needed_.assign(columns_.size(), 0);
   const std::vector<int> widths = LayOutColumns(columns_, width());
   for (int column = 0; std::cmp_less(column, columns_.size()); ++column) {
     setColumnWidth(column, widths[column]);
@@ -232,7 +233,7 @@ void CItemListView::resizeEvent(QResizeEvent* event) {
   const std::vector<int> widths = LayOutColumns(columns_, width());
   for (size_t column = 0; column < columns_.size(); ++column) {
     if (columns_[column].mode != ListColumn::kPixels) {
-      setColumnWidth(static_cast<int>(column), widths[column]);
+      setColumnWidth(static_cast<int>(column), std::max(widths[column], needed_[column]));
     }
   }
 }
@@ -245,9 +246,14 @@ void CItemListView::DeleteAllRows() {
   quiet_ = false;
 }
 
+bool CItemListView::IsFitted(int column) const {
+  return columns_[column].mode == ListColumn::kPixels ||
+         columns_[column].mode == ListColumn::kPercent;
+}
+
 void CItemListView::FitColumns(int firstRow, int endRow) {
   for (int column = 0; std::cmp_less(column, columns_.size()); ++column) {
-    if (columns_[column].mode != ListColumn::kPixels) {
+    if (!IsFitted(column)) {
       continue;
     }
     // Once a column is as wide as fitting makes it, its texts need not be measured.
@@ -259,10 +265,14 @@ void CItemListView::FitColumns(int firstRow, int endRow) {
   }
 }
 
+// A column of a share of the width is widened too where its texts need it, so that a short column
+// such as a nickname is not cut; the last column, which takes what the others leave, is not.
 void CItemListView::FitColumn(int column, const QString& text) {
-  if (columns_[column].mode == ListColumn::kPixels) {
-    const int needed = fontMetrics().horizontalAdvance(text) + kTextMargins;
-    setColumnWidth(column, std::max(columnWidth(column), std::min(needed, kWidestFittedColumn)));
+  if (IsFitted(column)) {
+    const int needed =
+        std::min(fontMetrics().horizontalAdvance(text) + kTextMargins, kWidestFittedColumn);
+    needed_[column] = std::max(needed_[column], needed);
+    setColumnWidth(column, std::max(columnWidth(column), needed));
   }
 }
 

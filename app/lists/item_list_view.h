@@ -81,11 +81,14 @@ class CItemListView : public QTreeView, private IItemListListener {
   void DeleteAllRows();
   /// Widens the columns of fixed width to fit the texts of these rows.
   void FitColumns(int firstRow, int endRow);
+  bool IsFitted(int column) const;
   void FitColumn(int column, const QString& text);
   void Notify(ListViewEvent event, CListItem* item = nullptr);
 
   CItemList* list_ = nullptr;
   std::span<const ListColumn> columns_;
+  /// What the texts of each column that is fitted to them need so far.
+  std::vector<int> needed_;
   CItemListModel rows_;
   bool quiet_ = false;
   /// When new rows were last shown, and the timer that shows those that came since.

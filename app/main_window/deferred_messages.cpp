@@ -15,10 +15,11 @@ constexpr size_t kMaxWaiting = 32;
 }  // namespace
 
 void DeferredMessages::Post(DeferredMessageBox message) {
-  if (messages_.size() >= kMaxWaiting || std::ranges::count(messages_, message) != 0) {
+  if (messages_.size() >= kMaxWaiting ||
+      std::ranges::count(messages_, message, &Waiting::message) != 0) {
     return;
   }
-  messages_.push_back(std::move(message));
+  messages_.push_back({std::move(message), QApplication::activeWindow()});
   if (messages_.size() == 1) {
     PostNext();
   }
@@ -29,11 +30,13 @@ void DeferredMessages::PostNext() {
 }
 
 void DeferredMessages::OnDeferredMessageBox() {
-  const DeferredMessageBox& message = messages_.front();
-  QWidget* modal = QApplication::activeModalWidget();
-  ShowMessageBox(
-      message.text,
-      {.icon = message.icon, .caption = message.caption, .parent = modal ? modal : &window_});
+  const auto& [message, asker] = messages_.front();
+  QWidget* parent = QApplication::activeModalWidget();
+  if (!parent) {
+    parent = asker && asker->isVisible() ? asker.data() : &window_;
+  }
+  ShowMessageBox(message.text,
+                 {.icon = message.icon, .caption = message.caption, .parent = parent});
   messages_.pop_front();
   if (!messages_.empty()) {
     PostNext();

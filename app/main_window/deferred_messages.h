@@ -3,6 +3,9 @@
 #include <deque>
 #include <string>
 
+#include <QPointer>
+#include <QWidget>
+
 #include "app/desktop/message_box.h"
 #include "platform/lifetime.h"
 
@@ -17,7 +20,8 @@ struct DeferredMessageBox {
 };
 
 /// Message boxes for code that must not wait. They are shown from the message loop, one at a time,
-/// so that a peer cannot pile them up.
+/// so that a peer cannot pile them up. Each is centred on the window that was active when it was
+/// posted, such as the directory browser whose listing failed, while that window is still shown.
 class DeferredMessages {
  public:
   explicit DeferredMessages(QWidget& window) : window_(window) {}
@@ -29,8 +33,13 @@ class DeferredMessages {
   void PostNext();
   void OnDeferredMessageBox();
 
+  struct Waiting {
+    DeferredMessageBox message;
+    QPointer<QWidget> asker;
+  };
+
   QWidget& window_;
-  std::deque<DeferredMessageBox> messages_;  // The first is on show, or about to be.
+  std::deque<Waiting> messages_;  // The first is on show, or about to be.
   Lifetime lifetime_;
 };
 

@@ -41,8 +41,12 @@ std::unique_ptr<ModelessListDialog> CModelessDialogHolder::Release() {
   return std::move(dialog_);
 }
 
+// The dialog's own code is still running when it says that it was closed, so it goes once the
+// events at hand are done, and what it listed goes with it.
 void CModelessDialogHolder::OnDialogEvent(DialogEvent /*event*/, IDialogEventSource& /*source*/) {
-  closed_ = Release();
+  if (std::unique_ptr<ModelessListDialog> closed = Release()) {
+    closed.release()->deleteLater();
+  }
 }
 
 std::unique_ptr<ModelessListDialog> CAddressBookDialogHolder::Create() {

@@ -31,8 +31,6 @@ class CModelessDialogHolder : private IDialogEventListener {
   void OnDialogEvent(DialogEvent event, IDialogEventSource& source) override;
 
   std::unique_ptr<ModelessListDialog> dialog_;
-  /// The dialog's own code is still running when it says that it was closed.
-  std::unique_ptr<ModelessListDialog> closed_;
 };
 
 class CAddressBookDialogHolder final : public CModelessDialogHolder {

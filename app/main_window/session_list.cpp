@@ -1,5 +1,6 @@
 #include "app/main_window/session_list.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -87,7 +88,8 @@ bool CSessionList::AddCall(ProtocolId callId) {
   auto* row = MakeChild<QTreeWidgetItem>();
   row->setText(kRespondent, QString("...new session %1").arg(callId));
   row->setData(kRespondent, Qt::UserRole, callId);
-  row->setSizeHint(kRespondent, {0, kRowHeight});
+  // On a mark, so that the texts are measured as they are.
+  row->setSizeHint(kIncomingMark, {kImageSize, kRowHeight});
   insertTopLevelItem(0, row);
   return UpdateCall(callId);
 }
@@ -222,10 +224,25 @@ CallImage CSessionList::GetProgramIcon(const SessionInfo& session) {
 }
 
 void CSessionList::resizeEvent(QResizeEvent* event) {
-  const int textWidth = width() - kReservedWidth;
-  setColumnWidth(kStatus, textWidth / 2);
-  setColumnWidth(kRespondent, textWidth - textWidth / 2);
+  FitTextColumns();
   QTreeWidget::resizeEvent(event);
+}
+
+void CSessionList::doItemsLayout() {
+  QTreeWidget::doItemsLayout();
+  FitTextColumns();
+}
+
+// A status is mostly a word or two, so the respondent's name has what the statuses leave of the
+// width. Where both need more than there is, the statuses have at most half, or what the names
+// leave if that is more.
+void CSessionList::FitTextColumns() {
+  const int textWidth = std::max(0, width() - kReservedWidth);
+  const int statusNeeds = std::max(0, sizeHintForColumn(kStatus));
+  const int respondentNeeds = std::max(0, sizeHintForColumn(kRespondent));
+  const int status = std::min(statusNeeds, std::max(textWidth / 2, textWidth - respondentNeeds));
+  setColumnWidth(kStatus, status);
+  setColumnWidth(kRespondent, textWidth - status);
 }
 
 void CSessionList::paintEvent(QPaintEvent* event) {

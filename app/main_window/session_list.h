@@ -51,6 +51,8 @@ class CSessionList final : public QTreeWidget {
   };
 
   void resizeEvent(QResizeEvent* event) override;
+  void doItemsLayout() override;
+  void FitTextColumns();
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

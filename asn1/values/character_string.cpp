@@ -63,9 +63,10 @@ bool IsUsableWidth(unsigned bitsPerChar) {
 ASN1KnownMultiplierCharacterString::ASN1KnownMultiplierCharacterString(ASN1TypePtr type)
     : ASN1TypeBase2(std::move(type)), bitsPerChar_(WidthForType(GetType())) {}
 
-std::string ASN1KnownMultiplierCharacterString::GetText() const {
+std::string ASN1KnownMultiplierCharacterString::CodesToText(std::u32string_view codes) {
   std::string text;
-  for (const char32_t code : codes_) {
+  text.reserve(codes.size());
+  for (const char32_t code : codes) {
     AppendCharacter(text, code < U' ' || code > UINT8_MAX ? U'.' : code);
   }
   return text;

@@ -15,7 +15,9 @@ class ASN1KnownMultiplierCharacterString : public ASN1TypeBase2 {
   std::u32string_view GetChars() const { return codes_; }
   size_t GetCount() const { return codes_.size(); }
   /// UTF-8 in which codes below 32 and above 255 show as ".".
-  std::string GetText() const;
+  std::string GetText() const { return CodesToText(codes_); }
+  /// The same of any codes.
+  static std::string CodesToText(std::u32string_view codes);
   /// The low octet of every code.
   Bytes GetOctets() const;
 

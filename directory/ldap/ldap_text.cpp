@@ -2,6 +2,7 @@
 
 #include "asn1/builder.h"
 #include "asn1/built_in_modules.h"
+#include "asn1/values/character_string.h"
 #include "core/format.h"
 #include "platform/text.h"
 
@@ -22,12 +23,11 @@ Bytes TextToOctetString(std::string_view text) {
   return ToBytes(AsBytes(ToLatin1(text)));
 }
 
+// In one pass, since a listing reads many of them.
 std::string OctetStringToText(ASN1View value) {
   const std::u32string_view codes = value.GetChars();
-  const size_t zeros = codes.size() - (codes.find_last_not_of(U'\0') + 1);
-  std::string text = value.GetText();
-  text.resize(text.size() - zeros);
-  return text;
+  return ASN1KnownMultiplierCharacterString::CodesToText(
+      codes.substr(0, codes.find_last_not_of(U'\0') + 1));
 }
 
 ASN1ValuePtr MakeLDAPString(std::string_view typeName, std::string_view text) {

@@ -73,8 +73,8 @@ TEST(LDAPListingTest, AHundredThousandPeopleArriveWholeAndInOrderAndOnlyPassThro
   session->SetDistinguishedName("");
   services.loop.RunPending();
   ASSERT_TRUE(session->Bind());
-  ASSERT_TRUE(services.loop.RunInRealTimeUntil(
-      [&] { return session->GetState() == LDAPSession::State::kOperational; }));
+  ASSERT_TRUE(services.AwaitWork(
+      [&] { return session->GetState() == LDAPSession::State::kOperational; }, [] { return 0; }));
 
   watch.beforeMegabytes = test::GetHeapMegabytes();
   const ProtocolHandle<LDAPRequest> search = session->Search(
@@ -83,11 +83,9 @@ TEST(LDAPListingTest, AHundredThousandPeopleArriveWholeAndInOrderAndOnlyPassThro
       ASN1Builder(kLDAPModule, "AttributeDescriptionList").View());
   search->AddListener(&watch);
   ASSERT_TRUE(search->Send());
-  // However long a sanitizer's build takes to decode the listing, the entries keep coming; the
-  // phone's clock moves only by its short pauses, so that no timeout of its own meets a slow
-  // machine.
-  ASSERT_TRUE(services.loop.RunWhileMoving([&] { return watch.confirmed; },
-                                           [&] { return static_cast<size_t>(watch.entries); }));
+  // However long a slow machine takes over the listing, the phone's clock sees only its pauses.
+  ASSERT_TRUE(services.AwaitWork([&] { return watch.confirmed; }, [&] { return watch.entries; }))
+      << watch.entries << " people had come";
   EXPECT_EQ(watch.entries, kPeople);
   EXPECT_EQ(watch.inOrder, kPeople);
   EXPECT_LT(watch.mostMegabytes, listingMegabytes / 2)

@@ -114,6 +114,32 @@ TEST_F(AddressBookDialog, EnterCallsTheSelectionAndDeleteAsksFirst) {
   EXPECT_THAT(Rows(), ElementsAre(StartsWith("Bob")));
 }
 
+// The names and nicknames of a book are shown whole, at the default font and a quarter larger.
+TEST_F(AddressBookDialog, ItsNamesAreNotCut) {
+  book.AddRecords({{Person("Family009998 Given009998", "person009998@example.org", "ten")}},
+                  nullptr);
+  const QFont font = QApplication::font();
+  for (const double scale : {1.0, 1.25}) {
+    QFont scaled = font;
+    scaled.setPixelSize(static_cast<int>(QFontInfo(font).pixelSize() * scale));
+    QApplication::setFont(scaled);
+    Book shown{book};
+    shown.Create();
+    QApplication::processEvents();
+    SaveScreenshot(shown, scale == 1.0 ? "address_book" : "address_book_125");
+    const auto& view = Control<QTreeView>(shown, Book::kList);
+    for (int row = 0; row < view.model()->rowCount(); ++row) {
+      for (const int column : {0, 1}) {
+        const QString text = view.model()->index(row, column).data().toString();
+        EXPECT_GE(view.columnWidth(column), view.fontMetrics().horizontalAdvance(text))
+            << FromQt(text) << " at " << scale << " of the font";
+      }
+    }
+    shown.reject();
+  }
+  QApplication::setFont(font);
+}
+
 struct RespondentSheet : testing::Test, Widgets {};
 
 TEST_F(RespondentSheet, StaysOnAPageUntilItCanBeDialled) {

@@ -1,3 +1,6 @@
+#include <functional>
+
+#include <QPointer>
 #include <QTest>
 #include <gmock/gmock.h>
 
@@ -31,8 +34,13 @@ struct DirectoryBrowser : testing::Test, Widgets, DirectoryServices {
   DirectoryBrowser() { browser.Create(); }
 
   bool AllIsDone() {
-    return loop.RunInRealTimeUntil(
-        [this] { return ils.GetObjects().at(0)->GetOperationCount() == 0; });
+    return AwaitWork([this] { return ils.GetObjects().at(0)->GetOperationCount() == 0; },
+                     [] { return 0; });
+  }
+
+  bool AwaitRows() {
+    return AwaitWork([this] { return !GetRows(browser, Browser::kList).empty(); },
+                     [] { return 0; });
   }
 
   FakePhone phone;
@@ -51,8 +59,7 @@ TEST_F(DirectoryBrowser, WorksOnTheServerThatWasListedWhateverIsTypedSince) {
   browser.SetServer("localhost", 1002, false);
   browser.SetServer("localhost", 1002, true);
   // The name is looked up first.
-  ASSERT_TRUE(
-      loop.RunInRealTimeUntil([this] { return !GetRows(browser, Browser::kList).empty(); }));
+  ASSERT_TRUE(AwaitRows());
   ASSERT_TRUE(AllIsDone());
   browser.SetServer("LOCALHOST", 1002, false);
   EXPECT_THAT(GetRows(browser, Browser::kList), ElementsAre("A|Ann|<b>Smith|||"));
@@ -148,8 +155,7 @@ TEST_F(DirectoryBrowser, ANamedServerIsListedOnceItsNameIsFoundWhileTheWindowGoe
   EXPECT_THAT(server.TakeRequests(), IsEmpty())
       << "The directory is asked only once its address is known";
   names.Answer(INADDR_LOOPBACK);
-  ASSERT_TRUE(
-      loop.RunInRealTimeUntil([this] { return !GetRows(browser, Browser::kList).empty(); }));
+  ASSERT_TRUE(AwaitRows());
   ASSERT_TRUE(AllIsDone());
   loop.Settle();
   EXPECT_EQ(phone.requests.size(), 1u);
@@ -208,13 +214,67 @@ TEST_F(ScriptedDirectory, AServerThatFallsSilentMidListingFailsItInTime) {
 /// A hundred thousand people; a sanitizer's build, many times slower, lists fewer in its time.
 constexpr int kManyPeople = test::kUnderSanitizer ? 10000 : 100000;
 
+/// Counts the people that a listing has brought, whether or not the view shows them yet.
+class Arrivals : ILSOperationListener {
+ public:
+  explicit Arrivals(DirectoryServices& services) : services_(services) {}
+  ~Arrivals() override {
+    if (listing_) {
+      listing_->RemoveListener(this);
+    }
+  }
+
+  size_t Count() {
+    if (!listing_ && !services_.ils.GetObjects().empty()) {
+      if (const std::vector<Ref<ILSOperation>> operations =
+              services_.ils.GetObjects().front()->GetOperations();
+          !operations.empty()) {
+        listing_ = operations.front();
+        listing_->AddListener(this);
+      }
+    }
+    return people_;
+  }
+
+ private:
+  void OnILSOperationEvent(const ILSOperationEvent& event, ILSOperation& /*operation*/) override {
+    people_ += event.type == ILSOperationEventType::kSearchResultEntry ? 1 : 0;
+  }
+
+  DirectoryServices& services_;
+  Ref<ILSOperation> listing_;
+  size_t people_ = 0;
+};
+
+/// Lets the window go on until the listing has ended, and then for the view's pause in which the
+/// last rows are shown; true if that many are. However long a slow machine takes over them, the
+/// phone's clock sees only its own short pauses, and the wait gives up only once no person has come
+/// for a while, nor has `sent` moved, which tells what a server in the test's process has sent, and
+/// whose listing takes the test's time to make. `sample` is called at each turn.
+bool AwaitListing(
+    DirectoryServices& services, const QTreeView& view, int people,
+    const std::function<void()>& sample = [] {},
+    const std::function<size_t()>& sent = [] { return 0; }) {
+  constexpr uint32_t kLastRowsMs = 1000;
+  Arrivals arrivals(services);
+  const bool ended = services.AwaitWork(
+      [&] {
+        QApplication::processEvents();
+        sample();
+        return services.ils.GetObjects().at(0)->GetOperationCount() == 0;
+      },
+      [&] { return arrivals.Count() + view.model()->rowCount() + sent(); });
+  EXPECT_TRUE(ended) << "The listing stopped after " << arrivals.Count() << " people";
+  services.loop.Advance(kLastRowsMs);
+  QApplication::processEvents();
+  return ended && view.model()->rowCount() == people;
+}
+
 // Each person is held once, in its row's item, however many come.
 TEST_F(ScriptedDirectory, ALargeListingReachesTheListInOrderInBoundedMemory) {
   constexpr int kPeople = kManyPeople;
   // About half a kilobyte a person is held, and each entry that the search kept would add more.
   constexpr double kMostMegabytes = 20 + kPeople * 1.0 / 1024;
-  // A sanitizer's build takes many times as long to decode the listing.
-  constexpr uint32_t kPatienceMs = 150000;
   const double before = test::GetHeapMegabytes();
   Bytes listing;
   for (int person = 0; person < kPeople; ++person) {
@@ -226,17 +286,12 @@ TEST_F(ScriptedDirectory, ALargeListingReachesTheListInOrderInBoundedMemory) {
 
   double most = 0;
   size_t sampledAt = 0;
-  ASSERT_TRUE(loop.RunInRealTimeUntil(
-      [&] {
-        QApplication::processEvents();
-        const size_t rows = CountRows();
-        if (rows >= sampledAt + 1000) {
-          sampledAt = rows;
-          most = std::max(most, test::GetHeapMegabytes() - server.GetUnsentMegabytes() - before);
-        }
-        return rows == kPeople && ils.GetObjects().at(0)->GetOperationCount() == 0;
-      },
-      kPatienceMs));
+  ASSERT_TRUE(AwaitListing(*this, Control<QTreeView>(browser, Browser::kList), kPeople, [&] {
+    if (const size_t rows = CountRows(); rows >= sampledAt + 1000) {
+      sampledAt = rows;
+      most = std::max(most, test::GetHeapMegabytes() - server.GetUnsentMegabytes() - before);
+    }
+  }));
   const double held = test::GetHeapMegabytes() - server.GetUnsentMegabytes() - before;
   const std::vector<std::string> rows = GetRows(browser, Browser::kList);
   ASSERT_EQ(rows.size(), static_cast<size_t>(kPeople));
@@ -251,17 +306,27 @@ TEST_F(ScriptedDirectory, ALargeListingReachesTheListInOrderInBoundedMemory) {
   RecordProperty("MB_held", std::to_string(held));
 }
 
-/// Lets the window go on until the listing has ended with that many rows.
-bool AwaitListing(DirectoryServices& services, const QTreeView& view, int people) {
-  // A sanitizer's build takes many times as long to decode the listing.
-  constexpr uint32_t kPatienceMs = 150000;
-  return services.loop.RunInRealTimeUntil(
-      [&] {
-        QApplication::processEvents();
-        return view.model()->rowCount() == people &&
-               services.ils.GetObjects().at(0)->GetOperationCount() == 0;
-      },
-      kPatienceMs);
+// Each time that rows are shown the view lays out all of them again, so the people of a long
+// listing are shown a batch at a time: past the first thousand, at most once each 100 ms of the
+// phone's clock, however fast or slow the machine is.
+TEST_F(ScriptedDirectory, ALongListingIsLaidOutABatchAtATime) {
+  constexpr int kPeople = 5000;
+  constexpr int kShownOneByOne = 1000;
+  const auto& view = Control<QTreeView>(browser, Browser::kList);
+  int layouts = 0;
+  QObject::connect(view.model(), &QAbstractItemModel::rowsInserted, [&layouts] { ++layouts; });
+  const uint32_t start = loop.GetTickCount();
+  Bytes listing;
+  for (int person = 0; person < kPeople; ++person) {
+    AppendBytes(listing, Server::ListedPerson(searchId, person));
+  }
+  AppendBytes(listing, Server::Result(searchId, "searchResDone"));
+  server.Send(listing);
+  ASSERT_TRUE(AwaitListing(*this, view, kPeople));
+  const uint32_t elapsed = loop.GetTickCount() - start;
+  EXPECT_LE(layouts, kShownOneByOne + 1 + static_cast<int>(elapsed / 100))
+      << kPeople << " people were laid out " << layouts << " times in " << elapsed
+      << " ms of the phone's clock";
 }
 
 // The same listing from a directory server that we did not write.
@@ -303,13 +368,14 @@ struct LargeDirectory : testing::Test, Widgets, DirectoryServices {
 
   void SendListing(uint32_t searchId) {
     Bytes listing;
-    for (int person = 0; person < kPeople; ++person) {
+    for (int person = 0; person < people; ++person) {
       AppendBytes(listing, Server::ListedPerson(searchId, person));
     }
     AppendBytes(listing, Server::Result(searchId, "searchResDone"));
     server.Send(listing);
   }
 
+  int people = kPeople;
   std::vector<std::string> operations;
   Server server{driver, kLDAPPort, [this](std::string_view operation, uint32_t id) {
                   operations.emplace_back(operation);
@@ -338,7 +404,8 @@ TEST_F(LargeDirectory, IsListedInTheBrowserAndItsCommandsWorkOnItsPeople) {
   QWidget* browser = FindWindow("ILS Directory Browser");
   ASSERT_NE(browser, nullptr);
   auto& view = Control<CItemListView>(*browser, Browser::kList);
-  ASSERT_TRUE(AwaitListing(*this, view, kPeople));
+  ASSERT_TRUE(AwaitListing(
+      *this, view, kPeople, [] {}, [this] { return server.GetSentOctets(); }));
   browser->resize(900, 400);
   QApplication::processEvents();
   SaveScreenshot(*browser, "directory_large");
@@ -359,23 +426,72 @@ TEST_F(LargeDirectory, IsListedInTheBrowserAndItsCommandsWorkOnItsPeople) {
       phone.requests,
       ElementsAre("directory", Format("dial ils:person%06d@example.org:127.0.0.1:389", last - 1),
                   Format("dial ils:person%06d@example.org:127.0.0.1:389", last)));
-  WhenModalOpens([&](QWidget& person) {
-    EXPECT_EQ(GetText(person, CDlgILSPerson::kFirstName), Format("Given%06d", last - 1));
-    Click(person, FormDialog::kOk);
-  });
-  Click(*browser, Browser::kProperties);
+  // The dial strings are shown whole, at the default font and a quarter larger.
+  const QFont font = QApplication::font();
+  for (const double scale : {1.0, 1.25}) {
+    QFont scaled = font;
+    scaled.setPixelSize(static_cast<int>(QFontInfo(font).pixelSize() * scale));
+    QApplication::setFont(scaled);
+    WhenModalOpens([&](QWidget& person) {
+      EXPECT_EQ(GetText(person, CDlgILSPerson::kFirstName), Format("Given%06d", last - 1));
+      SaveScreenshot(person, scale == 1.0 ? "person" : "person_125");
+      for (const int id : {CDlgILSPerson::kILSDialString, CDlgILSPerson::kDirectDialString}) {
+        const auto& display = Control<QLineEdit>(person, id);
+        EXPECT_GE(display.width(), display.fontMetrics().horizontalAdvance(display.text()) + 4)
+            << display.text().toStdString() << " at " << scale << " of the font";
+      }
+      Click(person, FormDialog::kOk);
+    });
+    Click(*browser, Browser::kProperties);
+  }
+  QApplication::setFont(font);
   Click(*browser, Browser::kSave);
   EXPECT_EQ(book.GetCount(), 2u);
 
   QTest::keyClick(browser, Qt::Key_F5, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
   answers = {QMessageBox::Yes};
   Click(*browser, Browser::kRemove);
-  ASSERT_TRUE(loop.RunInRealTimeUntil([&] {
-    return std::ranges::count(operations, "delRequest") == 2 &&
-           ils.GetObjects().at(0)->GetOperationCount() == 0;
-  }));
+  ASSERT_TRUE(AwaitWork(
+      [&] {
+        return std::ranges::count(operations, "delRequest") == 2 &&
+               ils.GetObjects().at(0)->GetOperationCount() == 0;
+      },
+      [&] { return operations.size(); }));
   EXPECT_THAT(TakeMessages(), ElementsAre(StartsWith("Are you sure")));
   EXPECT_EQ(view.model()->rowCount(), kPeople) << "The list is not refreshed";
+}
+
+// What a closed browser listed is given back once it is closed, rather than when the next one is.
+TEST_F(LargeDirectory, AClosedBrowserGoesWithItsListingAndTheNextListsAfresh) {
+  // Enough that what they take stands out from what the phone holds anyway.
+  people = 5000;
+  GetOptions().ServerAddress = "127.0.0.1";
+  GetOptions().ServerPort = kLDAPPort;
+  const double before = test::GetHeapMegabytes();
+  // Without what the server keeps of the listing.
+  const auto getHeld = [&] {
+    return test::GetHeapMegabytes() - server.GetUnsentMegabytes() - before;
+  };
+  double listed = 0;
+  for (int opening = 0; opening < 2; ++opening) {
+    phone.OpenILSDirectory(std::nullopt, 0);
+    QPointer<QWidget> browser = FindWindow("ILS Directory Browser");
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(AwaitListing(
+        *this, Control<QTreeView>(*browser, Browser::kList), people, [] {},
+        [this] { return server.GetSentOctets(); }));
+    const double held = getHeld();
+    if (opening == 0) {
+      listed = held;
+    } else {
+      EXPECT_LT(held, listed * 1.25) << "The second listing is held beside the first";
+    }
+    browser->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(browser.isNull()) << "The closed browser still holds its " << people << " rows";
+    EXPECT_LT(getHeld(), listed / 3);
+  }
 }
 
 }  // namespace

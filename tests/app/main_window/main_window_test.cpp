@@ -355,6 +355,36 @@ TEST_F(MainWindow, ACallsRowChangesOnlyWhereTheCallDid) {
             Qt::convertFromPlainText("On\nHold"));
 }
 
+// A call's name has the room that its short status leaves, at the default font and a quarter
+// larger.
+TEST_F(MainWindow, ACallsNameHasTheRoomThatItsStatusLeaves) {
+  GetOptions().AutoAcceptCalls = true;
+  Open();
+  ScriptedCall& call = Ring("sip:peer@example.org");
+  call.Info().status = "Connected";
+  call.Notify(kCallUpdated);
+  loop.RunPending();
+  const QFont font = List().font();
+  for (const double scale : {1.0, 1.25}) {
+    QFont scaled = font;
+    scaled.setPixelSize(static_cast<int>(QFontInfo(font).pixelSize() * scale));
+    List().setFont(scaled);
+    ServeQt();
+    SaveScreenshot(*window, scale == 1.0 ? "main_window_call" : "main_window_call_125");
+    // What the texts and the image take, without the cells' margins.
+    const QFontMetrics metrics(scaled);
+    const int nameNeeds =
+        metrics.horizontalAdvance("sip:peer@example.org") + List().iconSize().width();
+    const int statusNeeds = metrics.horizontalAdvance("Connected");
+    constexpr int kMargins = 16;
+    const int name = List().columnWidth(CSessionList::kRespondent);
+    const int status = List().columnWidth(CSessionList::kStatus);
+    EXPECT_GE(status, statusNeeds) << scale;
+    EXPECT_GE(name, std::min(nameNeeds, name + status - statusNeeds - kMargins))
+        << "at " << scale << " of the font";
+  }
+}
+
 // The pointer rests on a call's row until its tip shows, and the peer hangs up.
 TEST_F(MainWindow, ACallsTipGoesWithItsRow) {
   const LastingTips lastingTips;
@@ -475,6 +505,25 @@ TEST_F(MainWindow, ExitWaitsForTheCallsToEnd) {
   EXPECT_FALSE(closed);
   call.NotifyEnded();
   EXPECT_TRUE(loop.RunUntil([this] { return closed; }));
+}
+
+// A box that protocol work posts is centred on the window that the user was in, while it is shown.
+TEST_F(MainWindow, ABoxIsCentredOnTheWindowThatAsked) {
+  Open();
+  QWidget browser;
+  browser.setWindowTitle("ILS Directory Browser");
+  browser.setGeometry(window->geometry().translated(window->width() + 100, 0));
+  browser.show();
+  ActivateWindow(browser);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&browser));
+  ReportToUser("Directory refresh failed", MessageType::kPlain);
+  EXPECT_THAT(AwaitMessages(), ElementsAre("Directory refresh failed"));
+  EXPECT_EQ(lastOver, "ILS Directory Browser");
+
+  ReportToUser("Call failed", MessageType::kError);
+  browser.hide();
+  EXPECT_THAT(AwaitMessages(), ElementsAre("Call failed"));
+  EXPECT_EQ(lastOver, FromQt(window->windowTitle())) << "The window that asked has gone";
 }
 
 TEST_F(MainWindow, HandOffRequestsAreChecked) {

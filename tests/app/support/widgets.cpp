@@ -51,6 +51,10 @@ void Widgets::ServeModalWindow() {
   if (auto* box = qobject_cast<QMessageBox*>(window)) {
     messages_.push_back(FromQt(box->text()));
     lastCaption = FromQt(box->windowTitle());
+    const QWidget* over = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+    lastOver = over && over->frameGeometry().contains(box->frameGeometry().center())
+                   ? FromQt(over->windowTitle())
+                   : "";
     if (answers.empty()) {
       if (closing == Closing::kMouse && !box->buttons().empty()) {
         QAbstractButton* button = box->buttons().front();

@@ -39,6 +39,8 @@ class Widgets {
   std::deque<QMessageBox::StandardButton> answers;
   Closing closing = Closing::kEscape;
   std::string lastCaption;
+  /// The title of the window over which the last box was centred; empty if it had none.
+  std::string lastOver;
 
  private:
   void ServeModalWindow();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,16 +30,22 @@ struct DirectoryServices : CoreServices, ILSOperationListener {
   std::vector<std::string> Perform(const Ref<ILSOperation>& operation) {
     heard.clear();
     operation->AddListener(this);
-    // The phone's clock moves only by its short pauses, so that none of its timeouts meets a
-    // server that a busy machine keeps waiting.
     if (!operation->Perform() ||
-        !loop.RunWhileMoving([&] { return operation->GetState() == ILSOperationState::kClosed; },
-                             [&] { return heard.size(); })) {
+        !AwaitWork([&] { return operation->GetState() == ILSOperationState::kClosed; },
+                   [this] { return heard.size(); })) {
       heard.push_back("unfinished: " + operation->GetLastErrorText());
       operation->Close();
     }
     loop.RunPending();
     return heard;
+  }
+
+  /// Runs the loop until `done`, for work whose pace is the machine's or a server's: the clock
+  /// moves only over the phone's short pauses, so that none of its time-outs sees a slow machine,
+  /// and the wait gives up only once `progress` has stood still for a while.
+  [[nodiscard]] bool AwaitWork(const std::function<bool()>& done,
+                               const std::function<size_t()>& progress) {
+    return loop.RunWhileMoving(done, progress);
   }
 
   void OnILSOperationEvent(const ILSOperationEvent& event, ILSOperation& /*operation*/) override {

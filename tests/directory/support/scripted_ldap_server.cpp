@@ -69,6 +69,7 @@ void ScriptedLDAPServer::SendWaiting() {
     const size_t size = std::min(kPieceSize, waiting_.size() - sent_);
     SendDown(std::make_unique<BinDataEvent>(ToBytes(ByteView(waiting_).subspan(sent_, size))));
     sent_ += size;
+    sentInAll_ += size;
     if (connection_) {
       ProtocolDriver::RunUntilIdle(*connection_);
     }

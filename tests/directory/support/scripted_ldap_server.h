@@ -27,6 +27,8 @@ class ScriptedLDAPServer : public Protocol {
   void Send(ByteView octets);
   /// What it keeps of octets that it was given to send and has not yet sent all of.
   double GetUnsentMegabytes() const { return static_cast<double>(waiting_.capacity()) / (1 << 20); }
+  /// All that it has handed to its connections so far.
+  uint64_t GetSentOctets() const { return sentInAll_; }
   /// Closes the connection, and forgets what it had yet to send.
   void Drop();
 
@@ -49,6 +51,7 @@ class ScriptedLDAPServer : public Protocol {
   std::unique_ptr<Protocol> codec_;
   Bytes waiting_;
   size_t sent_ = 0;
+  uint64_t sentInAll_ = 0;
   MessageLoop::TimerId retry_ = MessageLoop::kNoTimer;
 };
 

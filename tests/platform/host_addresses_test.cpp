@@ -1,5 +1,7 @@
 #include "platform/host_addresses.h"
 
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,13 +40,22 @@ class AddressLookUpTest : public testing::Test {
     EXPECT_TRUE(loop.RunUntil([&] { return answers.at(at).has_value(); })) << name;
   }
 
-  /// So that no thread waits on after the test.
+  /// So that no thread waits on after the test, nor holds what the name service gave it when the
+  /// process ends and the leak checker looks, however late a busy machine lets it finish.
   void TearDown() override {
     while (!names.GetQueriedName().empty()) {
       names.Answer(kAddress);
     }
+    EXPECT_TRUE(WaitUntil([this] { return CountThreads() <= threadsBefore_; }))
+        << CountThreads() - threadsBefore_ << " look-up threads go on";
   }
 
+  static size_t CountThreads() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<size_t>(std::distance(begin(tasks), end(tasks)));
+  }
+
+  const size_t threadsBefore_ = CountThreads();
   ManualLoop loop;
   NameServer names;
   std::vector<std::unique_ptr<AddressLookUp>> lookUps;

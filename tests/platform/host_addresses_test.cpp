@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -50,12 +51,18 @@ class AddressLookUpTest : public testing::Test {
         << CountThreads() - threadsBefore_ << " look-up threads go on";
   }
 
+  /// A sanitizer's runtime starts a thread of its own beside the first that the program starts.
+  static size_t CountThreadsAtRest() {
+    std::thread([] {}).join();
+    return CountThreads();
+  }
+
   static size_t CountThreads() {
     const std::filesystem::directory_iterator tasks("/proc/self/task");
     return static_cast<size_t>(std::distance(begin(tasks), end(tasks)));
   }
 
-  const size_t threadsBefore_ = CountThreads();
+  const size_t threadsBefore_ = CountThreadsAtRest();
   ManualLoop loop;
   NameServer names;
   std::vector<std::unique_ptr<AddressLookUp>> lookUps;

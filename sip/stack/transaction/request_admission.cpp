@@ -21,7 +21,7 @@ SIPRequestAdmission::Decision SIPRequestAdmission::Judge(const CPacketSIP2& requ
     decision.verdict = Verdict::kRefuseAsLoop;
     return decision;
   }
-  if (request.IsTCP() || serverTransactions < kMaxServerTransactions) {
+  if (request.IsTCP() || serverTransactions < ceiling_) {
     return decision;
   }
   if (atCeiling_.Count()) {
@@ -86,8 +86,8 @@ void SIPRequestAdmission::OnEnded(const CProtocolSIPTransaction& transaction,
                                   size_t serverTransactions) {
   answered_.erase(transaction.GetAnsweredOrder());
   // Told once the flood has clearly eased, not each time one transaction ends beneath it.
-  constexpr size_t kEased = kMaxServerTransactions / 4 * 3;
-  if (serverTransactions <= kEased && atCeiling_.Ease()) {
+  const size_t eased = ceiling_ / 4 * 3;
+  if (serverTransactions <= eased && atCeiling_.Ease()) {
     LogSIP() << "Accepting new requests over UDP again; " << replacedRequests_
              << " took the place of answered ones and " << droppedRequests_ << " were dropped";
     replacedRequests_ = 0;

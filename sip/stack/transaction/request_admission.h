@@ -44,6 +44,11 @@ class SIPRequestAdmission {
 
   enum class Verdict { kAdmit, kRefuseAsLoop, kDrop };
 
+  /// The ceiling is lower only in tests, which show what happens there without tens of thousands
+  /// of requests.
+  size_t GetCeiling() const { return ceiling_; }
+  void SetCeiling(size_t ceiling) { ceiling_ = ceiling; }
+
   struct Decision {
     Verdict verdict = Verdict::kAdmit;
     /// The request is a CANCEL that names one of the INVITEs under its INVITE's key.
@@ -76,6 +81,7 @@ class SIPRequestAdmission {
                                       const Transactions* invites);
   ProtocolHandle<CProtocolSIPTransaction> TakeOldestAnswered();
 
+  size_t ceiling_ = kMaxServerTransactions;
   // The server transactions over UDP that only wait for copies, by the order of their answers.
   std::map<uint64_t, ProtocolHandle<CProtocolSIPTransaction>> answered_;
   uint64_t lastAnswered_ = 0;

@@ -47,6 +47,10 @@ class CProtocolSIPTransactionManager final : public Protocol {
   static constexpr size_t kMaxTransactionsPerKey = SIPRequestAdmission::kMaxTransactionsPerKey;
 
   size_t GetServerTransactionCount() const { return serverTransactions_; }
+  /// Where a flood over UDP is held: kMaxServerTransactions, unless a test has lowered it to reach
+  /// it soon.
+  size_t GetServerTransactionCeiling() const { return admission_.GetCeiling(); }
+  void LowerServerTransactionCeiling(size_t ceiling) { admission_.SetCeiling(ceiling); }
 
  private:
   void RouteIncoming(std::unique_ptr<CSIPPacketInEvent> event);

@@ -239,14 +239,21 @@ TEST_F(SIPTransactionsInACrowd, ResponsesFindTheRequestOfTheirMethod) {
   ExpectIndexEmptied();
 }
 
+// The floods below fill a ceiling far lower than the phone's, so that they reach it soon: what
+// happens there does not depend on its height, and the admission's own test holds the phone's
+// ceiling to its figure.
+constexpr size_t kCeiling = 1000;
+
 // A flood of new requests over UDP fills the transactions only up to their ceiling. Past it a new
 // request takes the place of the oldest that has answered a request other than INVITE, so that a
 // caller is answered at once, while what belongs to the transactions already made (a copy of a
 // request, the CANCEL and ACK of an INVITE) is still handled, and the phone still sends its own
 // requests. Only the CANCEL of the ringing call passes a key that is full.
 TEST_F(SIPTransactions, UdpFloodIsHeldToTheCeilingOfTransactions) {
-  const CProtocolSIPTransactionManager& manager = *CProtocolSIPTransactionManager::GetInstance();
-  constexpr size_t kCeiling = CProtocolSIPTransactionManager::kMaxServerTransactions;
+  CProtocolSIPTransactionManager& manager = *CProtocolSIPTransactionManager::GetInstance();
+  ASSERT_EQ(manager.GetServerTransactionCeiling(),
+            CProtocolSIPTransactionManager::kMaxServerTransactions);
+  manager.LowerServerTransactionCeiling(kCeiling);
   constexpr size_t kFlood = kCeiling + 2000;
   constexpr size_t kBatch = 100;  // what the phone's receive buffer holds at once
   const auto request = [](std::string_view callId) {
@@ -300,8 +307,8 @@ TEST_F(SIPTransactions, UdpFloodIsHeldToTheCeilingOfTransactions) {
 // answer while it fills the ceiling, since the request by which it otherwise learns that all have
 // come would take a place.)
 TEST_F(SIPTransactions, UdpRequestAtTheCeilingTakesThePlaceOfTheOldestRefusal) {
-  const CProtocolSIPTransactionManager& manager = *CProtocolSIPTransactionManager::GetInstance();
-  constexpr size_t kCeiling = CProtocolSIPTransactionManager::kMaxServerTransactions;
+  CProtocolSIPTransactionManager& manager = *CProtocolSIPTransactionManager::GetInstance();
+  manager.LowerServerTransactionCeiling(kCeiling);
   constexpr size_t kBatch = 100;  // what the phone's receive buffer holds at once
   // Without a session description, refused without a call.
   const auto invite = [](size_t number) {
@@ -315,7 +322,7 @@ TEST_F(SIPTransactions, UdpRequestAtTheCeilingTakesThePlaceOfTheOldestRefusal) {
       peer_.Post(invite(i));
     }
     for (; sent < end; ++sent) {
-      const SIPText refusal = peer_.Await();
+      const SIPText refusal = peer_.AwaitAnswer();
       ASSERT_EQ(refusal.Kind(), "488") << sent;
       firstTag = firstTag.empty() ? refusal.Tag("To") : firstTag;
     }
@@ -325,7 +332,7 @@ TEST_F(SIPTransactions, UdpRequestAtTheCeilingTakesThePlaceOfTheOldestRefusal) {
   // The flood goes on, each refusal taking the place of the oldest.
   for (size_t i = kCeiling; i < kCeiling + 2 * kBatch; ++i) {
     peer_.Post(invite(i));
-    const SIPText refusal = peer_.Await();
+    const SIPText refusal = peer_.AwaitAnswer();
     ASSERT_EQ(refusal.Header("Call-ID"), Format("flood-%zu", i)) << refusal.Kind();
   }
   for (size_t i = 0; i < 3; ++i) {
@@ -336,15 +343,15 @@ TEST_F(SIPTransactions, UdpRequestAtTheCeilingTakesThePlaceOfTheOldestRefusal) {
   // Datagrams stay in order, so the ACK has been taken once the copy after it is answered.
   peer_.Post(PeerRequest("ACK", 1, firstTag).With("Call-ID", "flood-0"));
   peer_.Post(invite(kBatch * 3));
-  const SIPText copy = peer_.Await();
+  const SIPText copy = peer_.AwaitAnswer();
   EXPECT_EQ(copy.Header("Call-ID"), Format("flood-%zu", kBatch * 3))
       << "the late ACK got " << copy.Kind();
   EXPECT_EQ(copy.Kind(), "488") << "a copy still finds its own";
   peer_.Post(PeerRequest("INVITE"));
-  EXPECT_EQ(peer_.Await().Kind(), "100") << "the ringing call's transaction is still there";
+  EXPECT_EQ(peer_.AwaitAnswer().Kind(), "100") << "the ringing call's transaction is still there";
   peer_.Post(PeerRequest("CANCEL"));
-  EXPECT_EQ(peer_.Await().Kind(), "200");
-  EXPECT_EQ(peer_.Await().Kind(), "487");
+  EXPECT_EQ(peer_.AwaitAnswer().Kind(), "200");
+  EXPECT_EQ(peer_.AwaitAnswer().Kind(), "487");
   EXPECT_EQ(EndText(), "Cancelled by peer");
   EXPECT_EQ(manager.GetServerTransactionCount(), kCeiling);
   EXPECT_EQ(CountInLog("Too many transactions"), 1U);

@@ -1,6 +1,8 @@
 #include "tests/sip/support/scripted_sip_peer.h"
 
 #include <array>
+#include <fstream>
+#include <sstream>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -22,6 +24,23 @@ std::string Between(std::string_view text, std::string_view before, std::string_
   }
   text.remove_prefix(start + before.size());
   return std::string(text.substr(0, text.find(after)));
+}
+
+// The bytes that wait in the kernel for the phone's UDP port to read them.
+size_t UnreadByThePhone() {
+  std::ifstream table("/proc/net/udp");
+  const std::string port = Format(":%04X", kPhone.port);
+  size_t unread = 0;
+  for (std::string line; std::getline(table, line);) {
+    // "sl local_address rem_address st tx_queue:rx_queue ..."
+    std::istringstream fields(line);
+    std::string number, address, remote, state, queues;
+    fields >> number >> address >> remote >> state >> queues;
+    if (address.ends_with(port) && queues.find(':') != std::string::npos) {
+      unread += std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16);
+    }
+  }
+  return unread;
 }
 
 }  // namespace
@@ -116,8 +135,32 @@ void ScriptedSIPPeer::Post(const SIPText& message) {
 }
 
 SIPText ScriptedSIPPeer::Await() {
-  EXPECT_TRUE(loop_.RunUntil([this] { return ReadWaiting() || !received_.empty(); }));
-  SIPText first = received_.at(0);
+  if (!loop_.RunUntil([this] { return ReadWaiting() || !received_.empty(); })) {
+    ADD_FAILURE() << "the phone sent nothing more";
+    return {};
+  }
+  return TakeFirst();
+}
+
+// Loopback puts a datagram in the phone's queue as it is sent, and the phone answers on this
+// thread: once it has read all it was sent and has nothing left to run, no answer is coming.
+SIPText ScriptedSIPPeer::AwaitAnswer() {
+  const auto heard = [this] { return ReadWaiting() || !received_.empty(); };
+  bool silent = false;
+  const bool ended = loop_.RunUntil([&] {
+    silent = !heard() && loop_.RunPending() == 0 && UnreadByThePhone() == 0 && !heard();
+    return silent || !received_.empty();
+  });
+  if (!ended || silent) {
+    ADD_FAILURE() << (silent ? "the phone read all it was sent and answered none of it"
+                             : "the phone sent nothing more");
+    return {};
+  }
+  return TakeFirst();
+}
+
+SIPText ScriptedSIPPeer::TakeFirst() {
+  SIPText first = std::move(received_.front());
   received_.erase(received_.begin());
   return first;
 }

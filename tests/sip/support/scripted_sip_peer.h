@@ -61,6 +61,9 @@ class ScriptedSIPPeer {
 
   /// Lets the phone run just until its next message has come.
   SIPText Await();
+  /// The same for an answer that the phone gives as it reads, with no other thread's help: fails
+  /// as soon as the phone has read all it was sent and has nothing left to do.
+  SIPText AwaitAnswer();
 
   /// Lets the phone deal with all that it was sent, and gives what it has sent since the last time.
   std::vector<SIPText> Take();
@@ -83,6 +86,7 @@ class ScriptedSIPPeer {
 
  private:
   bool ReadWaiting();
+  SIPText TakeFirst();
 
   ManualLoop& loop_;
   uint32_t port_;

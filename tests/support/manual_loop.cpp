@@ -1,6 +1,7 @@
 #include "tests/support/manual_loop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 namespace velafon::test {
@@ -56,6 +57,27 @@ bool ManualLoop::RunWhileMoving(const std::function<bool()>& done,
     }
   }
   return true;
+}
+
+bool ManualLoop::RunInRealTimeUntilStill(const std::function<bool()>& moved,
+                                         const std::function<bool()>& done, uint32_t stillMs,
+                                         uint32_t patienceMs) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point lastTurn = Clock::now();
+  Clock::duration still{};
+  return RunInRealTimeUntil(
+      [&] {
+        const Clock::time_point now = Clock::now();
+        if (moved()) {
+          still = {};
+        } else {
+          still += std::min<Clock::duration>(now - lastTurn,
+                                             std::chrono::milliseconds(kLongestStillTurnMs));
+        }
+        lastTurn = now;
+        return done() || still > std::chrono::milliseconds(stillMs);
+      },
+      patienceMs);
 }
 
 bool ManualLoop::AwaitPost(uint32_t patienceMs) {

@@ -43,6 +43,16 @@ class ManualLoop : public StandaloneMessageLoop {
                                     uint32_t patienceMs = kPatienceMs);
   static constexpr uint32_t kShortPauseMs = 20;
 
+  /// Runs tasks with the clock following real time, calling `moved` at each turn, until `done` or
+  /// until `moved` has seen no progress over turns that add up to `stillMs`. A turn counts for no
+  /// more than kLongestStillTurnMs, so that a process that a busy machine held up, or a long task
+  /// of the phone's, looks as still as one turn: stillness takes many turns in which the phone and
+  /// the threads that post to it could run. False if patience ran out first.
+  [[nodiscard]] bool RunInRealTimeUntilStill(const std::function<bool()>& moved,
+                                             const std::function<bool()>& done, uint32_t stillMs,
+                                             uint32_t patienceMs = kPatienceMs);
+  static constexpr uint32_t kLongestStillTurnMs = 20;
+
   /// Waits until another thread has posted a task, and runs nothing. Gives up as RunUntil does.
   [[nodiscard]] bool AwaitPost(uint32_t patienceMs = kPatienceMs);
 

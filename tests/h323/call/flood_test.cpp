@@ -202,7 +202,7 @@ TEST_F(H323FloodTest, UnreadFloodsOverManyConnectionsTakeBoundedMemoryInAll) {
   constexpr size_t kConnections = kUnderSanitizer ? 50 : 200;
   constexpr size_t kPerBurst = 100;
   // The phone has stopped reading them all once none has taken anything for this long.
-  constexpr auto kStill = std::chrono::seconds(1);
+  constexpr uint32_t kStoppedReadingMs = 1000;
   // All that the connections hold together, and what the phone's allocations take beyond it.
   constexpr double kMostMegabytesInAll = 40;
   constexpr double kGiveUpMegabytes = 200;
@@ -235,17 +235,13 @@ TEST_F(H323FloodTest, UnreadFloodsOverManyConnectionsTakeBoundedMemoryInAll) {
   const auto countEnded = [&] { return std::ranges::count(ended, true); };
   const double before = GetHeapMegabytes();
   double peak = 0;
-  auto lastMoved = std::chrono::steady_clock::now();
   // The clock runs, as the phone pauses its reading for a while when it is behind.
-  ASSERT_TRUE(loop.RunInRealTimeUntil(
+  ASSERT_TRUE(loop.RunInRealTimeUntilStill(
       [&] {
         peak = std::max(peak, GetHeapMegabytes() - before);
-        if (flood()) {
-          lastMoved = std::chrono::steady_clock::now();
-        }
-        return std::chrono::steady_clock::now() - lastMoved > kStill || peak > kGiveUpMegabytes ||
-               countEnded() == kConnections;
+        return flood();
       },
+      [&] { return peak > kGiveUpMegabytes || countEnded() == kConnections; }, kStoppedReadingMs,
       120000));
   std::cout << Format("%.1f MB at most, %zu of %zu connections closed\n", peak, countEnded(),
                       kConnections);

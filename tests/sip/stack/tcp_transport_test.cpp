@@ -636,7 +636,7 @@ TEST_F(SIPOverTCP, UnreadFloodsOverManyConnectionsTakeBoundedMemoryInAll) {
   // that before it has sent one.
   constexpr int kConnectedTogether = 16;
   // The phone has stopped reading them all once none has taken anything for this long.
-  constexpr auto kStill = std::chrono::seconds(1);
+  constexpr uint32_t kStoppedReadingMs = 1000;
   // All that the connections hold together, and what the phone's allocations take beyond it.
   constexpr double kMostMegabytes = 40;
   constexpr double kGiveUpMegabytes = 200;
@@ -676,17 +676,10 @@ TEST_F(SIPOverTCP, UnreadFloodsOverManyConnectionsTakeBoundedMemoryInAll) {
       return std::chrono::steady_clock::now() - connected > std::chrono::milliseconds(50);
     }));
   }
-  auto lastMoved = std::chrono::steady_clock::now();
   // The clock runs, as the phone pauses its reading for a while when it is behind.
-  ASSERT_TRUE(loop.RunInRealTimeUntil(
-      [&] {
-        if (flood()) {
-          lastMoved = std::chrono::steady_clock::now();
-        }
-        return std::chrono::steady_clock::now() - lastMoved > kStill || peak > kGiveUpMegabytes ||
-               countEnded() == kConnections;
-      },
-      120000));
+  ASSERT_TRUE(loop.RunInRealTimeUntilStill(
+      flood, [&] { return peak > kGiveUpMegabytes || countEnded() == kConnections; },
+      kStoppedReadingMs, 120000));
   std::cout << Format("%.1f MB at most, %zu of %d connections closed\n", peak, countEnded(),
                       kConnections);
   EXPECT_LT(peak, kMostMegabytes);

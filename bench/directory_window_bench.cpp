@@ -61,6 +61,15 @@ class ListingServer {
   double listingMegabytes_ = 0;
 };
 
+/// Counts how often the list is painted.
+struct PaintCounter : QObject {
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    paints += event->type() == QEvent::Paint ? 1 : 0;
+    return false;
+  }
+  int paints = 0;
+};
+
 struct Window : test::Widgets, test::DirectoryServices {
   SubsystemRegistration client{kILSClientName, &ils};
 };
@@ -81,13 +90,16 @@ void ListPeopleInTheBrowser(benchmark::State& state) {
   double longestTurnMs = 0;
   int shown = 0;
   double endedSeconds = 0;
+  int paints = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto browser = std::make_unique<CDlgILSDirectory>();
     browser->Create();
     const double before = test::GetHeapMegabytes();
-    const QAbstractItemModel& rows =
-        *FindControl<QTreeView>(*browser, CDlgILSDirectory::kList)->model();
+    QTreeView& list = *FindControl<QTreeView>(*browser, CDlgILSDirectory::kList);
+    const QAbstractItemModel& rows = *list.model();
+    PaintCounter paintCounter;
+    list.viewport()->installEventFilter(&paintCounter);
     state.ResumeTiming();
     browser->SetServer("127.0.0.1", server.GetPort(), true);
     last = Clock::now();
@@ -122,6 +134,7 @@ void ListPeopleInTheBrowser(benchmark::State& state) {
       break;
     }
     browser->repaint();
+    paints = paintCounter.paints;
     held = test::GetHeapMegabytes() - before;
     browser.reset();
     QApplication::processEvents();
@@ -133,6 +146,7 @@ void ListPeopleInTheBrowser(benchmark::State& state) {
   state.counters["longest_turn_ms"] = longestTurnMs;
   state.counters["rows"] = shown;
   state.counters["ended_s"] = endedSeconds;
+  state.counters["paints"] = paints;
 }
 BENCHMARK(ListPeopleInTheBrowser)
     ->Arg(10000)

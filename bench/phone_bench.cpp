@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -1103,8 +1104,9 @@ const bool kOptionsRegistered = [] {
 
 /// The callee's processor time for 5,000 OPTIONS over UDP, each with a Call-ID, CSeq number and
 /// From tag of its own, and for 5,000 that share them, which a peer chooses, and differ in their
-/// Request-URI and branch; for Velafon and baresip. A message is compared with the transactions of
-/// its key, so that a key which held them all would cost the square of their number.
+/// Request-URI and branch, as the branches of a forked request do; for Velafon and baresip. A
+/// message is compared with the transactions of its key, so that a key which held them all would
+/// cost the square of their number.
 void OptionsSharingAKey(benchmark::State& state, const std::string& program) {
   constexpr size_t kRequests = 5000;
   const Workplace workplace;
@@ -1130,16 +1132,26 @@ void OptionsSharingAKey(benchmark::State& state, const std::string& program) {
 }
 const bool kSharedKeyRegistered = RegisterForBoth("OptionsSharingAKey", OptionsSharingAKey);
 
-/// OPTIONS over UDP from 1,000 ports of its own, each with a Call-ID of its own, 5,000 a second
-/// for 10 s, on a thread of its own: more than the callee keeps transactions for in their 32 s,
-/// but not so many that the kernel drops what the callee has yet to read. Nothing reads the
-/// answers.
+/// New requests over UDP from 1,000 ports of its own, each with a Call-ID of its own, on a thread
+/// of its own: by default OPTIONS, 5,000 a second for 10 s, more than the callee keeps transactions
+/// for in their 32 s, but not so many that the kernel drops what the callee has yet to read; or
+/// INVITEs with an offer. Nothing reads the answers.
 class UdpFloodFromManyPorts {
  public:
   static constexpr auto kLength = 10s;
 
-  explicit UdpFloodFromManyPorts(uint16_t port)
-      : phone_(IPAddressPortToSockaddr({INADDR_LOOPBACK, port})), sockets_(kPorts) {
+  struct Kind {
+    std::string_view method = "OPTIONS";
+    size_t perSecond = 5000;
+    std::chrono::seconds length = kLength;
+  };
+
+  explicit UdpFloodFromManyPorts(uint16_t port) : UdpFloodFromManyPorts(port, Kind()) {}
+  UdpFloodFromManyPorts(uint16_t port, Kind kind)
+      : phone_(IPAddressPortToSockaddr({INADDR_LOOPBACK, port})),
+        kind_(kind),
+        body_(kind.method == "INVITE" ? Sdp() : "Content-Length: 0\r\n\r\n"),
+        sockets_(kPorts) {
     for (Socket& socket : sockets_) {
       socket.Open(SocketType::kDatagram);
       socket.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK, 0}));
@@ -1159,30 +1171,31 @@ class UdpFloodFromManyPorts {
  private:
   static constexpr size_t kPorts = 1000;
 
-  static constexpr size_t kPerSecond = 5000;
-
   void Run() {
     const auto start = std::chrono::steady_clock::now();
-    while (!stop_ && std::chrono::steady_clock::now() - start < kLength) {
+    while (!stop_ && std::chrono::steady_clock::now() - start < kind_.length) {
       const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-      if (static_cast<double>(sent_) >= elapsed.count() * kPerSecond) {
+      if (static_cast<double>(sent_) >= elapsed.count() * static_cast<double>(kind_.perSecond)) {
         std::this_thread::sleep_for(1ms);
         continue;
       }
       const size_t from = sent_ % kPorts;
       sockets_[from].SendTo(
-          AsBytes(Format("OPTIONS sip:callee@127.0.0.1 SIP/2.0\r\n"
+          AsBytes(Format("%s sip:callee@127.0.0.1 SIP/2.0\r\n"
                          "Via: SIP/2.0/UDP 127.0.0.1:%u;branch=z9hG4bK-flood-%zu\r\n"
                          "Max-Forwards: 70\r\nFrom: <sip:flood@127.0.0.1>;tag=flood\r\n"
                          "To: <sip:callee@127.0.0.1>\r\nCall-ID: flood-%zu\r\n"
-                         "CSeq: 1 OPTIONS\r\nContent-Length: 0\r\n\r\n",
-                         ports_[from], sent_.load(), sent_.load())),
+                         "CSeq: 1 %s\r\nContact: <sip:flood@127.0.0.1:%u>\r\n%s",
+                         kind_.method, ports_[from], sent_.load(), sent_.load(), kind_.method,
+                         ports_[from], body_)),
           phone_);
       ++sent_;
     }
   }
 
   sockaddr_in phone_;
+  Kind kind_;
+  std::string body_;
   std::vector<Socket> sockets_;
   std::vector<uint16_t> ports_;
   std::atomic<bool> stop_ = false;
@@ -1232,6 +1245,178 @@ void CallerDuringAndAfterUdpFlood(benchmark::State& state, const std::string& pr
 }
 const bool kCallerDuringUdpFloodRegistered =
     RegisterForBoth("CallerDuringAndAfterUdpFlood", CallerDuringAndAfterUdpFlood);
+
+/// Callers over UDP that each send one request and repeat it as Timer E has it (RFC 3261,
+/// 17.1.2.2) until it is answered or Timer F ends, on a thread of their own: how long each waited
+/// from its first sending.
+class RepeatingAskers {
+ public:
+  explicit RepeatingAskers(uint16_t calleePort)
+      : callee_(IPAddressPortToSockaddr({INADDR_LOOPBACK, calleePort})) {
+    socket_.Open(SocketType::kDatagram);
+    socket_.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK, kPort}));
+    thread_ = std::thread([this] { Run(); });
+  }
+  RepeatingAskers(const RepeatingAskers&) = delete;
+  RepeatingAskers& operator=(const RepeatingAskers&) = delete;
+  ~RepeatingAskers() { Join(); }
+
+  /// A new caller's request, sent at once.
+  void Ask(std::string_view method) {
+    const std::lock_guard lock(mutex_);
+    const size_t number = asks_.size();
+    const std::string callId = Format("asker-%zu", number);
+    const std::string uri = Format("sip:callee@127.0.0.1:%u", ntohs(callee_.sin_port));
+    Pending ask{
+        .text = Format("%s %s SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:%u;branch=z9hG4bK-%s\r\n"
+                       "Max-Forwards: 70\r\nFrom: <sip:asker@127.0.0.1:%u>;tag=%s\r\n"
+                       "To: <%s>\r\nCall-ID: %s\r\nCSeq: 1 %s\r\n"
+                       "Contact: <sip:asker@127.0.0.1:%u>\r\nContent-Length: 0\r\n\r\n",
+                       method, uri, kPort, callId, kPort, callId,
+                       method == "REGISTER" ? "sip:asker@127.0.0.1" : uri, callId, method, kPort),
+        .callId = "Call-ID: " + callId + "\r\n",
+        .first = std::chrono::steady_clock::now()};
+    ask.next = ask.first + kT1;
+    socket_.SendTo(AsBytes(ask.text), callee_);
+    asks_.push_back(std::move(ask));
+  }
+
+  /// Waits for every answer or its Timer F; milliseconds to each answer, none if it never came.
+  std::vector<std::optional<double>> Join() {
+    {
+      const std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    if (thread_.joinable()) {
+      thread_.join();
+    }
+    std::vector<std::optional<double>> waits;
+    for (const Pending& ask : asks_) {
+      waits.push_back(ask.waitedMs);
+    }
+    return waits;
+  }
+
+ private:
+  static constexpr uint16_t kPort = 5075;
+  static constexpr std::chrono::milliseconds kT1{500};
+  static constexpr std::chrono::milliseconds kT2{4000};
+  static constexpr std::chrono::milliseconds kTimerF{32000};
+
+  struct Pending {
+    std::string text;
+    std::string callId;
+    std::chrono::steady_clock::time_point first;
+    std::chrono::steady_clock::time_point next;
+    std::chrono::milliseconds interval = kT1;
+    std::optional<double> waitedMs;
+    bool over = false;
+  };
+
+  void Run() {
+    std::array<uint8_t, 65536> buffer{};
+    for (;;) {
+      pollfd ready{.fd = socket_.GetDescriptor(), .events = POLLIN, .revents = 0};
+      const bool readable = poll(&ready, 1, 1) == 1;
+      const auto now = std::chrono::steady_clock::now();
+      std::string text;
+      if (readable) {
+        sockaddr_in sender{};
+        const TransferResult result = socket_.ReceiveFrom(buffer, sender);
+        text = AsText(ByteView(buffer).first(result.size));
+      }
+      const std::lock_guard lock(mutex_);
+      bool waiting = false;
+      for (Pending& ask : asks_) {
+        if (ask.over) {
+          continue;
+        }
+        if (text.starts_with("SIP/2.0 ") && text[8] != '1' &&
+            text.find(ask.callId) != std::string::npos) {
+          ask.waitedMs = std::chrono::duration<double, std::milli>(now - ask.first).count();
+          ask.over = true;
+        } else if (now - ask.first >= kTimerF) {
+          ask.over = true;
+        } else if (now >= ask.next) {
+          socket_.SendTo(AsBytes(ask.text), callee_);
+          ask.interval = std::min(ask.interval * 2, kT2);
+          ask.next += ask.interval;
+        }
+        waiting = waiting || !ask.over;
+      }
+      if (done_ && !waiting) {
+        return;
+      }
+    }
+  }
+
+  sockaddr_in callee_;
+  Socket socket_;
+  std::mutex mutex_;
+  std::vector<Pending> asks_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+/// 2,000 new INVITEs a second over UDP from 1,000 ports for 40 s, which fill the callee's
+/// transactions within it, and 16 callers over UDP, one a second from 20 s into it, each sending
+/// an OPTIONS and repeating it as Timer E has it, and a REGISTER at 20 s: how soon they were
+/// answered; for Velafon and baresip.
+void CallersDuringInviteFlood(benchmark::State& state, const std::string& program) {
+  constexpr auto kFloodLength = 40s;
+  constexpr auto kCallersFrom = 20s;
+  constexpr int kCallers = 16;
+  const Workplace workplace;
+  std::optional<test::PeerProgram> callee;
+  const std::optional<uint16_t> port = StartSettledCallee(state, callee, workplace, program);
+  if (!port) {
+    return;
+  }
+  const pid_t process = callee->GetProcessId();
+  for (auto _ : state) {
+    std::vector<std::optional<double>> waits;
+    size_t sent = 0;
+    const std::chrono::nanoseconds before = test::GetProcessorTime(process);
+    {
+      const auto start = std::chrono::steady_clock::now();
+      const UdpFloodFromManyPorts flood(
+          *port, {.method = "INVITE", .perSecond = 2000, .length = kFloodLength});
+      RepeatingAskers askers(*port);
+      std::this_thread::sleep_until(start + kCallersFrom);
+      askers.Ask("REGISTER");
+      for (int caller = 0; caller < kCallers; ++caller) {
+        std::this_thread::sleep_until(start + kCallersFrom + caller * 1s);
+        askers.Ask("OPTIONS");
+      }
+      state.counters["MB_during_flood"] = test::GetAnonymousMegabytes(process);
+      std::this_thread::sleep_until(start + kFloodLength);
+      sent = flood.GetSent();
+      waits = askers.Join();
+    }
+    state.counters["cpu_s"] =
+        std::chrono::duration<double>(test::GetProcessorTime(process) - before).count();
+    state.counters["invites_sent"] = static_cast<double>(sent);
+    if (waits[0]) {
+      state.counters["register_ms"] = *waits[0];
+    }
+    std::vector<double> answered;
+    size_t late = 0;
+    for (size_t i = 1; i < waits.size(); ++i) {
+      if (waits[i]) {
+        answered.push_back(*waits[i]);
+      }
+      late += !waits[i] || *waits[i] > 8000 ? 1 : 0;
+    }
+    state.counters["callers_answered"] = static_cast<double>(answered.size());
+    state.counters["callers_after_8s_or_never"] = static_cast<double>(late);
+    if (!answered.empty()) {
+      state.counters["caller_ms_median"] = Median(answered);
+      state.counters["caller_ms_max"] = std::ranges::max(answered);
+    }
+  }
+}
+const bool kCallersDuringInviteFloodRegistered =
+    RegisterForBoth("CallersDuringInviteFlood", CallersDuringInviteFlood);
 
 /// Many peers, each flooding a connection of its own as fast as it goes, all served by one thread
 /// until they are destroyed; they stop sending at Stop and keep their connections until then.

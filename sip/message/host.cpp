@@ -95,6 +95,10 @@ bool CHost::Equals(const CHost& other) const {
          EqualsNoCase(WithoutTrailingDot(text_), WithoutTrailingDot(other.text_));
 }
 
+std::string CHost::GetComparisonText() const {
+  return ToLower(WithoutTrailingDot(text_));
+}
+
 void CHost::SetIPAddress(const IPAddressPort& address) {
   ParseWhole(address.ToText());
 }

@@ -26,6 +26,8 @@ class CHost : public CSIPElement {
 
   /// Compares the labels, ignoring case. An empty host equals nothing.
   bool Equals(const CHost& other) const;
+  /// The same for every host that this one equals.
+  std::string GetComparisonText() const;
 
   const std::string& GetText() const { return text_; }
   Kind GetKind() const { return kind_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/format.h"
 #include "core/options.h"
 #include "platform/text.h"
 #include "sip/message/escape.h"
@@ -194,6 +195,15 @@ bool CSIPURL::IsEqualWithTag(const CSIPURL& other) const {
   return IsEqual(other) && IsSameValue(m_strTag, other.m_strTag);
 }
 
+std::string CSIPURL::GetComparisonKey() const {
+  if (!m_bSIP) {
+    return "opaque:" + m_strText;
+  }
+  const std::string user = m_pUserInfo ? UnescapeToCompare(m_pUserInfo->m_strUser) : "";
+  return Format("sip:%s%s@%s:%u", m_pUserInfo ? "+" : "-", user,
+                m_hostPort.m_host.GetComparisonText(), m_hostPort.m_nPort);
+}
+
 bool CSIPURL::HasParameter(std::string_view name) const {
   return m_pParams && m_pParams->Find(name) != nullptr;
 }
@@ -209,6 +219,10 @@ void CSIPURL::ResetTtlMaddrMethod() {
   m_pHeaders.reset();
   m_nTtl = kNoTtl;
   m_strMethod.clear();
+}
+
+SIPTransport GetCallTransport(const CSIPURL& url) {
+  return UsesTransport(url, "tcp") ? SIPTransport::kTCP : SIPTransport::kUDP;
 }
 
 bool sip::AfxIsValidSIPAddress(std::string_view address) {

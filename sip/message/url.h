@@ -32,6 +32,9 @@ class CSIPURL : public CSIPElement {
   /// and headers or other parameters that only one URL has do not count. Nor does the tag.
   bool IsEqual(const CSIPURL& other) const;
   bool IsEqualWithTag(const CSIPURL& other) const;
+  /// A text that every URL equal to this one has as well, so that URLs can be found among many by
+  /// it and then compared: the scheme, the user, the host and the port.
+  std::string GetComparisonKey() const;
 
   /// The transport parameter, or "UDP".
   std::string GetTransport() const { return m_pTransport.value_or("UDP"); }
@@ -68,6 +71,16 @@ class CSIPURL : public CSIPElement {
   int TakeKnownParameters(CURLParameters& parameters);
   std::string Write(Form form) const;
 };
+
+enum class SIPTransport { kTCP, kUDP };
+
+constexpr std::string_view GetTransportName(SIPTransport transport) {
+  return transport == SIPTransport::kTCP ? "TCP" : "UDP";
+}
+
+/// The transport of a call to `url`: UDP unless it asks for TCP, also when it names one that the
+/// phone does not speak.
+SIPTransport GetCallTransport(const CSIPURL& url);
 
 namespace sip {
 

@@ -17,10 +17,6 @@ const CTaggedNameAddr& PartyOf(const Header* header) {
 
 }  // namespace
 
-SIPTransport GetCallTransport(const CSIPURL& url) {
-  return EqualsNoCase(url.GetTransport(), "TCP") ? SIPTransport::kTCP : SIPTransport::kUDP;
-}
-
 ESIPMethod SIPMessage::GetMethod() const {
   return requestLine_ ? requestLine_->m_eMethod : SIP_METHOD_UNKNOWN;
 }

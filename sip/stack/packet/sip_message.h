@@ -17,16 +17,6 @@
 
 namespace velafon {
 
-enum class SIPTransport { kTCP, kUDP };
-
-constexpr std::string_view GetTransportName(SIPTransport transport) {
-  return transport == SIPTransport::kTCP ? "TCP" : "UDP";
-}
-
-/// The transport of a call to `url`: UDP unless it asks for TCP, also when it names one that the
-/// phone does not speak.
-SIPTransport GetCallTransport(const CSIPURL& url);
-
 /// What received and outgoing messages share: a start line, at most one header of each type, and
 /// perhaps a session description. Asking for a header that is missing gives an empty value.
 class SIPMessage {

@@ -2,6 +2,7 @@
 
 #include "sip/stack/sip_core.h"
 #include "sip/stack/transaction/timing.h"
+#include "sip/stack/transaction/transaction_manager.h"
 
 namespace velafon {
 
@@ -59,6 +60,10 @@ bool CEntityTransactionServerINVITE::OnProceeding_DataFromTU(EventPtr& event) {
     StartRetransmitting(timerG_);
     timerH_.Start(GetSIPAnswerTimeout());
     SetState(kCompleted);
+    // What is left to lose is one more copy of a refusal to a peer that did not acknowledge it.
+    if (!transaction_.IsReliable()) {
+      CProtocolSIPTransactionManager::OnAnswered(transaction_);
+    }
   }
   return true;
 }

@@ -15,17 +15,20 @@ CProtocolSIPTransaction::CProtocolSIPTransaction(SIPTransactionKind kind, const 
                                                  std::string name)
     : Protocol(std::move(name)),
       kind_(kind),
+      key_(KeyOf(request)),
       reliable_(request.IsTCP()),
       requestURI_(request.GetRequestLine().m_url),
       fromURL_(request.GetFromURL()),
       toURL_(request.GetToURL()),
-      fromTag_(request.GetFromTag()),
       toTag_(request.GetToTag()),
-      callId_(request.GetCallID()),
       cseqMethod_(request.GetCSeqMethod()),
-      cseqNumber_(request.GetCSeqNumber()),
       topVia_(*request.GetTopVia()),
       connectionUse_(SIPConnectionUse::Of(request.m_nConnectionId)) {
+  if (IsClient()) {
+    // Found by the responses to its request, which do not repeat its Request-URI.
+    key_.response = true;
+    key_.target.clear();
+  }
   switch (kind) {
     case SIPTransactionKind::kClientINVITE:
       AddEntity<CEntityTransactionClientINVITE>(*this);
@@ -57,27 +60,29 @@ bool CProtocolSIPTransaction::IsClient() const {
 }
 
 SIPTransactionKey CProtocolSIPTransaction::KeyOf(const SIPMessage& message) {
-  return {.response = message.IsResponse(),
+  return KeyOf(message, message.GetCSeqMethod());
+}
+
+SIPTransactionKey CProtocolSIPTransaction::KeyOf(const SIPMessage& message, ESIPMethod method) {
+  const bool response = message.IsResponse();
+  return {.response = response,
           .callId = std::string(message.GetCallID()),
           .cseqNumber = message.GetCSeqNumber(),
-          .fromTag = message.GetFromTag()};
+          // An ACK of a failure belongs to its INVITE's transaction.
+          .method = method == SIP_ACK ? SIP_INVITE : method,
+          .fromTag = message.GetFromTag(),
+          .target = response ? std::string() : message.GetRequestLine().m_url.GetComparisonKey()};
 }
 
-SIPTransactionKey CProtocolSIPTransaction::GetKey() const {
-  // A client transaction is matched by the responses to its request.
-  return {
-      .response = IsClient(), .callId = callId_, .cseqNumber = cseqNumber_, .fromTag = fromTag_};
-}
-
-bool CProtocolSIPTransaction::MatchesSender(const CPacketSIP2& packet) const {
-  return packet.IsResponse() == IsClient() && packet.GetCallID() == callId_ &&
-         packet.GetCSeqNumber() == cseqNumber_ && MatchesTopVia(*packet.GetTopVia()) &&
-         packet.GetFromTag() == fromTag_ && packet.GetFromURL().IsEqual(fromURL_) &&
+bool CProtocolSIPTransaction::MatchesCallIdCSeqViaFromTo(const CPacketSIP2& packet) const {
+  return packet.IsResponse() == IsClient() && packet.GetCallID() == key_.callId &&
+         packet.GetCSeqNumber() == key_.cseqNumber && MatchesTopVia(*packet.GetTopVia()) &&
+         packet.GetFromTag() == key_.fromTag && packet.GetFromURL().IsEqual(fromURL_) &&
          packet.GetToURL().IsEqual(toURL_);
 }
 
 bool CProtocolSIPTransaction::Matches(const CPacketSIP2& packet) const {
-  if (!MatchesSender(packet)) {
+  if (!MatchesCallIdCSeqViaFromTo(packet)) {
     return false;
   }
   const ESIPMethod method = packet.GetCSeqMethod();
@@ -96,7 +101,7 @@ bool CProtocolSIPTransaction::Matches(const CPacketSIP2& packet) const {
 
 bool CProtocolSIPTransaction::IsCancelledBy(const CPacketSIP2& cancel) const {
   return kind_ == SIPTransactionKind::kServerINVITE && cancel.GetMethod() == SIP_CANCEL &&
-         MatchesSender(cancel) && cancel.GetRequestLine().m_url.IsEqual(requestURI_);
+         MatchesCallIdCSeqViaFromTo(cancel) && cancel.GetRequestLine().m_url.IsEqual(requestURI_);
 }
 
 bool CProtocolSIPTransaction::MatchesTopVia(const CViaParm& via) const {

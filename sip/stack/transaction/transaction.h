@@ -37,7 +37,9 @@ class CProtocolSIPTransaction final : public Protocol {
 
   /// Only a message of the same key can match.
   static SIPTransactionKey KeyOf(const SIPMessage& message);
-  SIPTransactionKey GetKey() const;
+  /// The key of the message that is like `message` but for its CSeq method.
+  static SIPTransactionKey KeyOf(const SIPMessage& message, ESIPMethod method);
+  const SIPTransactionKey& GetKey() const { return key_; }
   bool Matches(const CPacketSIP2& packet) const;
   bool MatchesResponse(const CPacketOutSIP2& packet) const;
 
@@ -48,8 +50,8 @@ class CProtocolSIPTransaction final : public Protocol {
   bool CancelsAnInvite() const { return cancelsInvite_; }
   void SetCancelsAnInvite() { cancelsInvite_ = true; }
 
-  /// Where a server transaction that has sent its final answer to a non-INVITE request stands
-  /// among those that have, oldest first; 0 while it has sent none.
+  /// Where a server transaction over UDP that only waits for copies of its request, or for the
+  /// ACK of its refusal, stands among those that do, oldest first; 0 while it does not.
   uint64_t GetAnsweredOrder() const { return answeredOrder_; }
   void SetAnsweredOrder(uint64_t order) { answeredOrder_ = order; }
 
@@ -78,19 +80,18 @@ class CProtocolSIPTransaction final : public Protocol {
 
  private:
   /// What every message of the transaction shares, whichever it is (RFC 3261, 17.1.3 and 17.2.3).
-  bool MatchesSender(const CPacketSIP2& packet) const;
+  bool MatchesCallIdCSeqViaFromTo(const CPacketSIP2& packet) const;
   bool MatchesTopVia(const CViaParm& via) const;
 
   SIPTransactionKind kind_;
+  // Also the Call-ID, CSeq number and From tag that its messages are compared by.
+  SIPTransactionKey key_;
   bool reliable_;
   CSIPURL requestURI_;
   CSIPURL fromURL_;
   CSIPURL toURL_;
-  std::string fromTag_;
   std::string toTag_;
-  std::string callId_;
   ESIPMethod cseqMethod_;
-  uint32_t cseqNumber_;
   CViaParm topVia_;
   Ref<CPacketOutSIP2> held_;
   uint64_t answeredOrder_ = 0;

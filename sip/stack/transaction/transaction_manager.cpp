@@ -62,7 +62,7 @@ void CProtocolSIPTransactionManager::Initialize() {
 void CProtocolSIPTransactionManager::OnDetach() {
   std::vector<ProtocolHandle<CProtocolSIPTransaction>> all;
   serverTransactions_ = 0;
-  answered_.clear();
+  admission_.Clear();
   for (const auto& [key, transactions] : std::exchange(transactions_, {})) {
     all.insert(all.end(), transactions.begin(), transactions.end());
   }
@@ -98,41 +98,36 @@ void CProtocolSIPTransactionManager::Forget(const CProtocolSIPTransaction& trans
   if (!manager) {
     return;
   }
-  manager->answered_.erase(transaction.GetAnsweredOrder());
   const auto found = manager->transactions_.find(transaction.GetKey());
-  if (found == manager->transactions_.end()) {
-    return;
-  }
-  const size_t erased = std::erase_if(
-      found->second, [&](const auto& entry) { return entry.GetId() == transaction.GetId(); });
-  if (found->second.empty()) {
+  const size_t erased = found == manager->transactions_.end()
+                            ? 0
+                            : std::erase_if(found->second, [&](const auto& entry) {
+                                return entry.GetId() == transaction.GetId();
+                              });
+  if (found != manager->transactions_.end() && found->second.empty()) {
     manager->transactions_.erase(found);
   }
   if (erased != 0 && !transaction.IsClient()) {
     manager->serverTransactions_ -= erased;
-    // Told once the flood has clearly eased, not each time one transaction ends beneath it.
-    constexpr size_t kEased = kMaxServerTransactions / 4 * 3;
-    if (manager->atCeiling_ && manager->serverTransactions_ <= kEased) {
-      LogSIP() << "Accepting new requests over UDP again; " << manager->droppedRequests_
-               << " were dropped";
-      manager->atCeiling_ = false;
-      manager->droppedRequests_ = 0;
-    }
   }
+  manager->admission_.OnEnded(transaction, manager->serverTransactions_);
 }
 
 void CProtocolSIPTransactionManager::OnAnswered(CProtocolSIPTransaction& transaction) {
-  if (CProtocolSIPTransactionManager* manager = instance.Get();
-      manager && transaction.GetAnsweredOrder() == 0) {
-    transaction.SetAnsweredOrder(++manager->lastAnswered_);
-    manager->answered_.emplace_hint(manager->answered_.end(), manager->lastAnswered_, &transaction);
+  if (CProtocolSIPTransactionManager* manager = instance.Get()) {
+    manager->admission_.OnAnswered(transaction);
   }
+}
+
+const CProtocolSIPTransactionManager::Transactions* CProtocolSIPTransactionManager::FindSharing(
+    const SIPTransactionKey& key) const {
+  const auto found = transactions_.find(key);
+  return found != transactions_.end() ? &found->second : nullptr;
 }
 
 void CProtocolSIPTransactionManager::RouteIncoming(std::unique_ptr<CSIPPacketInEvent> event) {
   const CPacketSIP2& packet = *event->packet;
-  const auto found = transactions_.find(CProtocolSIPTransaction::KeyOf(packet));
-  const Transactions* sharing = found != transactions_.end() ? &found->second : nullptr;
+  const Transactions* sharing = FindSharing(CProtocolSIPTransaction::KeyOf(packet));
   if (sharing) {
     for (const auto& entry : *sharing) {
       CProtocolSIPTransaction* transaction = entry.Get();
@@ -152,72 +147,33 @@ void CProtocolSIPTransactionManager::RouteIncoming(std::unique_ptr<CSIPPacketInE
   }
 }
 
-// The CANCEL of an INVITE still alive passes both bounds, taking another's place if one has
-// answered: it ends a call already admitted. No more pass than there are INVITEs under the key,
-// since URLs that differ only in a parameter that one of them lacks are equal: a peer can vary a
-// CANCEL so that each still names the INVITE but none is a copy of the one before. A CANCEL that
-// names none of them takes nothing from that count. Any other request gets no such pass, lest a
-// flood of requests under one key grow that key's list, or the transactions, without bound.
 void CProtocolSIPTransactionManager::AdmitNewRequest(std::unique_ptr<CSIPPacketInEvent> event,
                                                      const Transactions* sharing) {
   const CPacketSIP2& request = *event->packet;
-  const CancelOfInvite cancel = FindCancelled(request, sharing);
-  const bool cancelsInvite = cancel.passes;
-  if (sharing && sharing->size() >= kMaxTransactionsPerKey && !cancelsInvite) {
+  const Transactions* invites =
+      request.GetMethod() == SIP_CANCEL
+          ? FindSharing(CProtocolSIPTransaction::KeyOf(request, SIP_INVITE))
+          : nullptr;
+  SIPRequestAdmission::Decision decision =
+      admission_.Judge(request, sharing, invites, serverTransactions_);
+  if (decision.verdict == SIPRequestAdmission::Verdict::kRefuseAsLoop) {
     RefuseLoop(request);
     return;
   }
-  if (!request.IsTCP() && serverTransactions_ >= kMaxServerTransactions && !MakeRoom() &&
-      !cancelsInvite) {
-    if (!atCeiling_) {
-      LogSIP() << "Too many transactions (" << serverTransactions_
-               << "): dropping new requests over UDP until some end";
-      atCeiling_ = true;
-    }
-    ++droppedRequests_;
+  if (decision.verdict == SIPRequestAdmission::Verdict::kDrop) {
     return;
   }
+  if (CProtocolSIPTransaction* replaced = decision.replaced.Get()) {
+    // Destroyed at once, which takes it out of the count, so that a burst of datagrams read
+    // before the driver's next pass holds no more than the ceiling either.
+    replaced->Unlink();
+    GetDriver()->Detach(*replaced);
+  }
   CProtocolSIPTransaction& transaction = AddTransaction(request, /*isClient=*/false);
-  if (cancel.namesOne) {
+  if (decision.cancelsInvite) {
     transaction.SetCancelsAnInvite();
   }
   transaction.PostFromBelow(std::move(event));
-}
-
-CProtocolSIPTransactionManager::CancelOfInvite CProtocolSIPTransactionManager::FindCancelled(
-    const CPacketSIP2& request, const Transactions* sharing) {
-  CancelOfInvite cancel;
-  if (!sharing || request.GetMethod() != SIP_CANCEL) {
-    return cancel;
-  }
-  size_t invites = 0;
-  size_t cancels = 0;
-  for (const auto& entry : *sharing) {
-    const CProtocolSIPTransaction* transaction = entry.Get();
-    if (!transaction || transaction->IsDead()) {
-      continue;
-    }
-    cancel.namesOne = cancel.namesOne || transaction->IsCancelledBy(request);
-    invites += transaction->GetKind() == SIPTransactionKind::kServerINVITE ? 1 : 0;
-    cancels += transaction->CancelsAnInvite() ? 1 : 0;
-  }
-  cancel.passes = cancel.namesOne && cancels < invites;
-  return cancel;
-}
-
-bool CProtocolSIPTransactionManager::MakeRoom() {
-  while (!answered_.empty()) {
-    const ProtocolHandle<CProtocolSIPTransaction> oldest = answered_.begin()->second;
-    answered_.erase(answered_.begin());
-    if (CProtocolSIPTransaction* transaction = oldest.Get()) {
-      // Destroyed at once, which takes it out of the count, so that a burst of datagrams read
-      // before the driver's next pass holds no more than the ceiling either.
-      transaction->Unlink();
-      GetDriver()->Detach(*transaction);
-      return true;
-    }
-  }
-  return false;
 }
 
 // Without a transaction: a copy gets the same answer, and the key's list stays as it is.

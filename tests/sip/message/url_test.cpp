@@ -141,6 +141,48 @@ TEST(SIPURL, OnlyAddressesThatThePhoneCanCallAreValid) {
   GetOptions().UseOutboundProxy = false;
 }
 
+// URLs are found among many by a key that every URL equal to one shares, so that what is equal is
+// never missed, while contacts with users, hosts or ports of their own have keys of their own.
+TEST(SIPURL, EqualURLsShareTheirComparisonKey) {
+  const std::vector<CSIPURL> urls = {
+      URL("sip:phone@example.com"),
+      URL("sip:phone@EXAMPLE.com."),
+      URL("sip:%70hone@example.com;x=1"),
+      URL("sip:phone@example.com:5060;transport=udp"),
+      URL("sip:phone@example.com;x=2"),
+      URL("sip:phone:secret@example.com"),
+      URL("sip:Phone@example.com"),
+      URL("sip:phone-2@example.com"),
+      URL("sip:phone@example.com:5070"),
+      URL("sip:example.com"),
+      URL("tel:+1"),
+      URL("tel:+1"),
+  };
+  for (const CSIPURL& url : urls) {
+    for (const CSIPURL& other : urls) {
+      if (url.IsEqual(other)) {
+        EXPECT_EQ(url.GetComparisonKey(), other.GetComparisonKey())
+            << url.m_strText << " and " << other.m_strText;
+      }
+    }
+  }
+  for (const char* other : {"sip:Phone@example.com", "sip:phone-2@example.com",
+                            "sip:phone@example.com:5070", "sip:example.com", "tel:phone"}) {
+    EXPECT_NE(URL(other).GetComparisonKey(), urls[0].GetComparisonKey()) << other;
+  }
+}
+
+// The transport a call goes over is the one that the address is judged callable by.
+TEST(SIPURL, CallGoesOverTheTransportItsAddressAsksFor) {
+  for (const auto& [text, transport] : {std::pair{"sip:10.0.0.1", SIPTransport::kUDP},
+                                        {"sip:10.0.0.1;transport=TCP", SIPTransport::kTCP},
+                                        {"sip:10.0.0.1;transport=%74cp", SIPTransport::kTCP},
+                                        {"sip:10.0.0.1;transport=sctp", SIPTransport::kUDP}}) {
+    EXPECT_EQ(GetCallTransport(URL(text)), transport) << text;
+  }
+  EXPECT_TRUE(sip::AfxIsValidSIPAddress("sip:10.0.0.1;transport=%74cp"));
+}
+
 TEST(SIPHost, TellsAddressesFromNames) {
   struct Case {
     std::string_view text;

@@ -133,6 +133,63 @@ TEST_P(ThroughKamailio, TakesTheCallersCancel) {
   EXPECT_TRUE(caller.Succeeds());
 }
 
+/// Kamailio forks the calls for "forked" to contacts that are all this phone.
+class KamailioForking : public testing::Test, public BareSIPPhone {
+ protected:
+  SippSetup CallerSetup(const Kamailio& proxy) const {
+    return {.user = "forked", .target = proxy.GetAddress()};
+  }
+};
+
+// One branch rings and the others are refused; the caller's CANCEL ends the ringing one, and the
+// caller hears its 487 rather than a loop.
+TEST_F(KamailioForking, CallForkedToTenContactsIsCancelled) {
+  const Kamailio proxy({.forks = 10});
+  Start();
+  Sipp caller(SippScenario()
+                  .Invite()
+                  .Expect("100")
+                  .Pause(500)
+                  .Cancel()
+                  .Allow("180")
+                  .Expect("200", "CSeq: 1 CANCEL")
+                  .Expect("487", "CSeq: 1 INVITE")
+                  .AckFailure(),
+              CallerSetup(proxy));
+  EXPECT_EQ(AwaitEndText(AwaitIncomingCall()), "Cancelled by peer");
+  EXPECT_TRUE(caller.Succeeds());
+  EXPECT_EQ(host->incoming.size(), 1);
+}
+
+// Each contact is given a second and cancelled as the next one is tried; one that is tried while
+// the one before still rings is refused 500, as a second INVITE of a call that rings is. After the
+// last, the caller hears that nobody answered, or that refusal if the last contact met it, never
+// that its call looped.
+TEST_F(KamailioForking, SerialHuntThroughNineContactsTimesOut) {
+  const Kamailio proxy({.forks = 9, .serial = true});
+  Start();
+  Sipp caller(SippScenario()
+                  .Invite()
+                  .Allow("100")
+                  .Allow("180")
+                  .AllowAndJump("500", "refused")
+                  .Expect("408")
+                  .Label("refused")
+                  .AckFailure(),
+              CallerSetup(proxy));
+  const auto ended = [this] {
+    return std::ranges::count_if(host->incoming,
+                                 [this](ProtocolId id) { return host->calls[id].end.has_value(); });
+  };
+  EXPECT_TRUE(loop.RunWhileMoving([&] { return !caller.IsRunning(); },
+                                  [&] { return host->incoming.size() + ended(); }));
+  EXPECT_TRUE(caller.Succeeds());
+  EXPECT_GE(host->incoming.size(), 2U);
+  for (const ProtocolId id : host->incoming) {
+    EXPECT_EQ(AwaitEndText(id), "Cancelled by peer");
+  }
+}
+
 }  // namespace
 
 }  // namespace velafon::test

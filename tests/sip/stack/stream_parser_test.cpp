@@ -4,47 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "sip/message/headers/via.h"
+#include "tests/sip/support/message_reader.h"
 #include "tests/sip/support/scripted_sip_peer.h"
 
 namespace velafon::test {
 namespace {
-
-class Reader final : private IStreamParserSIPSink {
- public:
-  Reader(SIPTransport transport, std::string_view text, size_t pieceSize = std::string::npos)
-      : transport_(transport) {
-    parser_.SetSink(*this);
-    for (; !text.empty() && error.empty(); text.remove_prefix(std::min(pieceSize, text.size()))) {
-      BinDataEvent piece(ToBytes(AsBytes(text.substr(0, pieceSize))));
-      parser_.ProcessBinData(piece);
-    }
-  }
-
-  std::vector<std::unique_ptr<CPacketSIP2>> packets;
-  std::string error;
-
- private:
-  bool OnEventInParser(bool failed) override {
-    if (failed) {
-      error = parser_.GetErrorText();
-    } else {
-      packets.push_back(parser_.MakePacket());
-    }
-    parser_.Reset(failed);
-    return !failed;
-  }
-
-  std::optional<IPAddressPort> GetPeerAddress() const override {
-    return transport_ == SIPTransport::kTCP ? std::optional(IPAddressPort()) : std::nullopt;
-  }
-
-  SIPTransport transport_;
-  CStreamParserSIP parser_;
-};
-
-std::unique_ptr<CPacketSIP2> ReadDatagram(const SIPText& message) {
-  return std::move(Reader(SIPTransport::kUDP, message.text).packets.at(0));
-}
 
 TEST(SIPStreamParser, SaysWhatIsWrongWithADatagram) {
   const SIPText good = PeerRequest("INVITE");

@@ -662,8 +662,8 @@ TEST_F(SIPOverTCP, UnreadFloodsOverManyConnectionsTakeBoundedMemoryInAll) {
 TEST_F(SIPOverTCP, RequestsSharingAKeyPastAFewAreRefusedAsLoops) {
   constexpr size_t kBound = CProtocolSIPTransactionManager::kMaxTransactionsPerKey;
   for (size_t i = 0; i <= kBound; ++i) {
-    Send(PeerRequest("OPTIONS").Replacing("OPTIONS sip:phone@",
-                                          Format("OPTIONS sip:phone-%zu@", i)));
+    Send(PeerRequest("OPTIONS").Replacing("OPTIONS sip:phone@127.0.0.1",
+                                          Format("OPTIONS sip:phone@127.0.0.1;x=%zu", i)));
   }
   const std::string received = Await(" 482 Loop Detected").text;
   size_t refused = 0;

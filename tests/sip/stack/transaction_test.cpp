@@ -258,13 +258,15 @@ TEST_F(SIPTransactions, UdpFloodIsHeldToTheCeilingOfTransactions) {
   EXPECT_EQ(peer_.Tell(PeerRequest("CANCEL")), "200 487");
   EXPECT_EQ(peer_.Tell(InDialog("ACK", 1)), "");
   EXPECT_EQ(EndText(), "Cancelled by peer");
-  // CANCELs that name another request under the call's key are new requests like any other.
+  // CANCELs that name another request of the call are new requests like any other.
   std::string kinds;
+  std::string expected;
   for (int i = 0; i < 20; ++i) {
     const std::string uri = Format("CANCEL sip:phone-%d@127.0.0.1", i);
     kinds += peer_.Tell(PeerRequest("CANCEL").Replacing("CANCEL sip:phone@127.0.0.1", uri)) + " ";
+    expected += "481 ";
   }
-  EXPECT_THAT(kinds, testing::EndsWith(" 482 482 482 482 482 "));
+  EXPECT_EQ(kinds, expected);
   EXPECT_EQ(manager.GetServerTransactionCount(), kCeiling);
   const SIPText own = DialPeer();
   EXPECT_EQ(own.Kind(), "INVITE");
@@ -276,23 +278,25 @@ TEST_F(SIPTransactions, UdpFloodIsHeldToTheCeilingOfTransactions) {
   ExpectNothingLeft();
 }
 
-// A failure answered to an INVITE waits for its ACK and makes no room. With only such at the
-// ceiling, a new request over UDP is dropped unanswered, as a lost datagram is, and its sender's
-// repetition gets in once one of them has ended. (The peer awaits each answer here, since the
-// request by which it otherwise learns that all have come would take a place.)
-TEST_F(SIPTransactions, UdpRequestAtACeilingWithNothingToReplaceWaitsForRoom) {
+// A refusal of an INVITE that waits for its ACK makes room at the ceiling as an answered request
+// of another method does: a new request over UDP takes the place of the oldest, whose late ACK then
+// finds nothing and is dropped, while a copy of a refusal still held gets it again. The ringing
+// call's transaction is never taken: its copy and its CANCEL still find it. The flood is logged
+// when it reaches the ceiling, not for each request. (The peer awaits each
+// answer while it fills the ceiling, since the request by which it otherwise learns that all have
+// come would take a place.)
+TEST_F(SIPTransactions, UdpRequestAtTheCeilingTakesThePlaceOfTheOldestRefusal) {
   const CProtocolSIPTransactionManager& manager = *CProtocolSIPTransactionManager::GetInstance();
   constexpr size_t kCeiling = CProtocolSIPTransactionManager::kMaxServerTransactions;
   constexpr size_t kBatch = 100;  // what the phone's receive buffer holds at once
-  // An acknowledged failure ends before any other failure is repeated.
-  GetOptions().SIPTimerT4 = GetOptions().SIPTimerT1 / 2;
   // Without a session description, refused without a call.
   const auto invite = [](size_t number) {
     return PeerRequest("INVITE").With("Call-ID", Format("flood-%zu", number)).WithBody("");
   };
+  EXPECT_EQ(Ring().Kind(), "100");
   std::string firstTag;
-  for (size_t sent = 0; sent < kCeiling;) {
-    const size_t end = std::min(sent + kBatch, kCeiling);
+  for (size_t sent = 0; manager.GetServerTransactionCount() < kCeiling;) {
+    const size_t end = sent + std::min(kBatch, kCeiling - manager.GetServerTransactionCount());
     for (size_t i = sent; i < end; ++i) {
       peer_.Post(invite(i));
     }
@@ -302,25 +306,42 @@ TEST_F(SIPTransactions, UdpRequestAtACeilingWithNothingToReplaceWaitsForRoom) {
       firstTag = firstTag.empty() ? refusal.Tag("To") : firstTag;
     }
   }
-  ASSERT_EQ(manager.GetServerTransactionCount(), kCeiling);
 
-  const SIPText late = PeerRequest("OPTIONS").With("Call-ID", "late");
-  peer_.Post(late);
-  peer_.Post(invite(1));
-  const SIPText next = peer_.Await();
-  EXPECT_EQ(next.Header("Call-ID"), "flood-1") << "the late request got " << next.Kind();
-  EXPECT_EQ(next.Kind(), "488") << "a copy still finds its own";
+  StartLogging();
+  // The flood goes on, each refusal taking the place of the oldest.
+  for (size_t i = kCeiling; i < kCeiling + 2 * kBatch; ++i) {
+    peer_.Post(invite(i));
+    const SIPText refusal = peer_.Await();
+    ASSERT_EQ(refusal.Header("Call-ID"), Format("flood-%zu", i)) << refusal.Kind();
+  }
+  for (size_t i = 0; i < 3; ++i) {
+    const SIPText late = PeerRequest("OPTIONS").With("Call-ID", Format("late-%zu", i));
+    EXPECT_EQ(peer_.Ask(late).Kind(), "405") << "the late request " << i << " was dropped";
+  }
   EXPECT_EQ(manager.GetServerTransactionCount(), kCeiling);
-
   // Datagrams stay in order, so the ACK has been taken once the copy after it is answered.
   peer_.Post(PeerRequest("ACK", 1, firstTag).With("Call-ID", "flood-0"));
-  peer_.Post(invite(2));
-  EXPECT_EQ(peer_.Await().Header("Call-ID"), "flood-2");
-  loop.Advance(GetOptions().SIPTimerT4);
-  EXPECT_EQ(manager.GetServerTransactionCount(), kCeiling - 1);
-  peer_.Post(late);
-  EXPECT_EQ(peer_.Await().Kind(), "405");
+  peer_.Post(invite(kBatch * 3));
+  const SIPText copy = peer_.Await();
+  EXPECT_EQ(copy.Header("Call-ID"), Format("flood-%zu", kBatch * 3))
+      << "the late ACK got " << copy.Kind();
+  EXPECT_EQ(copy.Kind(), "488") << "a copy still finds its own";
+  peer_.Post(PeerRequest("INVITE"));
+  EXPECT_EQ(peer_.Await().Kind(), "100") << "the ringing call's transaction is still there";
+  peer_.Post(PeerRequest("CANCEL"));
+  EXPECT_EQ(peer_.Await().Kind(), "200");
+  EXPECT_EQ(peer_.Await().Kind(), "487");
+  EXPECT_EQ(EndText(), "Cancelled by peer");
   EXPECT_EQ(manager.GetServerTransactionCount(), kCeiling);
+  const auto count = [this](std::string_view text) {
+    size_t found = 0;
+    for (size_t at = logText.find(text); at != std::string::npos; at = logText.find(text, at + 1)) {
+      ++found;
+    }
+    return found;
+  };
+  EXPECT_EQ(count("Too many transactions"), 1U);
+  EXPECT_EQ(count("Accepting new requests over UDP again"), 0U);
 }
 
 // URLs that differ only in a parameter that one of them lacks are equal, so that each of these
@@ -336,40 +357,42 @@ TEST_F(SIPTransactions, OnlyOneCancelOfAnInvitePassesTheBounds) {
   constexpr size_t kBound = CProtocolSIPTransactionManager::kMaxTransactionsPerKey;
   std::string expected = "200 487 ";
   for (size_t i = 1; i < 20; ++i) {
-    expected += i < kBound - 1 ? "481 " : "482 ";
+    expected += i < kBound ? "481 " : "482 ";
   }
   EXPECT_EQ(kinds, expected);
   EXPECT_EQ(EndText(), "Cancelled by peer");
-  EXPECT_EQ(CProtocolSIPTransactionManager::GetInstance()->GetServerTransactionCount(), kBound + 1)
-      << "the key's and the peer's marker";
+  EXPECT_EQ(CProtocolSIPTransactionManager::GetInstance()->GetServerTransactionCount(), kBound + 2)
+      << "the INVITE, the CANCELs' key and the peer's marker";
   ExpectNothingLeft();
 }
 
-// A CANCEL that names another request of the call takes nothing from the INVITE's CANCEL, which
-// still passes a key that the peer has filled.
-TEST_F(SIPTransactions, AStrayCancelLeavesTheInvitesCancelItsPass) {
+// CANCELs that name no INVITE take nothing from the INVITE's CANCEL, which still passes a key that
+// they have filled.
+TEST_F(SIPTransactions, StrayCancelsLeaveTheInvitesCancelItsPass) {
+  constexpr size_t kBound = CProtocolSIPTransactionManager::kMaxTransactionsPerKey;
   EXPECT_EQ(Ring().Kind(), "100");
-  EXPECT_EQ(peer_.Tell(PeerRequest("CANCEL").Replacing("CANCEL sip:phone@", "CANCEL sip:other@")),
-            "481");
   std::string kinds;
-  for (int i = 0; i < 8; ++i) {
-    const std::string uri = Format("OPTIONS sip:phone-%d@", i);
-    kinds += peer_.Tell(PeerRequest("OPTIONS").Replacing("OPTIONS sip:phone@", uri)) + " ";
+  std::string expected;
+  for (size_t i = 0; i < kBound + 2; ++i) {
+    const SIPText stray = PeerRequest("CANCEL").With("To", Format("<sip:other-%zu@127.0.0.1>", i));
+    kinds += peer_.Tell(stray) + " ";
+    expected += i < kBound ? "481 " : "482 ";
   }
-  EXPECT_EQ(kinds, "405 405 405 405 405 405 482 482 ");
+  EXPECT_EQ(kinds, expected);
   EXPECT_EQ(peer_.Tell(PeerRequest("CANCEL")), "200 487");
   EXPECT_EQ(EndText(), "Cancelled by peer");
   ExpectNothingLeft();
 }
 
-// A peer chooses the Call-ID, CSeq number and From tag, and a message is compared with every
-// transaction that shares them; so past a few, a request that differs from those only in its
-// Request-URI or branch is refused as a loop, without a transaction (RFC 3261, 8.2.2.2).
+// A peer chooses all that makes a key, and a message is compared with every transaction under its
+// own; so past a few, a request that differs from those only in a parameter of its Request-URI or
+// in its branch is refused as a loop, without a transaction (RFC 3261, 8.2.2.2).
 TEST_F(SIPTransactions, RequestsSharingAKeyPastAFewAreRefusedAsLoops) {
   constexpr size_t kBound = CProtocolSIPTransactionManager::kMaxTransactionsPerKey;
   const auto other = [](size_t number, std::string_view via = "z9hG4bK1") {
     return PeerRequest("OPTIONS")
-        .Replacing("OPTIONS sip:phone@", Format("OPTIONS sip:phone-%zu@", number))
+        .Replacing("OPTIONS sip:phone@127.0.0.1",
+                   Format("OPTIONS sip:phone@127.0.0.1;x=%zu", number))
         .With("Via", Format("SIP/2.0/UDP 127.0.0.1:5070;branch=%s", via));
   };
   std::vector<std::string> tags;
@@ -403,9 +426,9 @@ struct FullKeyCase {
   bool answered;
 };
 
-/// An INVITE whose key the peer then fills with requests that name other Request-URIs: its
-/// copies, a forking proxy's merged copy with another branch, its CANCEL and its ACK, after a
-/// failure or a 2xx, still find what they belong to.
+/// An INVITE whose key the peer then fills with INVITEs to others: its copies, a forking proxy's
+/// merged copy with another branch, its CANCEL and its ACK, after a failure or a 2xx, still find
+/// what they belong to.
 class SIPTransactionsUnderAFullKey : public SIPTransactions,
                                      public testing::WithParamInterface<FullKeyCase> {
  protected:
@@ -420,10 +443,15 @@ TEST_P(SIPTransactionsUnderAFullKey, CallsMessagesFindTheirOwn) {
   EXPECT_EQ(Ring(invite).Kind(), "100");
   std::string kinds;
   for (size_t i = 0; i < kBound + 2; ++i) {
-    const std::string uri = Format("OPTIONS sip:phone-%zu@", i);
-    kinds += peer_.Tell(Like("OPTIONS").Replacing("OPTIONS sip:phone@", uri)) + " ";
+    const std::string other = Format("<sip:other-%zu@127.0.0.1>", i);
+    const SIPText refusal = peer_.Ask(Like("INVITE").With("To", other));
+    kinds += refusal.Kind() + " ";
+    if (refusal.Kind() == "500") {
+      const SIPText ack = Like("ACK").With("To", other + ";tag=" + refusal.Tag("To"));
+      EXPECT_EQ(peer_.Tell(ack), "");
+    }
   }
-  EXPECT_THAT(kinds, testing::EndsWith("405 405 482 482 482 "));
+  EXPECT_THAT(kinds, testing::EndsWith("500 500 482 482 482 "));
   EXPECT_EQ(peer_.Tell(invite), "100");
   EXPECT_EQ(peer_.Tell(invite.With("Via", "SIP/2.0/UDP 127.0.0.1:5070;branch=z9hG4bKmerged")),
             "100");
@@ -450,6 +478,69 @@ INSTANTIATE_TEST_SUITE_P(
                     FullKeyCase{"CancelledWithoutBranch", "SIP/2.0/UDP 127.0.0.1:5070", false},
                     FullKeyCase{"AnsweredWithoutBranch", "SIP/2.0/UDP 127.0.0.1:5070", true}),
     [](const auto& entry) { return std::string(entry.param.name); });
+
+/// The branches of one INVITE that a forking proxy sends to contacts of this phone: the same
+/// Call-ID, CSeq and From tag, each to a contact and with a branch of its own.
+SIPText Branch(std::string_view method, size_t contact, std::string_view toTag = {}) {
+  return PeerRequest(method, 1, toTag)
+      .Replacing(Format("%s sip:phone@", method), Format("%s sip:phone-%zu@", method, contact))
+      .With("Via", Format("SIP/2.0/UDP 127.0.0.1:5070;branch=z9hG4bKfork%zu", contact));
+}
+
+// A proxy forks to ten contacts at once, all of them here, and then cancels them all: one rings
+// and the others are refused as before, each CANCEL finds its branch, and none is taken for a loop.
+TEST_F(SIPTransactions, ForkedInviteIsNotALoop) {
+  constexpr size_t kContacts = 10;
+  for (size_t i = 0; i < kContacts; ++i) {
+    peer_.Post(Branch("INVITE", i));
+  }
+  std::vector<std::string> answers;
+  for (const SIPText& answer : peer_.Take()) {
+    answers.push_back(answer.Kind());
+  }
+  EXPECT_THAT(answers, testing::Not(testing::Contains("482")));
+  EXPECT_EQ(std::ranges::count(answers, "100"), 1) << testing::PrintToString(answers);
+  EXPECT_EQ(std::ranges::count(answers, "500"), kContacts - 1) << testing::PrintToString(answers);
+  id_ = AwaitIncomingCall();
+  for (size_t i = 0; i < kContacts; ++i) {
+    peer_.Post(Branch("CANCEL", i));
+  }
+  std::vector<std::string> kinds;
+  for (const SIPText& answer : peer_.Take()) {
+    kinds.push_back(answer.Kind());
+  }
+  EXPECT_THAT(kinds, testing::Not(testing::Contains("482"))) << testing::PrintToString(kinds);
+  EXPECT_EQ(std::ranges::count(kinds, "487"), 1) << testing::PrintToString(kinds);
+  EXPECT_EQ(EndText(), "Cancelled by peer");
+  ExpectNothingLeft();
+}
+
+// A proxy hunts through nine contacts, a second each, sending the next INVITE with the CANCEL of
+// the branch before and acknowledging its 487: each branch rings in turn, however many answered
+// ones linger under the call.
+TEST_F(SIPTransactions, SerialHuntIsNotALoop) {
+  constexpr size_t kContacts = 9;
+  for (size_t i = 0; i < kContacts; ++i) {
+    if (i > 0) {
+      peer_.Post(Branch("CANCEL", i - 1));
+    }
+    peer_.Post(Branch("INVITE", i));
+    std::vector<std::string> kinds;
+    for (const SIPText& answer : peer_.Take()) {
+      kinds.push_back(answer.Kind());
+      if (answer.Kind() == "487") {
+        peer_.Post(Branch("ACK", i - 1, answer.Tag("To")));
+      }
+    }
+    EXPECT_THAT(kinds, testing::Not(testing::Contains("482"))) << "branch " << i;
+    EXPECT_THAT(kinds, testing::Contains("100")) << "branch " << i;
+    EXPECT_EQ(std::ranges::count(kinds, "487"), i == 0 ? 0 : 1) << "branch " << i;
+    EXPECT_EQ(host->incoming.size(), i + 1) << "branch " << i;
+    loop.Advance(1000);
+  }
+  EXPECT_THAT(peer_.Tell(Branch("CANCEL", kContacts - 1)), testing::EndsWith("200 487"));
+  ExpectNothingLeft();
+}
 
 TEST_F(SIPTransactions, UnreachableCalleeFailsAtOnce) {
   for (const std::string_view address : {"sip:192.0.2.9", "sip:192.0.2.9;transport=tcp"}) {

@@ -10,7 +10,7 @@
 namespace velafon::test {
 namespace {
 
-constexpr std::string_view kConfiguration = R"(
+constexpr std::string_view kConfiguration = R"config(
 debug=0
 log_stderror=yes
 children=1
@@ -21,6 +21,7 @@ auto_aliases=no
 alias="example.org"
 
 loadmodule "tm.so"
+loadmodule "corex.so"
 loadmodule "sl.so"
 loadmodule "rr.so"
 loadmodule "pv.so"
@@ -61,12 +62,41 @@ request_route {
   }
   if ($fd == "example.org") { route(AUTHENTICATE); }
   record_route();
+  if ($rU == "forked") { route(FORK); exit; }
   if ($rU == "sipp") { $ru = SIPP; }
   else if (!lookup("location")) {
     sl_send_reply("404", "Not Found");
     exit;
   }
   t_relay();
+}
+
+route[FORK] {
+  $ru = "sip:phone-0@127.0.0.1:5060";
+  $avp(contact) = 0;
+#!ifdef SERIAL
+  t_set_fr(1000, 1000);
+  t_on_failure("NEXT_CONTACT");
+#!else
+  $var(i) = 1;
+  while ($var(i) < FORKS) {
+    $var(uri) = "sip:phone-" + $var(i) + "@127.0.0.1:5060";
+    append_branch("$var(uri)");
+    $var(i) = $var(i) + 1;
+  }
+#!endif
+  t_relay();
+}
+
+failure_route[NEXT_CONTACT] {
+  if (t_is_canceled()) { exit; }
+  $avp(contact) = $avp(contact) + 1;
+  if ($avp(contact) < FORKS) {
+    $ru = "sip:phone-" + $avp(contact) + "@127.0.0.1:5060";
+    t_set_fr(1000, 1000);
+    t_on_failure("NEXT_CONTACT");
+    t_relay();
+  }
 }
 
 route[AUTHENTICATE] {
@@ -78,17 +108,18 @@ route[AUTHENTICATE] {
   xlog("L_ALERT", "[signed $rm]\n");
   consume_credentials();
 }
-)";
+)config";
 
 std::vector<std::string> MakeCommand(const KamailioSetup& setup) {
   const std::string path = NewScratchPath("kamailio.cfg");
-  WriteTestFile(path,
-                Format("#!KAMAILIO\n#!define EXPIRY %d\n#!define QOP \"%d\"\n#!define SIPP \"%s\"\n"
-                       "#!define PASSWORD \"%s\"\n#!define REALM \"%s\"\n%s"
-                       "listen=udp:%s:%u\nlisten=tcp:%s:%u\n%s",
-                       setup.expirySeconds, setup.qop ? 1 : 0, setup.sippURL, Kamailio::kPassword,
-                       setup.realm, setup.challengesBye ? "#!define CHALLENGE_BYE\n" : "",
-                       setup.address, setup.port, setup.address, setup.port, kConfiguration));
+  WriteTestFile(
+      path, Format("#!KAMAILIO\n#!define EXPIRY %d\n#!define QOP \"%d\"\n#!define SIPP \"%s\"\n"
+                   "#!define PASSWORD \"%s\"\n#!define REALM \"%s\"\n#!define FORKS %d\n%s%s"
+                   "listen=udp:%s:%u\nlisten=tcp:%s:%u\n%s",
+                   setup.expirySeconds, setup.qop ? 1 : 0, setup.sippURL, Kamailio::kPassword,
+                   setup.realm, setup.forks, setup.challengesBye ? "#!define CHALLENGE_BYE\n" : "",
+                   setup.serial ? "#!define SERIAL\n" : "", setup.address, setup.port,
+                   setup.address, setup.port, kConfiguration));
   return {"/usr/sbin/kamailio", "-DD", "-E", "-m", "16", "-M", "8", "-Y",
           ScratchPath(),        "-f",  path};
 }

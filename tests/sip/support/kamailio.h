@@ -19,6 +19,10 @@ struct KamailioSetup {
   /// Whether it challenges the BYEs of the domain's users too; else it checks only the
   /// credentials of a BYE that has some.
   bool challengesBye = false;
+  /// Calls for the user "forked" go to this many contacts of the phone at 127.0.0.1:5060,
+  /// sip:phone-0 and on: all at once, or with `serial` one after another, each given a second.
+  int forks = 0;
+  bool serial = false;
   const TestHost* host = nullptr;
 };
 

@@ -34,6 +34,9 @@ class Sipp {
   /// What to dial to reach it.
   const std::string& GetURL() const { return url_; }
 
+  /// Whether it still plays its scenario.
+  bool IsRunning() { return program_.IsRunning(); }
+
   /// Waits for its end. A failure shows the messages and SIPp's complaints.
   [[nodiscard]] testing::AssertionResult Succeeds();
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -1622,6 +1623,51 @@ const bool kManyFloodsRegistered = [] {
   return true;
 }();
 
+/// Peers that each connect to a port, say their ten messages and close, again and again, on
+/// threads of their own until it is destroyed. A peer that finds the backlog full waits a second
+/// for its connection at most.
+class ChurningPeers {
+ public:
+  ChurningPeers(uint16_t port, std::string said, size_t count) : said_(std::move(said)) {
+    for (size_t i = 0; i < count; ++i) {
+      threads_.emplace_back([this, port] { Run(port); });
+    }
+  }
+  ChurningPeers(const ChurningPeers&) = delete;
+  ChurningPeers& operator=(const ChurningPeers&) = delete;
+  ~ChurningPeers() { Stop(); }
+
+  void Stop() {
+    stop_ = true;
+    for (std::thread& thread : threads_) {
+      if (thread.joinable()) {
+        thread.join();
+      }
+    }
+  }
+  size_t GetConnections() const { return made_; }
+
+ private:
+  void Run(uint16_t port) {
+    const sockaddr_in address = IPAddressPortToSockaddr({INADDR_LOOPBACK, port});
+    const timeval wait{.tv_sec = 1, .tv_usec = 0};
+    while (!stop_) {
+      const int peer = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      setsockopt(peer, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+      if (connect(peer, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        send(peer, said_.data(), said_.size(), MSG_NOSIGNAL);
+        ++made_;
+      }
+      close(peer);
+    }
+  }
+
+  std::string said_;
+  std::atomic<bool> stop_ = false;
+  std::atomic<size_t> made_ = 0;
+  std::vector<std::thread> threads_;
+};
+
 /// Peers that connect, say a little and close, again and again: 200 of them side by side for 20 s,
 /// each sending STATUS ENQUIRY ten times over on port 1720 and closing without reading. Then the
 /// descriptors that the phone holds, against before, and how soon a caller's SETUP on a new
@@ -1641,27 +1687,12 @@ void ConnectionChurn(benchmark::State& state) {
   for (auto _ : state) {
     phone.Settle();
     const size_t before = test::CountOpenDescriptors(phone.process);
-    std::atomic<size_t> made = 0;
-    const auto end = std::chrono::steady_clock::now() + kLength;
-    std::vector<std::thread> peers;
-    for (size_t i = 0; i < kPeers; ++i) {
-      peers.emplace_back([&] {
-        const sockaddr_in address = IPAddressPortToSockaddr({INADDR_LOOPBACK, kCallSignallingPort});
-        // A peer that finds the backlog full waits a second for its connection at most.
-        const timeval wait{.tv_sec = 1, .tv_usec = 0};
-        while (std::chrono::steady_clock::now() < end) {
-          const int peer = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-          setsockopt(peer, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
-          if (connect(peer, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            send(peer, said.data(), said.size(), MSG_NOSIGNAL);
-            ++made;
-          }
-          close(peer);
-        }
-      });
-    }
-    for (std::thread& peer : peers) {
-      peer.join();
+    size_t made = 0;
+    {
+      ChurningPeers peers(kCallSignallingPort, said, kPeers);
+      std::this_thread::sleep_for(kLength);
+      peers.Stop();
+      made = peers.GetConnections();
     }
     state.counters["connections"] = static_cast<double>(made);
     state.counters["descriptors_before"] = static_cast<double>(before);
@@ -1676,6 +1707,145 @@ void ConnectionChurn(benchmark::State& state) {
   }
 }
 BENCHMARK(ConnectionChurn)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// How soon anything comes back to a caller that connects to `port` anew and sends `request`: from
+/// the start of its connect, so that a SYN dropped at a full backlog and sent again counts. None
+/// within `patience`.
+std::optional<double> TimeFirstAnswerOnNewConnection(uint16_t port, std::string_view request,
+                                                     std::chrono::milliseconds patience) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto elapsed = [&] { return std::chrono::steady_clock::now() - start; };
+  const int caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(patience);
+  const timeval wait{
+      .tv_sec = seconds.count(),
+      .tv_usec = std::chrono::duration_cast<std::chrono::microseconds>(patience - seconds).count()};
+  setsockopt(caller, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+  const sockaddr_in address = IPAddressPortToSockaddr({INADDR_LOOPBACK, port});
+  std::optional<double> answered;
+  if (connect(caller, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      send(caller, request.data(), request.size(), MSG_NOSIGNAL) ==
+          static_cast<ssize_t>(request.size())) {
+    pollfd ready{.fd = caller, .events = POLLIN, .revents = 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(patience - elapsed());
+    std::array<uint8_t, 16> start_of_answer;
+    if (left.count() > 0 && poll(&ready, 1, static_cast<int>(left.count())) == 1 &&
+        recv(caller, start_of_answer.data(), start_of_answer.size(), 0) > 0) {
+      answered = std::chrono::duration<double, std::milli>(elapsed()).count();
+    }
+  }
+  close(caller);
+  return answered;
+}
+
+/// The median and the ninth decile of a caller's waits, an unanswered one counted as endless.
+void ReportWaits(benchmark::State& state, const std::string& name,
+                 std::vector<std::optional<double>> waits) {
+  std::vector<double> sorted;
+  size_t unanswered = 0;
+  for (const std::optional<double>& wait : waits) {
+    sorted.push_back(wait.value_or(std::numeric_limits<double>::infinity()));
+    unanswered += wait ? 0 : 1;
+  }
+  std::ranges::sort(sorted);
+  if (sorted.empty()) {
+    return;
+  }
+  state.counters[name + "_median_ms"] = sorted[sorted.size() / 2];
+  state.counters[name + "_90th_percentile_ms"] = sorted[sorted.size() * 9 / 10];
+  state.counters[name + "_unanswered"] = static_cast<double>(unanswered);
+}
+
+/// 200 peers on port 1720 and 200 on the SIP port over TCP (the SIP port only for baresip), each
+/// connecting, sending ten messages (STATUS ENQUIRY, OPTIONS) and closing, again and again for
+/// 20 s; from 5 s into it, every 0.5 s, a caller on a new connection: how soon its SETUP and its
+/// OPTIONS are first answered, the connections that the peers made, the program's processor time
+/// meanwhile, and the descriptors it holds once they have gone, against before.
+void ChurnWithCallers(benchmark::State& state, const std::string& program) {
+  constexpr size_t kPeersPerPort = 200;
+  constexpr auto kLength = 20s;
+  constexpr auto kCallersFrom = 5s;
+  constexpr auto kCallersApart = 500ms;
+  constexpr auto kPatience = 5000ms;
+  test::RaiseDescriptorLimit();
+  const Workplace workplace;
+  std::optional<test::PeerProgram> callee;
+  const std::optional<uint16_t> sipPort = StartSettledCallee(state, callee, workplace, program);
+  if (!sipPort) {
+    return;
+  }
+  const bool h323 = program == "velafon";
+  if (h323 && !callee->WaitForTcpPort(kCallSignallingPort)) {
+    state.SkipWithError("the phone does not listen for H.323 calls");
+    return;
+  }
+  const pid_t process = callee->GetProcessId();
+  std::string statusEnquiries;
+  std::string options;
+  for (size_t i = 0; i < 10; ++i) {
+    statusEnquiries += FloodRequest(Flood::kStatusEnquiries, i);
+    options += FloodRequest(Flood::kOptionsOverTCP, i);
+  }
+  const std::string setup(AsText(*MakeTpktFrame(test::Recorded("fast.01.SETUP").octets)));
+  for (auto _ : state) {
+    const size_t descriptorsBefore = test::CountOpenDescriptors(process);
+    const auto processorBefore = test::GetProcessorTime(process);
+    std::vector<std::optional<double>> setups;
+    std::vector<std::optional<double>> optionsWaits;
+    size_t sipConnections = 0;
+    size_t h323Connections = 0;
+    {
+      std::optional<ChurningPeers> h323Peers;
+      if (h323) {
+        h323Peers.emplace(kCallSignallingPort, statusEnquiries, kPeersPerPort);
+      }
+      ChurningPeers sipPeers(*sipPort, options, kPeersPerPort);
+      const auto start = std::chrono::steady_clock::now();
+      std::this_thread::sleep_for(kCallersFrom);
+      for (size_t call = 0; std::chrono::steady_clock::now() - start < kLength; ++call) {
+        const auto next = std::chrono::steady_clock::now() + kCallersApart;
+        std::thread setupCaller;
+        if (h323) {
+          setupCaller = std::thread([&] {
+            setups.push_back(TimeFirstAnswerOnNewConnection(kCallSignallingPort, setup, kPatience));
+          });
+        }
+        const std::string request = Format(
+            "OPTIONS sip:callee@127.0.0.1:%u SIP/2.0\r\nVia: SIP/2.0/TCP "
+            "127.0.0.1:5076;branch=z9hG4bKcaller%zu\r\nMax-Forwards: 70\r\n"
+            "From: <sip:caller@127.0.0.1:5076>;tag=caller\r\nTo: "
+            "<sip:callee@127.0.0.1:%u>\r\nCall-ID: caller-%zu\r\nCSeq: 1 OPTIONS\r\n"
+            "Content-Length: 0\r\n\r\n",
+            *sipPort, call, *sipPort, call);
+        optionsWaits.push_back(TimeFirstAnswerOnNewConnection(*sipPort, request, kPatience));
+        if (setupCaller.joinable()) {
+          setupCaller.join();
+        }
+        std::this_thread::sleep_until(next);
+      }
+      sipPeers.Stop();
+      sipConnections = sipPeers.GetConnections();
+      if (h323Peers) {
+        h323Peers->Stop();
+        h323Connections = h323Peers->GetConnections();
+      }
+    }
+    const std::chrono::duration<double> processor =
+        test::GetProcessorTime(process) - processorBefore;
+    std::this_thread::sleep_for(3s);
+    state.counters["cpu_s"] = processor.count();
+    state.counters["sip_connections"] = static_cast<double>(sipConnections);
+    if (h323) {
+      state.counters["h323_connections"] = static_cast<double>(h323Connections);
+      ReportWaits(state, "setup", setups);
+    }
+    ReportWaits(state, "options", optionsWaits);
+    state.counters["descriptors_before"] = static_cast<double>(descriptorsBefore);
+    state.counters["descriptors_3s_after"] =
+        static_cast<double>(test::CountOpenDescriptors(process));
+  }
+}
+const bool kChurnWithCallersRegistered = RegisterForBoth("ChurnWithCallers", ChurnWithCallers);
 
 /// `count` peers that connect one after another as fast as they go, each sending an OPTIONS over
 /// its connection as soon as it is made, or, `afterAll`, once all are made: how many are answered,
@@ -1697,7 +1867,8 @@ void ConnectionsOpenedAtOnce(benchmark::State& state, const std::string& program
       peers[i].Open(SocketType::kStream);
       peers[i].Connect(IPAddressPortToSockaddr({INADDR_LOOPBACK, *port}));
       ready[i] = {.fd = peers[i].GetDescriptor(), .events = POLLOUT, .revents = 0};
-      poll(&ready[i], 1, 1000);
+      // Long enough for a SYN that a full backlog dropped to be sent again (RFC 6298, 5).
+      poll(&ready[i], 1, 3000);
       ready[i].events = POLLIN;
       if (!afterAll) {
         peers[i].Send(AsBytes(FloodRequest(Flood::kOptionsOverTCP, i)));

@@ -49,6 +49,9 @@ class CProtocolCall : public Protocol {
   /// False for an incoming connection whose caller has not asked for a call yet: it takes no place
   /// among the calls that the phone takes, so silent connections cannot keep callers out.
   virtual bool IsOffered() const { return true; }
+  /// False for a connection of a churn whose caller has not asked for a call: its lines are left
+  /// out of the log, where the churn is counted instead.
+  virtual bool IsLogged() const { return true; }
 
   /// The first reason with a code other than 0 stays; later ones are refused.
   virtual bool SetEndReason(int32_t code, std::string_view text, std::string_view details);

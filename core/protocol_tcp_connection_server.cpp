@@ -9,7 +9,8 @@ namespace velafon {
 
 ProtocolTCPConnectionServer::ProtocolTCPConnectionServer(uint32_t port, std::string name)
     : Protocol(std::move(name)),
-      listener_([this](Socket socket) { OnAccepted(std::move(socket)); }) {
+      listener_([this](Socket socket) { OnAccepted(std::move(socket)); }),
+      logBound_(port) {
   listener_.Listen(port);
 }
 
@@ -18,6 +19,7 @@ void ProtocolTCPConnectionServer::OnAccepted(Socket socket) {
   if (!connection->AttachSocket(std::move(socket))) {
     return;
   }
+  connection->SetLogged(logBound_.Admit());
   auto event = std::make_unique<TCPNewConnectionEvent>(std::move(connection),
                                                        lifetime_.Guard([this] { OnTaken(); }));
   event->SetTag(tag_);

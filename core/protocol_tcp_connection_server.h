@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/connection_log_bound.h"
 #include "core/protocol.h"
 #include "core/socket_tcp_listener.h"
 #include "core/tcp_event.h"
@@ -34,6 +35,7 @@ class ProtocolTCPConnectionServer : public Protocol {
   void OnTaken();
 
   SocketTCPListener listener_;
+  ConnectionLogBound logBound_;
   uint32_t tag_ = 0;
   size_t untaken_ = 0;
   Lifetime lifetime_;

@@ -1,14 +1,19 @@
 #include "core/socket_tcp_listener.h"
 
 #include <cerrno>
-#include <limits>
 
 namespace velafon {
 namespace {
 
-// The system's maximum: Linux cuts a larger backlog to net.core.somaxconn. A burst of callers then
-// waits in the backlog instead of having its SYNs dropped.
-constexpr int kBacklog = std::numeric_limits<int>::max();
+// Connections that the kernel has completed wait here until they are accepted, oldest first, so
+// a caller's waits behind all that came before it. A peer that churns connections fills the queue
+// with connections that it has already left, and each is taken in before the caller's is reached:
+// at the system's maximum (net.core.somaxconn, 4,096 on current kernels) that took seconds. 128
+// take the phone tens of milliseconds at most, and are still more than the callers, proxies and
+// gatekeepers that connect to a phone at once. Past it the kernel drops the peer's SYN or final
+// ACK, which the peer sends again as TCP has it (RFC 6298, 5): a refused caller is late by a
+// second, not lost.
+constexpr int kBacklog = 128;
 
 }  // namespace
 

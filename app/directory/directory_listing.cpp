@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/desktop/asking_window.h"
 #include "app/directory/ils_person_list_item.h"
-#include "call/user_interface.h"
 #include "core/format.h"
 #include "core/ip_address_port.h"
 #include "directory/ils/ils_client.h"
@@ -26,11 +26,6 @@ Ref<ILSOperation> SearchForPeople(ILSObject& object) {
 
 DirectoryListing::Failure UnresolvedServer(std::string_view server) {
   return {Format(R"(Failed to resolve ILS server address "%s")", server)};
-}
-
-void TellLater(const DirectoryListing::Failure& failure) {
-  ReportToUser(failure.message,
-               failure.icon == MessageIcon::kError ? MessageType::kError : MessageType::kPlain);
 }
 
 }  // namespace
@@ -63,7 +58,8 @@ void DirectoryListing::OnServerLookedUp(const std::string& server, uint32_t port
     failure = StartListing(server, {addresses.empty() ? 0 : addresses.front(), port});
   }
   if (failure) {
-    TellLater(*failure);
+    TellLater(failure->message,
+              failure->icon == MessageIcon::kError ? MessageType::kError : MessageType::kPlain);
   }
 }
 
@@ -137,7 +133,7 @@ void DirectoryListing::OnILSOperationEvent(const ILSOperationEvent& event,
     operation.RemoveListener(this);
     listing_ = nullptr;
     if (!std::exchange(listingSucceeded_, false)) {
-      ReportToUser("Directory refresh failed", MessageType::kPlain);
+      TellLater("Directory refresh failed", MessageType::kPlain);
     }
   }
 }
@@ -171,6 +167,12 @@ std::optional<std::string> DirectoryListing::RemovePerson(const std::string& com
   std::string reason = "ILS Operation reported error: " + removal->GetLastErrorText();
   removal->Close();
   return reason;
+}
+
+// The user may be in another window by now.
+void DirectoryListing::TellLater(std::string_view text, MessageType type) {
+  const AskingWindow asking(&window_);
+  ReportToUser(text, type);
 }
 
 void DirectoryListing::StopListing() {

@@ -5,10 +5,14 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <QWidget>
 
 #include "app/desktop/message_box.h"
 #include "app/lists/item_list.h"
+#include "call/user_interface.h"
 #include "directory/ils/ils_object.h"
 #include "platform/host_addresses.h"
 
@@ -24,14 +28,15 @@ class DirectoryListing : private ILSObjectListener, private ILSOperationListener
     MessageIcon icon = MessageIcon::kNone;
   };
 
-  DirectoryListing() = default;
+  /// What it tells the user later is shown over `window`, the browser that asked for it.
+  explicit DirectoryListing(QWidget& window) : window_(window) {}
   ~DirectoryListing() override { Close(); }
 
   /// A CILSPersonListItem for each person who has arrived.
   CItemList& GetItems() { return items_; }
 
   /// Starts the list afresh. A failure that comes later, once a name is looked up among them, goes
-  /// to ReportToUser.
+  /// to ReportToUser on the window's behalf.
   std::optional<Failure> Refresh(const std::string& server, uint32_t port);
   /// From the server that listed them, at the address it had then. The list stays as it is.
   std::optional<Failure> Remove(std::span<const std::string> commonNames);
@@ -48,7 +53,9 @@ class DirectoryListing : private ILSObjectListener, private ILSOperationListener
   std::optional<Failure> StartListing(const std::string& server, IPAddressPort address);
   std::optional<std::string> RemovePerson(const std::string& commonName);
   void StopListing();
+  void TellLater(std::string_view text, MessageType type);
 
+  QWidget& window_;
   CItemList items_;
   Ref<ILSObject> object_;
   std::unique_ptr<AddressLookUp>

@@ -26,6 +26,7 @@ constexpr QKeyCombination kShowRemoveKey(Qt::SHIFT | Qt::CTRL | Qt::ALT, Qt::Key
 
 CDlgILSDirectory::CDlgILSDirectory(QWidget* parent)
     : ModelessListDialog("ILS Directory Browser", parent),
+      listing_(*this),
       view_(MakeListView(kList, listing_.GetItems(), kColumns)) {
   QWidget* server = MakeEdit(kServer, serverText_);
   QWidget* port = DigitsOnly(MakeNumberEdit(kPort, port_, kPortRange));

@@ -1,8 +1,10 @@
 #include "app/directory/dlg_ils_person.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QLineEdit>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -34,7 +36,9 @@ std::string DescribeCategories(uint32_t categories) {
   return Join(names, ", ");
 }
 
-/// A dial string is read off or copied from here, so it is shown whole.
+/// A dial string is read off or copied from here, so it is shown whole; but a name that the server
+/// sent may be of any length, and the dialog must still fit on the screen, so one longer than half
+/// of it scrolls.
 QLineEdit* ShowWhole(QLineEdit* display) {
   // The line edit's own margins beside the text, and room for its cursor.
   constexpr int kTextMargins = 2 * 2 + 1;
@@ -43,8 +47,9 @@ QLineEdit* ShowWhole(QLineEdit* display) {
   option.lineWidth = display->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, display);
   const QSize text(display->fontMetrics().horizontalAdvance(display->text()) + kTextMargins,
                    display->fontMetrics().height());
-  display->setMinimumWidth(
-      display->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, display).width());
+  const int whole =
+      display->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, display).width();
+  display->setMinimumWidth(std::min(whole, display->screen()->availableGeometry().width() / 2));
   return display;
 }
 

@@ -82,8 +82,10 @@ class CItemListView : public QTreeView, private IItemListListener {
   void ShowNewRows();
   void CancelShowing();
   void DeleteAllRows();
-  /// Widens the columns of fixed width to fit the texts of these rows.
+  /// Widens the columns of a fixed width or a share of the width to fit the texts of these rows.
   void FitColumns(int firstRow, int endRow);
+  /// Whether the column is widened to fit its texts; the one that takes what the others leave is
+  /// not.
   bool IsFitted(int column) const;
   void FitColumn(int column, const QString& text);
   static int NeededWidth(const QFontMetrics& metrics, const QString& text);

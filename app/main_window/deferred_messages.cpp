@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "app/desktop/asking_window.h"
 #include "platform/message_loop.h"
 
 namespace velafon {
@@ -19,7 +20,7 @@ void DeferredMessages::Post(DeferredMessageBox message) {
       std::ranges::count(messages_, message, &Waiting::message) != 0) {
     return;
   }
-  messages_.push_back({std::move(message), QApplication::activeWindow()});
+  messages_.push_back({std::move(message), AskingWindow::Current()});
   if (messages_.size() == 1) {
     PostNext();
   }
@@ -33,7 +34,9 @@ void DeferredMessages::OnDeferredMessageBox() {
   const auto& [message, asker] = messages_.front();
   QWidget* parent = QApplication::activeModalWidget();
   if (!parent) {
-    parent = asker && asker->isVisible() ? asker.data() : &window_;
+    // A box over a window that is minimised would be minimised with it, and keep those after it
+    // waiting.
+    parent = asker && asker->isVisible() && !asker->isMinimized() ? asker.data() : &window_;
   }
   ShowMessageBox(message.text,
                  {.icon = message.icon, .caption = message.caption, .parent = parent});

@@ -20,8 +20,9 @@ struct DeferredMessageBox {
 };
 
 /// Message boxes for code that must not wait. They are shown from the message loop, one at a time,
-/// so that a peer cannot pile them up. Each is centred on the window that was active when it was
-/// posted, such as the directory browser whose listing failed, while that window is still shown.
+/// so that a peer cannot pile them up. Each is centred on the window that asked (see AskingWindow),
+/// or else on the one that the user was in when it was posted, while that window is still shown
+/// and not minimised.
 class DeferredMessages {
  public:
   explicit DeferredMessages(QWidget& window) : window_(window) {}

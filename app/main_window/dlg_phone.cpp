@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QApplication>
 #include <QCloseEvent>
 
 #include "app/main_window/app_log.h"
@@ -151,7 +152,20 @@ bool CDlgPhone::Dial(std::string_view address) {
     return false;
   }
   GetAddressBox().SetText(address);
-  return phone_->Dial(address) != 0;
+  return StartCall(address, QApplication::activeWindow());
+}
+
+// A call's end is told once it is gone, so its window is forgotten there; one whose end was never
+// told is forgotten when the next call starts.
+bool CDlgPhone::StartCall(std::string_view dialString, QWidget* asker) {
+  std::erase_if(dialledFrom_,
+                [](const auto& dialled) { return !CProtocolCall::FindCall(dialled.first); });
+  const ProtocolId callId = phone_->Dial(dialString);
+  // A call that failed at once has told of it already.
+  if (callId != 0 && CProtocolCall::FindCall(callId)) {
+    dialledFrom_[callId] = asker;
+  }
+  return callId != 0;
 }
 
 bool CDlgPhone::HangupAll() {

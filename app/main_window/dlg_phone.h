@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
+#include <QWidget>
+
 #include "app/desktop/phone.h"
 #include "app/main_window/dialog_holders.h"
 #include "app/main_window/dlg_incoming_call.h"
@@ -86,6 +89,8 @@ class CDlgPhone final : public CDlgPhoneBase,
   // What the user asks for: dlg_phone_commands.cpp.
   void Dial();
   void DialResolved(const std::string& text, const DialResolution& resolution);
+  /// True if the call could start; `asker` is the window that tells of its failure.
+  bool StartCall(std::string_view dialString, QWidget* asker);
   void OfferAddressHelp();
   void Hangup();
   void OnDialPad(char key);
@@ -117,6 +122,9 @@ class CDlgPhone final : public CDlgPhoneBase,
   ProtocolDriverTimer driver_;
   CProtocolPhone* phone_ = nullptr;  // The driver's.
   std::map<ProtocolId, std::unique_ptr<CDlgIncomingCall>> incomingCalls_;
+  /// The window from which each call whose end is still to be told was dialled, such as the
+  /// directory browser, so that the box telling of its failure is shown there.
+  std::map<ProtocolId, QPointer<QWidget>> dialledFrom_;
   RepeatingTimer ringTimer_{kRingIntervalMs, [this] { Ring(); }};
   CILSLogOnLogger directoryLogger_;
   CAddressBookDialogHolder addressBookHolder_{GetAddressBook()};

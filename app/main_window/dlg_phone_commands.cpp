@@ -104,7 +104,7 @@ void CDlgPhone::DialResolved(const std::string& text, const DialResolution& reso
     return;
   }
   GetStatusLine().Show(kCallToPrefix + resolution.dialString);
-  if (phone_->Dial(resolution.dialString) != 0) {
+  if (StartCall(resolution.dialString, this)) {
     GetAddressBox().MoveToTop(text);
   }
 }

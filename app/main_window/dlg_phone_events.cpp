@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/desktop/asking_window.h"
 #include "app/main_window/app_log.h"
 #include "app/main_window/call_texts.h"
 #include "app/main_window/dlg_phone.h"
@@ -113,6 +114,8 @@ void CDlgPhone::OnCallDestroyed(ProtocolId callId) {
 
 void CDlgPhone::OnCallEnded(ProtocolId callId, const EndReason& reason) {
   const bool wasListed = GetCallList().RemoveCall(callId);
+  const auto dialled = dialledFrom_.extract(callId);
+  const QPointer<QWidget> asker = dialled ? dialled.mapped() : nullptr;
   const bool ringing = incomingCalls_.erase(callId) != 0;
   if (ringing) {
     StopRinging();
@@ -127,10 +130,13 @@ void CDlgPhone::OnCallEnded(ProtocolId callId, const EndReason& reason) {
   UpdateControls();
 
   const std::string text = GetEndText(reason);
-  LogApp() << "Call " << callId << " ended" << (text.empty() ? "" : ": ") << PeerLines(text);
+  if (const CProtocolCall* call = CProtocolCall::FindCall(callId); !call || call->IsLogged()) {
+    LogApp() << "Call " << callId << " ended" << (text.empty() ? "" : ": ") << PeerLines(text);
+  }
   // Only a call that the user has seen is worth a box. A connection that never became one, such
   // as a stranger's that sends no SETUP, would otherwise have the screen fill up at its will.
   if (reason.code > EndReason::kNormal && (wasListed || ringing)) {
+    const AskingWindow asking(asker);
     PostMessageBox({text});
   }
 }

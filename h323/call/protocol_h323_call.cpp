@@ -21,7 +21,9 @@ ProtocolH323Call::ProtocolH323Call(ProtocolId owner, const std::string& address,
 
 ProtocolH323Call::ProtocolH323Call(ProtocolId owner, std::unique_ptr<ProtocolTCP> connection,
                                    std::string name)
-    : CProtocolCall(owner, {}, std::move(name)), acceptedConnection_(std::move(connection)) {
+    : CProtocolCall(owner, {}, std::move(name)),
+      acceptedConnection_(std::move(connection)),
+      connectionLogged_(acceptedConnection_->IsLogged()) {
   PrepareCall(true);
   useGatekeeper_ = IsGatekeeperUsable();
   Session().remoteAddress = acceptedConnection_->GetPeerIPAddress();
@@ -236,7 +238,7 @@ void ProtocolH323Call::OnCallSignallingConnected() {
 }
 
 LogStream ProtocolH323Call::LogLine(LogLevel level) const {
-  return LogH323Call(level, GetId());
+  return IsLogged() ? LogH323Call(level, GetId()) : LogStream();
 }
 
 }  // namespace velafon

@@ -60,6 +60,7 @@ class ProtocolH323Call final : public CProtocolCall,
   bool EnableOutgoingAudio(bool enable) override;
   bool SendDTMF(char key) override;
   bool IsOffered() const override { return !IsIncoming() || offered_; }
+  bool IsLogged() const override { return connectionLogged_ || IsOffered(); }
   /// An incoming call whose caller has yet to send its SETUP.
   bool IsAwaitingSetup() const { return IsIncoming() && state_ == State::kNull; }
   /// Gives up the wait for the caller's SETUP, as when it runs out.
@@ -225,6 +226,7 @@ class ProtocolH323Call final : public CProtocolCall,
   DisplayPriority displayPriority_ = DisplayPriority::kNone;
 
   std::unique_ptr<ProtocolTCP> acceptedConnection_;  // Until the call has a driver.
+  bool connectionLogged_ = true;
   std::unique_ptr<CallSignallingStack> signalling_;
   std::unique_ptr<AddressLookUp> hostLookUp_;  // While the destination's name is looked up.
   IPAddressPort destination_;

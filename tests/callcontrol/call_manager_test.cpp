@@ -126,10 +126,14 @@ TEST_F(CallManagerTest, FloodOfSilentConnectionsLeavesRoomForACaller) {
   test::RaiseDescriptorLimit();
   Start();
   std::vector<Socket> silent(kFlood);
-  for (Socket& socket : silent) {
-    socket.Open(SocketType::kStream);
-    socket.Connect(
+  for (size_t i = 0; i < kFlood; ++i) {
+    silent[i].Open(SocketType::kStream);
+    silent[i].Connect(
         IPAddressPortToSockaddr({INADDR_LOOPBACK, CProtocolPhone::kDefaultSignallingPort}));
+    // Within the listener's backlog, the phone takes them in as they come.
+    if (i % 64 == 63) {
+      loop.Settle();
+    }
   }
   const auto isClosed = [](Socket& socket) {
     std::array<uint8_t, 1> octet;

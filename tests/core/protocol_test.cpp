@@ -8,6 +8,7 @@
 #include "core/protocol_driver_timer.h"
 #include "core/waiting_connections.h"
 #include "tests/support/core_services.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/recording_protocol.h"
 
 namespace velafon {
@@ -208,7 +209,10 @@ TEST_F(ProtocolTest, StepMayDetachItsOwnProtocolWhichTheDriverThenLeavesAlone) {
   };
   upper.SendDown(MakeEvent(Probe::kAct));
   upper.SendDown(MakeEvent(9));
-  loop.RunPending();
+  {
+    const test::HangGuard guard("the driver went on with a protocol that its step had detached");
+    loop.RunPending();
+  }
 
   EXPECT_EQ(kept.get(), &layer);
   EXPECT_EQ(driver.GetProtocolCount(), 0);

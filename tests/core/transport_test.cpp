@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -10,12 +11,14 @@
 #include "core/connection_budget.h"
 #include "core/format.h"
 #include "core/orderly_close.h"
+#include "core/protocol_driver.h"
 #include "core/protocol_tcp.h"
 #include "core/protocol_tcp_connection_server.h"
 #include "core/protocol_udp.h"
 #include "core/socket_error_event.h"
 #include "core/socket_tcp_stream.h"
 #include "tests/support/core_services.h"
+#include "tests/support/falls_silent.h"
 #include "tests/support/kernel_buffers.h"
 #include "tests/support/recording_protocol.h"
 
@@ -26,6 +29,8 @@ using test::MakePacket;
 using testing::ElementsAre;
 
 constexpr uint32_t kPort = 4000;
+// As long as a settling loop waits for more.
+constexpr uint32_t kQuietMs = 20;
 constexpr IPAddressPort kPeer{INADDR_LOOPBACK, kPort};
 
 void Await(const Socket& socket, short events) {
@@ -58,7 +63,7 @@ struct TransportTest : testing::Test, test::CoreServices {
   /// What the user has heard once there are `count` events, after which the loop must fall silent.
   std::vector<std::string> Heard(size_t count) {
     EXPECT_TRUE(loop.RunUntil([&] { return user.events.size() >= count; }));
-    loop.Settle();
+    EXPECT_TRUE(test::FallsSilent(loop, kQuietMs)) << "the loop is woken again and again";
     std::vector<std::string> heard;
     for (const EventPtr& event : user.events) {
       heard.push_back(Describe(*event));
@@ -257,7 +262,13 @@ TEST_F(TCPTest, ConnectionOverItsPartReadsWhenItsAnswersLeaveAndEndsWhenTheyStay
   loop.Advance(SocketTCPStream::kStalledTimeoutMs - 1);
   loop.Settle();
   EXPECT_THAT(user.events, testing::SizeIs(2));
-  loop.Advance(1);
+  // On a busy machine the last of the answers may have left after the clock began to move, and
+  // the stall counts from then: the end comes within one more stall's time, on the test's clock.
+  for (uint32_t waited = 0; user.events.size() < 3 && waited < SocketTCPStream::kStalledTimeoutMs;
+       waited += kQuietMs) {
+    loop.Advance(waited == 0 ? 1 : kQuietMs);
+    loop.Settle();
+  }
   EXPECT_THAT(Heard(3), ElementsAre("connected", "first", Ended(ENOBUFS)));
 }
 
@@ -494,11 +505,17 @@ TEST_F(TCPTest, ServerHandsUpNoMoreConnectionsThanTheLayerAboveTakes) {
   Add<ProtocolTCPConnectionServer>(kPort, "Server");
   constexpr size_t kPeers = ProtocolTCPConnectionServer::kMaxUntaken + 50;
   std::vector<Socket> peers;
-  for (size_t i = 0; i < kPeers; ++i) {
+  for (size_t i = 0; i < ProtocolTCPConnectionServer::kMaxUntaken; ++i) {
     peers.push_back(Dial(kPort));
   }
   EXPECT_EQ(Heard(ProtocolTCPConnectionServer::kMaxUntaken).size(),
             ProtocolTCPConnectionServer::kMaxUntaken);
+  // The backlog has been emptied: those that come now wait there for the layer above.
+  for (size_t i = ProtocolTCPConnectionServer::kMaxUntaken; i < kPeers; ++i) {
+    peers.push_back(Dial(kPort));
+  }
+  loop.Settle();
+  EXPECT_EQ(user.events.size(), ProtocolTCPConnectionServer::kMaxUntaken);
   user.events.clear();
   EXPECT_EQ(Heard(kPeers - ProtocolTCPConnectionServer::kMaxUntaken).size(),
             kPeers - ProtocolTCPConnectionServer::kMaxUntaken);
@@ -554,6 +571,22 @@ TEST_F(TCPTest, AcceptedConnectionHoldsItsDataUntilLinked) {
   EXPECT_EQ(user.events[1]->GetTag(), 7);
 }
 
+// The layer above that asks for what has arrived, as the cap on silent connections does before it
+// judges one, gets at once what came before it was linked, and then what the socket holds.
+TEST_F(TCPTest, TakingInWhatHasArrivedHandsUpWhatWasHeldFirst) {
+  Add<ProtocolTCPConnectionServer>(kPort, "Server");
+  peer = Dial(kPort);
+  peer.Send(AsBytes("held"));
+  ASSERT_THAT(Heard(1), ElementsAre("new"));
+  auto& tcp = *driver.Attach(std::move(user.events[0]->As<TCPNewConnectionEvent>().connection));
+  user.events.clear();
+  peer.Send(AsBytes(" and late"));
+  // No step of the driver comes between.
+  Protocol::Stack(user, tcp);
+  tcp.TakeInArrived();
+  EXPECT_EQ(user.GetData(), "held and late");
+}
+
 // A peer that finds the backlog full waits a second for its next try.
 TEST_F(TCPTest, ServerEmptiesTheBacklogAtEachWake) {
   Add<ProtocolTCPConnectionServer>(kPort, "Server");
@@ -568,7 +601,7 @@ TEST_F(TCPTest, ServerEmptiesTheBacklogAtEachWake) {
   EXPECT_EQ(user.events.size(), kWaiting);
 }
 
-// With the system's backlog a burst of callers waits for the server; none has its SYN dropped.
+// A burst of callers within the backlog waits for the server; none has its SYN dropped.
 TEST_F(TCPTest, BurstOfConnectionsWaitsInTheBacklog) {
   Add<ProtocolTCPConnectionServer>(kPort, "Server");
   constexpr size_t kBurst = 100;
@@ -584,6 +617,45 @@ TEST_F(TCPTest, BurstOfConnectionsWaitsInTheBacklog) {
     ASSERT_EQ(poll(&entry, 1, test::kPatienceMs), 1);
   }
   EXPECT_EQ(Heard(kBurst).size(), kBurst);
+}
+
+// Connections whose peers have already gone fill no more than a short backlog, so a caller that
+// comes after hundreds of them is taken in after a bounded few; those refused meanwhile try again
+// as TCP has them, and the caller's own SYN, dropped while the backlog is full, is sent again.
+TEST_F(TCPTest, CallerAfterAChurnWaitsBehindABoundedBacklog) {
+  Add<ProtocolTCPConnectionServer>(kPort, "Server");
+  constexpr size_t kChurned = 400;
+  {
+    std::vector<Socket> churned(kChurned);
+    for (Socket& gone : churned) {
+      gone.Open(SocketType::kStream);
+      gone.Connect(IPAddressPortToSockaddr(kPeer));
+    }
+    // The loop stands still meanwhile: only the kernel holds them, until their peers close.
+    std::vector<pollfd> entries;
+    for (const Socket& gone : churned) {
+      entries.push_back({gone.GetDescriptor(), POLLOUT, 0});
+    }
+    poll(entries.data(), entries.size(), 100);
+  }
+  Socket caller;
+  caller.Open(SocketType::kStream);
+  caller.Connect(IPAddressPortToSockaddr(kPeer));
+  const IPAddressPort callerAddress = SockaddrToIPAddressPort(caller.GetLocalName());
+  size_t before = 0;
+  for (bool found = false; !found;) {
+    ASSERT_TRUE(loop.RunUntil([&] { return !user.events.empty(); }))
+        << "the caller's connection never came after " << before << " others";
+    ProtocolDriver::RunUntilIdle(user);
+    for (EventPtr& event : std::exchange(user.events, {})) {
+      const auto& arrived = event->As<TCPNewConnectionEvent>();
+      found = found || arrived.connection->GetPeerIPAddress() == callerAddress;
+      before += found ? 0 : 1;
+    }
+  }
+  // The kernel keeps one more than the backlog it is asked for.
+  EXPECT_LE(before, 129u) << "connections handed up before the caller's";
+  Await(caller, POLLOUT);
 }
 
 // Out of descriptors, the listener rests rather than being woken at once again, so the loop

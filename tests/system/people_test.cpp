@@ -85,7 +85,7 @@ TEST_F(People, AreAddedCalledByNicknameAndFoundInTheDirectory) {
   ann.Type({.id = Browser::kPort, .window = kBrowser}, "9");
   ann.Click({.id = Browser::kRefresh, .window = kBrowser});
   ann.AnswerBox("Directory refresh failed");
-  // The box belongs to the main window, which takes the focus back when it closes.
+  // The box is the browser's, which takes the focus back when it closes.
   ann.ClickUntilShows(
       {.id = Browser::kUseDefault, .window = kBrowser},
       {.id = Browser::kPort, .text = std::to_string(kLDAPPort), .window = kBrowser});

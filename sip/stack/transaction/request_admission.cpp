@@ -24,10 +24,9 @@ SIPRequestAdmission::Decision SIPRequestAdmission::Judge(const CPacketSIP2& requ
   if (request.IsTCP() || serverTransactions < kMaxServerTransactions) {
     return decision;
   }
-  if (!atCeiling_) {
+  if (atCeiling_.Count()) {
     LogSIP() << "Too many transactions (" << serverTransactions
              << "): new requests over UDP take the place of answered ones, or are dropped";
-    atCeiling_ = true;
   }
   decision.replaced = TakeOldestAnswered();
   if (decision.replaced) {
@@ -88,10 +87,9 @@ void SIPRequestAdmission::OnEnded(const CProtocolSIPTransaction& transaction,
   answered_.erase(transaction.GetAnsweredOrder());
   // Told once the flood has clearly eased, not each time one transaction ends beneath it.
   constexpr size_t kEased = kMaxServerTransactions / 4 * 3;
-  if (atCeiling_ && serverTransactions <= kEased) {
+  if (serverTransactions <= kEased && atCeiling_.Ease()) {
     LogSIP() << "Accepting new requests over UDP again; " << replacedRequests_
              << " took the place of answered ones and " << droppedRequests_ << " were dropped";
-    atCeiling_ = false;
     replacedRequests_ = 0;
     droppedRequests_ = 0;
   }

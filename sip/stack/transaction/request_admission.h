@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "core/flood_notice.h"
 #include "core/protocol.h"
 #include "sip/stack/packet/packet_in.h"
 
@@ -80,9 +81,9 @@ class SIPRequestAdmission {
   uint64_t lastAnswered_ = 0;
   /// Requests that took another's place, and those dropped, since the ceiling was last reached;
   /// it is logged when it is reached and when the flood has eased, not for each request.
+  FloodNotice atCeiling_;
   size_t replacedRequests_ = 0;
   size_t droppedRequests_ = 0;
-  bool atCeiling_ = false;
 };
 
 }  // namespace velafon

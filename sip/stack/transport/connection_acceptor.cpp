@@ -65,9 +65,12 @@ const StateTableEntry* CEntityConnectionAcceptor::GetStateTable() const {
 }
 
 bool CEntityConnectionAcceptor::OnNull_NewConnection(EventPtr& event) {
-  LogSIP() << "SIP TCP Server connection arrived";
-  transport_.AddConnection(std::move(event->As<TCPNewConnectionEvent>().connection),
-                           /*accepted=*/true);
+  std::unique_ptr<ProtocolTCP> connection =
+      std::move(event->As<TCPNewConnectionEvent>().connection);
+  if (connection->IsLogged()) {
+    LogSIP() << "SIP TCP Server connection arrived";
+  }
+  transport_.AddConnection(std::move(connection), /*accepted=*/true);
   return true;
 }
 

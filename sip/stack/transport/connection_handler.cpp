@@ -8,6 +8,7 @@
 #include "core/options.h"
 #include "core/orderly_close.h"
 #include "core/tcp_event.h"
+#include "core/timer_manager.h"
 #include "platform/message_loop.h"
 #include "sip/stack/sip_log.h"
 #include "sip/stack/transaction/transaction_manager.h"
@@ -32,8 +33,10 @@ class CEntityConnectionHandler final : public Entity {
     }
     const uint32_t linger = std::min(GetOptions().SIPConnectionIdleTimeout, kLingerMs);
     const uint32_t elapsed = GetTickCount() - lastAnswerTick_;
-    // An answer about to be sent still goes out, and starts the linger again.
-    idleTimer_.Start(elapsed < linger ? linger - elapsed : 1);
+    // An answer about to be sent still goes out, and starts the linger again. A linger already
+    // spent ends at the soonest that the timers allow.
+    StartIdleTimer(
+        std::max(elapsed < linger ? linger - elapsed : 0, TimerManager::kMinimumTimeout));
   }
 
  private:
@@ -54,11 +57,11 @@ class CEntityConnectionHandler final : public Entity {
   }
 
   bool OnNull_Data(EventPtr& event) {
-    if (handler_.IsPeerDone()) {
+    if (handler_.IsReadingDone()) {
       return true;
     }
     handler_.OnData(event->As<BinDataEvent>());
-    if (handler_.IsPeerDone()) {
+    if (handler_.IsReadingDone()) {
       Linger();
     } else {
       RestartIdleTimer();
@@ -79,10 +82,11 @@ class CEntityConnectionHandler final : public Entity {
   }
 
   bool OnNull_Dropped(EventPtr& event) {
+    // After a stream that could not be read on, the end of it is still the peer's close.
     if (event->As<TCPErrorEvent>().error != 0) {
       handler_.OnDropped();
-    } else if (!handler_.IsPeerDone()) {
-      handler_.OnPeerDone();
+    } else if (!handler_.IsPeerClosed()) {
+      handler_.OnPeerClosed();
       if (!handler_.IsDead()) {
         RestartIdleTimer();
       }
@@ -101,10 +105,20 @@ class CEntityConnectionHandler final : public Entity {
   void RestartIdleTimer() {
     const uint32_t idle = GetOptions().SIPConnectionIdleTimeout;
     if (!handler_.IsAwaitingFirstRequest()) {
-      const bool lingers = handler_.IsPeerDone() && !handler_.IsUsedByCall();
-      idleTimer_.Start(lingers ? std::min(idle, kLingerMs) : idle);
+      const bool lingers = handler_.IsReadingDone() && !handler_.IsUsedByCall();
+      StartIdleTimer(lingers ? std::min(idle, kLingerMs) : idle);
     } else if (!idleTimer_.IsRunning()) {
-      idleTimer_.Start(std::min(idle, CProtocolConnectionHandler::kFirstRequestTimeoutMs));
+      StartIdleTimer(std::min(idle, CProtocolConnectionHandler::kFirstRequestTimeoutMs));
+    }
+  }
+
+  // Only its timer ends a connection that its peer keeps, so one that cannot be started, as for a
+  // setting below the timers' least time-out, ends it now rather than leaving it for good.
+  void StartIdleTimer(uint32_t timeoutMs) {
+    if (!idleTimer_.Start(timeoutMs)) {
+      LogSIP(LogLevel::kError) << "No idle timer for the TCP connection from "
+                               << handler_.GetRemoteAddress().ToTextWithPort() << ": closing it";
+      handler_.Close();
     }
   }
 
@@ -120,11 +134,12 @@ CProtocolConnectionHandler::CProtocolConnectionHandler(std::unique_ptr<ProtocolT
       accepted_(accepted) {
   parser_.SetSink(*this);
   GetSocketProtocol().SetAcceptEnabled(false);
-  LogSIP() << "CProtocolConnectionHandler::CProtocolConnectionHandler: \n\tGetClientAddress: "
-           << addresses_.local.ToShortTextWithPort()
-           << "\n\tGetClientRemoteAddress: " << addresses_.remote.ToShortTextWithPort()
-           << "\n\tGetAddress: "
-           << GetSocketProtocol().GetListeningIPAddress().ToShortTextWithPort();
+  if (LogStream log = LogConnection()) {
+    log << "CProtocolConnectionHandler::CProtocolConnectionHandler: \n\tGetClientAddress: "
+        << addresses_.local.ToShortTextWithPort()
+        << "\n\tGetClientRemoteAddress: " << addresses_.remote.ToShortTextWithPort()
+        << "\n\tGetAddress: " << GetSocketProtocol().GetListeningIPAddress().ToShortTextWithPort();
+  }
   entity_ = &AddEntity<CEntityConnectionHandler>(*this);
 }
 
@@ -135,21 +150,27 @@ CProtocolConnectionHandler* CProtocolConnectionHandler::Find(ProtocolId connecti
 
 // What the peer sent before its close has been parsed, so each of its requests already holds the
 // connection for its answers.
-void CProtocolConnectionHandler::OnPeerDone() {
-  peerDone_ = true;
+void CProtocolConnectionHandler::OnPeerClosed() {
+  readingDone_ = true;
   peerClosed_ = true;
   if (IsInUse()) {
-    LogSIP() << "Connection closed by the peer, kept for its answers: " << addresses_.ToText();
+    if (LogStream log = LogConnection()) {
+      log << "Connection closed by the peer, kept for its answers: " << addresses_.ToText();
+    }
   } else {
-    LogSIP() << "Connection closed by the peer: " << addresses_.ToText();
+    if (LogStream log = LogConnection()) {
+      log << "Connection closed by the peer: " << addresses_.ToText();
+    }
     Close();
   }
 }
 
 void CProtocolConnectionHandler::OnDropped() {
-  LogSIP() << "Connection dropped: \t(saved) " << addresses_.ToText() << "\n\t(actual) "
-           << GetSocketProtocol().GetLocalIPAddress().ToText() << " and "
-           << GetSocketProtocol().GetPeerIPAddress().ToText();
+  if (LogStream log = LogConnection()) {
+    log << "Connection dropped: \t(saved) " << addresses_.ToText() << "\n\t(actual) "
+        << GetSocketProtocol().GetLocalIPAddress().ToText() << " and "
+        << GetSocketProtocol().GetPeerIPAddress().ToText();
+  }
   Close();
 }
 
@@ -176,12 +197,12 @@ void CProtocolConnectionHandler::RemoveUse() {
 void CProtocolConnectionHandler::OnUsesDone() {
   if (peerClosed_) {
     Close();
-  } else if (peerDone_) {
+  } else if (readingDone_) {
     entity_->Linger();
   } else if (CProtocolSIPConnectionManager* transport =
                  CProtocolSIPConnectionManager::GetInstance()) {
     // It is the idle cap's to judge again, as a connection that has just carried a message.
-    transport->OnConnectionUsed(*this);
+    transport->OnConnectionReleased(*this);
   }
 }
 
@@ -194,7 +215,7 @@ void CProtocolConnectionHandler::TakeInArrived() {
 
 void CProtocolConnectionHandler::OnData(BinDataEvent& piece) {
   // After a message that cannot be read there is no telling where the next one starts.
-  if (!peerDone_) {
+  if (!readingDone_) {
     parser_.ProcessBinData(piece);
   }
 }
@@ -204,13 +225,14 @@ bool CProtocolConnectionHandler::OnEventInParser(bool error) {
     // The requests that came before it in the stream are answered first, as when the peer has
     // closed its side.
     if (carriedRequest_) {
-      LogSIP() << "Error in stream parser for TCP connection. Reading no more, keeping connection "
-                  "for its answers: "
-               << addresses_.ToText();
-      peerDone_ = true;
+      LogConnection()
+          << "Error in stream parser for TCP connection. Reading no more, keeping connection "
+             "for its answers: "
+          << addresses_.ToText();
+      readingDone_ = true;
     } else {
-      LogSIP() << "Error in stream parser for TCP connection. Dropping connection: "
-               << addresses_.ToText();
+      LogConnection() << "Error in stream parser for TCP connection. Dropping connection: "
+                      << addresses_.ToText();
       Close();
     }
     return false;
@@ -218,7 +240,8 @@ bool CProtocolConnectionHandler::OnEventInParser(bool error) {
   std::unique_ptr<CPacketSIP2> packet = parser_.MakePacket();
   parser_.Reset(/*clearStreamBuffer=*/false);
   if (!CheckVia(*packet)) {
-    LogSIP(LogLevel::kNotice) << "Erroneous packet via normal connection: " << addresses_.ToText();
+    LogConnection(LogLevel::kNotice)
+        << "Erroneous packet via normal connection: " << addresses_.ToText();
     return false;
   }
   packet->m_nConnectionId = GetId();
@@ -229,6 +252,10 @@ bool CProtocolConnectionHandler::OnEventInParser(bool error) {
   CProtocolSIPTransactionManager::OnPacketFromTransport(
       std::make_unique<CSIPPacketInEvent>(std::move(packet), addresses_));
   return true;
+}
+
+LogStream CProtocolConnectionHandler::LogConnection(LogLevel level) const {
+  return GetSocketProtocol().IsLogged() ? LogSIP(level) : LogStream();
 }
 
 bool CProtocolConnectionHandler::CheckVia(CPacketSIP2& packet) const {
@@ -253,7 +280,7 @@ bool CProtocolConnectionHandler::MatchesDestination(CPacketOutSIP2& packet) cons
   const IPAddressPort destination = packet.GetDestination();
   // A peer that no longer sends could not answer a request of ours.
   return packet.m_nConnectionId == GetId() ||
-         (!peerDone_ && destination.address != 0 && destination == addresses_.remote);
+         (!readingDone_ && destination.address != 0 && destination == addresses_.remote);
 }
 
 // The answers to a read's requests come down one by one as their transactions give them. Were they

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/log.h"
 #include "core/protocol_tcp.h"
 #include "sip/stack/packet/packet_events.h"
 #include "sip/stack/packet/stream_parser.h"
@@ -38,9 +39,10 @@ class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
   void OnDropped();
   /// The peer has closed its sending side. The answers to what it sent still go to it; once none is
   /// due, the connection closes.
-  void OnPeerDone();
+  void OnPeerClosed();
   /// Nothing more is read: the peer has closed its sending side, or its stream cannot be read on.
-  bool IsPeerDone() const { return peerDone_; }
+  bool IsReadingDone() const { return readingDone_; }
+  bool IsPeerClosed() const { return peerClosed_; }
   /// The peer opened the connection and has sent no request over it yet.
   bool IsAwaitingFirstRequest() const { return accepted_ && !carriedRequest_; }
 
@@ -74,6 +76,9 @@ class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
 
  private:
   bool OnEventInParser(bool error) override;
+  /// A record about this connection, open only while logging is on and the connection is not one
+  /// of a churn. Where its text is costly to make, ask first.
+  LogStream LogConnection(LogLevel level = LogLevel::kDebug) const;
   /// Neither a call nor a transaction uses the connection any longer.
   void OnUsesDone();
   std::optional<IPAddressPort> GetPeerAddress() const override { return addresses_.remote; }
@@ -85,7 +90,10 @@ class CProtocolConnectionHandler final : public SIPSocketOwner<ProtocolTCP>,
   size_t useCount_ = 0;
   bool accepted_;
   bool carriedRequest_ = false;
-  bool peerDone_ = false;
+  // The two differ only after a stream that could not be read on: nothing more is read from it,
+  // but its peer, which has not closed, may still read the answers to what came before, and is
+  // given a linger for them rather than a close once they are sent.
+  bool readingDone_ = false;
   bool peerClosed_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "core/format.h"
 #include "core/local_address.h"
@@ -88,6 +89,9 @@ bool CProtocolSIPConnectionManager::IsOn(SIPTransport transport) const {
 // keep a caller on another connection waiting behind them; on their connection they wait for it
 // alone, and count against its budget.
 void CProtocolSIPConnectionManager::Step() {
+  if (std::exchange(capDue_, false)) {
+    CloseIdlestBeyondCap();
+  }
   for (size_t waiting = std::max<size_t>(GetFromAboveQueue().GetCount(), 1); waiting > 0;
        --waiting) {
     Protocol::Step();
@@ -140,6 +144,20 @@ void CProtocolSIPConnectionManager::RemoveConnection(ProtocolId connectionId) {
 }
 
 void CProtocolSIPConnectionManager::OnConnectionUsed(const CProtocolConnectionHandler& connection) {
+  Relist(connection);
+  CloseIdlestBeyondCap();
+}
+
+void CProtocolSIPConnectionManager::OnConnectionReleased(
+    const CProtocolConnectionHandler& connection) {
+  Relist(connection);
+  if (byLastUse_.size() > kMaxIdleConnections) {
+    capDue_ = true;
+    WakeDriver();
+  }
+}
+
+void CProtocolSIPConnectionManager::Relist(const CProtocolConnectionHandler& connection) {
   if (!connection.IsAccepted()) {
     return;
   }
@@ -159,6 +177,9 @@ void CProtocolSIPConnectionManager::OnConnectionUsed(const CProtocolConnectionHa
   } else {
     lastUse_.emplace(id, byLastUse_.insert(byLastUse_.end(), id));
   }
+}
+
+void CProtocolSIPConnectionManager::CloseIdlestBeyondCap() {
   while (byLastUse_.size() > kMaxIdleConnections) {
     if (CProtocolConnectionHandler* idlest = CProtocolConnectionHandler::Find(byLastUse_.front())) {
       idlest->Close();

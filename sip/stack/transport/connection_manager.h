@@ -47,8 +47,15 @@ class CProtocolSIPConnectionManager final : public Protocol {
   CProtocolConnectionHandler& AddConnection(std::unique_ptr<ProtocolTCP> connection, bool accepted);
   void RemoveConnection(ProtocolId connectionId);
   /// A connection that the peer opened has carried a message, or a call or a transaction has begun
-  /// or ceased to use it.
+  /// to use it: it goes to the end of the idle cap's list, or off it while it is used, and the
+  /// idlest beyond the cap is closed now.
   void OnConnectionUsed(const CProtocolConnectionHandler& connection);
+  /// The last call or transaction has ceased to use a connection that the peer opened: it goes back
+  /// on the idle cap's list as just used. The idlest beyond the cap is closed in this layer's next
+  /// step rather than inside whatever let go of the connection.
+  void OnConnectionReleased(const CProtocolConnectionHandler& connection);
+
+  bool HasPendingEvents() const override { return Protocol::HasPendingEvents() || capDue_; }
 
   /// A call is done with these connections. Those that the phone opened and no other call uses are
   /// closed, unless they lead to the outbound proxy; those that peers opened are left to them.
@@ -69,6 +76,9 @@ class CProtocolSIPConnectionManager final : public Protocol {
 
  private:
   static bool IsKeptFromIdleCap(const CProtocolConnectionHandler& connection);
+  /// Puts the connection where the idle cap now has it.
+  void Relist(const CProtocolConnectionHandler& connection);
+  void CloseIdlestBeyondCap();
 
   struct AddressHash {
     size_t operator()(const IPAddressPort& address) const {
@@ -85,6 +95,7 @@ class CProtocolSIPConnectionManager final : public Protocol {
   /// nothing for longest first.
   std::list<ProtocolId> byLastUse_;
   std::unordered_map<ProtocolId, std::list<ProtocolId>::iterator> lastUse_;
+  bool capDue_ = false;
   ProtocolHandle<ProtocolTCPConnectionServer> tcpServer_;
   ProtocolHandle<CProtocolUDPHandler> udpHandler_;
   uint32_t udpPort_ = 0;

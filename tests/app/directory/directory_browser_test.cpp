@@ -1,6 +1,7 @@
 #include <functional>
 
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <gmock/gmock.h>
 
@@ -195,6 +196,20 @@ TEST_F(ScriptedDirectory, AListingThatKeepsComingIsWaitedForLongerThanTheWait) {
   ASSERT_TRUE(AllIsDone());
   EXPECT_EQ(CountRows(), static_cast<size_t>(kPeople));
   EXPECT_THAT(phone.requests, IsEmpty()) << "after " << kPeople * kEvery << " ms";
+}
+
+// However long the name that a server sends, the person's dialog fits on the screen.
+TEST_F(ScriptedDirectory, APersonWithAVeryLongNameIsShownOnTheScreen) {
+  const std::string name = std::string(5000, 'n') + "@example.org";
+  server.Send(Server::Entry(searchId, name, ""));
+  server.Send(Server::Result(searchId, "searchResDone"));
+  ASSERT_TRUE(AllIsDone());
+  WhenModalOpens([&](QWidget& person) {
+    EXPECT_THAT(GetText(person, CDlgILSPerson::kILSDialString), HasSubstr(name));
+    EXPECT_LE(person.frameGeometry().width(), person.screen()->availableGeometry().width());
+    Click(person, FormDialog::kOk);
+  });
+  DoubleClickRow(browser, Browser::kList, 0);
 }
 
 TEST_F(ScriptedDirectory, AServerThatFallsSilentMidListingFailsItInTime) {

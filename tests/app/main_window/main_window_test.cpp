@@ -507,23 +507,57 @@ TEST_F(MainWindow, ExitWaitsForTheCallsToEnd) {
   EXPECT_TRUE(loop.RunUntil([this] { return closed; }));
 }
 
-// A box that protocol work posts is centred on the window that the user was in, while it is shown.
+// A box that protocol work posts is centred on the window that the user was in, while it is shown
+// and not minimised.
 TEST_F(MainWindow, ABoxIsCentredOnTheWindowThatAsked) {
   Open();
   QWidget browser;
   browser.setWindowTitle("ILS Directory Browser");
   browser.setGeometry(window->geometry().translated(window->width() + 100, 0));
-  browser.show();
-  ActivateWindow(browser);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&browser));
-  ReportToUser("Directory refresh failed", MessageType::kPlain);
+  const auto reportFromBrowser = [&](std::string_view text) {
+    browser.showNormal();
+    ActivateWindow(browser);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&browser));
+    ReportToUser(text, MessageType::kError);
+  };
+  reportFromBrowser("Directory refresh failed");
   EXPECT_THAT(AwaitMessages(), ElementsAre("Directory refresh failed"));
   EXPECT_EQ(lastOver, "ILS Directory Browser");
 
-  ReportToUser("Call failed", MessageType::kError);
+  reportFromBrowser("Call failed");
+  browser.showMinimized();
+  EXPECT_THAT(AwaitMessages(), ElementsAre("Call failed"));
+  EXPECT_EQ(lastOver, FromQt(window->windowTitle())) << "The window that asked is minimised";
+
+  reportFromBrowser("Call failed");
   browser.hide();
   EXPECT_THAT(AwaitMessages(), ElementsAre("Call failed"));
   EXPECT_EQ(lastOver, FromQt(window->windowTitle())) << "The window that asked has gone";
+}
+
+// The failure of work that a window asked for is told over that window, though the user has gone
+// back to the main window meanwhile: a listing, and a call dialled from the browser.
+TEST_F(MainWindow, AFailureIsToldOverTheWindowThatAskedWhereverTheUserIs) {
+  Open();
+  const auto backToMainWindow = [this] {
+    ActivateWindow(*window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&*window));
+  };
+  // Nothing listens there.
+  ASSERT_TRUE(window->OpenILSDirectory("127.0.0.1", 9));
+  QWidget* browser = FindWindow("ILS Directory Browser");
+  ASSERT_NE(browser, nullptr);
+  browser->move(window->frameGeometry().topRight() + QPoint(100, 0));
+  backToMainWindow();
+  EXPECT_THAT(AwaitMessages(), ElementsAre("Directory refresh failed"));
+  EXPECT_EQ(lastOver, "ILS Directory Browser") << "The browser asked for the listing";
+
+  ActivateWindow(*browser);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(browser));
+  ASSERT_TRUE(window->Dial("h323:ip:127.0.0.1:9"));
+  backToMainWindow();
+  EXPECT_THAT(AwaitMessages(), ElementsAre(HasSubstr("Connection refused")));
+  EXPECT_EQ(lastOver, "ILS Directory Browser") << "The call was dialled from the browser";
 }
 
 TEST_F(MainWindow, HandOffRequestsAreChecked) {

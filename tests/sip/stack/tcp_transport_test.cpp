@@ -11,6 +11,7 @@
 #include "core/format.h"
 #include "core/orderly_close.h"
 #include "core/socket_tcp_stream.h"
+#include "core/timer_manager.h"
 #include "sip/stack/transaction/transaction_manager.h"
 #include "sip/stack/transport/connection_handler.h"
 #include "sip/stack/transport/connection_manager.h"
@@ -77,6 +78,35 @@ class SIPOverTCP : public ScriptedSIPTest {
     std::array<uint8_t, 4096> buffer;
     const TransferResult result = socket_.Receive(buffer);
     return result.size == 0 && !result.WouldBlock();
+  }
+
+  /// Whether the phone has closed the connection by the time the loop has nothing left to do,
+  /// whatever it sent before.
+  bool IsClosedOnceSettled() {
+    loop.Settle();
+    for (;;) {
+      std::array<uint8_t, 4096> buffer;
+      const TransferResult result = socket_.Receive(buffer);
+      if (result.size == 0) {
+        return !result.WouldBlock();
+      }
+    }
+  }
+
+  /// As many silent connections as may wait for their first request, taken in: with the fixture's,
+  /// the oldest and so the one judged, they are one beyond the cap, and it is judged in the next
+  /// turn of the loop.
+  std::vector<Socket> FillFirstRequestWaits() {
+    loop.Settle();
+    const size_t before = Protocol::GetLiveCount();
+    std::vector<Socket> silent;
+    for (size_t i = 0; i < CProtocolSIPConnectionManager::kMaxFirstRequestWaits; ++i) {
+      silent.push_back(Connect());
+    }
+    // Each connection is a handler over a socket.
+    EXPECT_TRUE(
+        loop.RunUntil([&] { return Protocol::GetLiveCount() >= before + 2 * silent.size(); }));
+    return silent;
   }
 
   /// Takes the connection that the phone opens to `listener` in place of the one the test opened.
@@ -296,6 +326,10 @@ TEST_F(SIPOverTCP, FloodOfSilentConnectionsLeavesRoomForACaller) {
   std::vector<Socket> silent;
   for (size_t i = 0; i < kFlood; ++i) {
     silent.push_back(Connect());
+    // Within the listener's backlog, the phone takes them in as they come.
+    if (i % 64 == 63) {
+      loop.Settle();
+    }
   }
   const auto isClosed = [](Socket& socket) {
     std::array<uint8_t, 1> octet;
@@ -346,6 +380,16 @@ TEST_F(SIPOverTCP, ConnectionsThatEachSendARequestAtOnceAreAllAnswered) {
   for (size_t i = 0; i < kPeers; ++i) {
     EXPECT_TRUE(answered(i)) << "peer " << i;
   }
+}
+
+// The cap on connections that wait for their first request judges a loop turn after the one
+// beyond it is taken in, and a caller's request may come in between, before the phone has read
+// it: only a connection whose peer has truly sent nothing is closed, and the caller is answered.
+TEST_F(SIPOverTCP, BeyondTheFirstRequestWaitsACallerWhoseRequestHasComeIsNotClosed) {
+  const std::vector<Socket> silent = FillFirstRequestWaits();
+  Send(PeerRequest("OPTIONS"));
+  EXPECT_THAT(Await("1 OPTIONS").text, testing::StartsWith("SIP/2.0 ")) << "the caller's answer";
+  EXPECT_FALSE(IsClosedNow());
 }
 
 // As a server bounds what idle connections hold: beyond a cap on the connections that peers opened,
@@ -456,11 +500,24 @@ TEST_F(SIPOverTCP, CallsTransactionsAndTheProxyKeepTheirConnectionsBeyondTheIdle
   Send(PeerRequest("INVITE").With("Call-ID", "no-offer").WithBody(""));
   const SIPText refusal = Await(" 488 ");
   tag_ = refusal.Tag("To");
-  carryRequests();
+  const std::vector<Socket> others = carryRequests();
+  const auto isClosed = [](const Socket& socket) {
+    std::array<uint8_t, 4096> buffer;
+    ssize_t got = 0;
+    while ((got = recv(socket.GetDescriptor(), buffer.data(), buffer.size(), MSG_DONTWAIT)) > 0) {
+    }
+    return got == 0;
+  };
+  const auto idlest = std::ranges::find_if_not(others, isClosed);
+  ASSERT_TRUE(idlest != others.end() && idlest + 1 != others.end());
   EXPECT_TRUE(IsOpen()) << "the connection of a transaction";
   Send(PeerRequest("ACK", 1, tag_).With("Call-ID", "no-offer"));
   loop.Settle();
   EXPECT_FALSE(HasReceived());
+  // Let go by its transaction, the connection counts again as just used, and the idlest of the
+  // others goes, though no message has come since.
+  EXPECT_TRUE(isClosed(*idlest)) << "the idlest of the others is still open";
+  EXPECT_FALSE(isClosed(*(idlest + 1)));
 }
 
 /// A peer with a connection of its own that sends OPTIONS numbered from 1, each a transaction of
@@ -742,6 +799,37 @@ TEST_F(SIPOverTCP, WhatFollowsAnUnreadableRequestDoesNotKeepTheConnection) {
   loop.Settle();
   loop.Advance(1);
   EXPECT_TRUE(AwaitClose());
+}
+
+// After a request that cannot be read, the end of the stream is still the peer's close, and the
+// linger, spent while the refused INVITE waited for its ACK, still ends: once that wait is over the
+// connection goes, at once if the peer has closed its side and at the timers' soonest otherwise,
+// its handler, its socket and its descriptor with it.
+TEST_F(SIPOverTCP, ConnectionAfterAnUnreadableRequestGoesWhenNothingIsOwed) {
+  for (const bool peerCloses : {true, false}) {
+    SCOPED_TRACE(peerCloses ? "the peer closes its side" : "the peer keeps its side open");
+    Reconnect();
+    Send(PeerRequest("INVITE").With("Call-ID", peerCloses ? "closes" : "keeps"));
+    AwaitIncomingCall();
+    loop.Advance(300);
+    tag_ = Await(" 180 ").Tag("To");
+    const size_t descriptors = CountOpenDescriptors();
+    Send(InDialog("BYE", 2).With("Call-ID", peerCloses ? "closes" : "keeps"));
+    EXPECT_THAT(Await(" 487 ").text, testing::HasSubstr("2 BYE"));
+    Send({std::string("\0\xfe\xfe\0INVITE sip:callee@127.0.0.1 SIP/2.0\r\n\r\n", 43)});
+    if (peerCloses) {
+      ShutSendingSide();
+    }
+    loop.Settle();
+    // Timer H, 64*T1, ends the INVITE's transaction after the linger has passed.
+    loop.Advance(64 * 500);
+    if (!peerCloses) {
+      loop.Advance(TimerManager::kMinimumTimeout);
+    }
+    EXPECT_TRUE(IsClosedOnceSettled()) << "the connection is still open";
+    ExpectNothingLeft();
+    EXPECT_EQ(CountOpenDescriptors(), descriptors - 1) << "the phone's end of the connection";
+  }
 }
 
 // The body would be read as a request of its own: the requests before it are answered, it is not.

@@ -1,5 +1,6 @@
 #include "core/log.h"
 
+#include "core/connection_budget.h"
 #include "core/log_manager.h"
 #include "core/log_record.h"
 #include "core/options.h"
@@ -93,7 +94,10 @@ bool IsLoggingOn() {
 
 LogStream Log(LogLevel level, std::string_view source, uint32_t context) {
   LogStream stream;
-  if (IsLoggingOn()) {
+  // The work of a connection that is left out of the log, as one of a churn, writes nothing
+  // either: its messages would otherwise fill the log as its own lines would.
+  const ConnectionBudget* work = ConnectionBudget::GetCurrent();
+  if (IsLoggingOn() && (!work || work->IsLogged())) {
     stream.Open(kSystemCategory, level, source, context);
   }
   return stream;

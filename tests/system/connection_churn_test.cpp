@@ -133,6 +133,12 @@ TEST(ConnectionChurn, CallersAreHeardAndTheLogTellsOfTheChurnNotOfEachConnection
         "Call Signalling channel closed", "Call terminated unexpectedly"}) {
     EXPECT_LE(CountOf(log, line), kMostLogged) << line;
   }
+  // Nor do their messages write to the log: its lines as a whole are those of the connections
+  // logged, each with its ten messages, whose traces and transactions take a dozen lines or so
+  // each, and those of the phone's start and of the callers.
+  constexpr size_t kMostLinesPerConnection = 10 * 20;
+  EXPECT_LT(CountOf(log, "\n"), (kMostLogged + 10) * kMostLinesPerConnection)
+      << "lines in the log, of " << connections << " connections";
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include "sip/stack/registration/registration.h"
 
+#include <algorithm>
+#include <ctime>
+#include <limits>
+
 #include "core/local_address.h"
 #include "sip/message/headers/addresses.h"
+#include "sip/message/headers/date.h"
 #include "sip/message/headers/numbers.h"
 #include "sip/message/headers/retry_after.h"
 #include "sip/stack/packet/builders.h"
@@ -226,10 +231,19 @@ void CProtocolSIPRegistration::OnDataFromNetwork(const CPacketSIP2& response) {
 std::optional<uint32_t> CProtocolSIPRegistration::GetRetryAfterSeconds(
     const CPacketSIP2& response) {
   const auto* retryAfter = response.Find<CHeaderRetryAfter>();
-  if (!retryAfter || retryAfter->m_nKind != ERetryAfterKind::kSeconds) {
+  if (!retryAfter || retryAfter->m_nKind == ERetryAfterKind::kNone) {
     return std::nullopt;
   }
-  return retryAfter->m_nSeconds;
+  if (retryAfter->m_nKind == ERetryAfterKind::kSeconds) {
+    return retryAfter->m_nSeconds;
+  }
+  // A moment, as RFC 2543 allowed, counts from the registrar's own clock where the response gives
+  // it, since the two clocks need not agree.
+  const auto* date = response.Find<CHeaderDate>();
+  const std::optional<CSIPDate> sent = date ? ParseAs<CSIPDate>(date->ToString()) : std::nullopt;
+  const int64_t now = sent ? sent->GetTime() : std::time(nullptr);
+  return static_cast<uint32_t>(std::clamp<int64_t>(retryAfter->m_date.GetTime() - now, 0,
+                                                   std::numeric_limits<uint32_t>::max()));
 }
 
 void CProtocolSIPRegistration::AnswerChallenge(const CPacketSIP2& response) {

@@ -297,18 +297,24 @@ TEST_F(SIPRegistration, ARefusalWithRetryAfterIsAWaitThatIsToldOnce) {
   const struct {
     std::string_view status, retryAfter;
     uint32_t retrySeconds;
+    std::string_view date = {};  // of the response
   } refusals[] = {
       {"503 Service Unavailable", "10", 30},  // not more often than a refresh
       {"503 Service Unavailable", "10", 30},
       {"503 Service Unavailable", "120;duration=60", 120},
       {"503 Service Unavailable", "0", 30},
       {"480 Temporarily Unavailable", "3600 (maintenance)", 3600},
+      // The moment itself, as RFC 2543 had it: counted from the registrar's own clock, or from
+      // the phone's, by which this one is long past.
+      {"503 Service Unavailable", "Sat, 13 Nov 2010 23:29:00 GMT", 600,
+       "Sat, 13 Nov 2010 23:19:00 GMT"},
+      {"503 Service Unavailable", "Sat, 13 Nov 2010 23:29:00 GMT", 30},
   };
   SIPText request = StartRegistering();
   const std::string callId = request.Header("Call-ID");
-  for (const auto& [status, retryAfter, retrySeconds] : refusals) {
-    SCOPED_TRACE(testing::Message() << status << ' ' << retryAfter);
-    proxy_.Tell(request.Response(status).With("Retry-After", retryAfter));
+  for (const auto& [status, retryAfter, retrySeconds, date] : refusals) {
+    SCOPED_TRACE(testing::Message() << status << ' ' << retryAfter << ' ' << date);
+    proxy_.Tell(request.Response(status).With("Retry-After", retryAfter).With("Date", date));
     EXPECT_FALSE(Registration().IsFailed());
     EXPECT_TRUE(Registration().IsFinished()) << "an exit has nothing to wait for";
     EXPECT_TRUE(options_.UseOutboundProxy);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/format.h"
 #include "core/options.h"
 #include "tests/sip/support/bare_sip_phone.h"
 #include "tests/sip/support/sipp.h"
@@ -55,6 +56,22 @@ std::string RegisterAndWait30Seconds(BareSIPPhone& phone, const Sipp& sipp) {
   EXPECT_EQ(Register(phone, sipp), "registered");
   phone.loop.Advance(30000);
   return AwaitRegistration(phone);
+}
+
+// Each refusal asks for a wait that the phone stretches to 30 s; the user is told once.
+std::string RegisterThroughMaintenance(BareSIPPhone& phone, const Sipp& /*sipp*/) {
+  StartRegistering(phone);
+  const ISIPRegistration& registration = *GetSIPRegistration();
+  for (int refusal = 0; refusal < 2; ++refusal) {
+    if (!phone.loop.RunUntil([&] { return !phone.alerts.empty() && registration.IsFinished(); })) {
+      return "(no refusal)";
+    }
+    EXPECT_TRUE(GetOptions().UseOutboundProxy);
+    phone.loop.Advance(30000);
+  }
+  const std::string outcome = AwaitRegistration(phone);
+  return phone.alerts.size() == 1 ? outcome
+                                  : Format("%s, told %zu times", outcome, phone.alerts.size());
 }
 
 std::string RegisterAndChangeAccount(BareSIPPhone& phone, const Sipp& sipp) {
@@ -120,6 +137,14 @@ std::vector<OddCase> MakeOddCases() {
            .Edit("[last_CSeq:]", "CSeq: 2 REGISTER")
            .Respond(),
        Register, "registered"},
+      {"a registrar in maintenance asks for a wait in seconds and then by a date",
+       Registrar()
+           .Respond("503 Service Unavailable\nRetry-After: 10")
+           .Expect("REGISTER", "CSeq: 3 ")
+           .Respond("503 Service Unavailable\nRetry-After: Sat, 13 Nov 2010 23:29:00 GMT")
+           .Expect("REGISTER", "CSeq: 4 ")
+           .Respond(),
+       RegisterThroughMaintenance, "registered"},
       {"a new account does not send the old credentials",
        Registrar()
            .Respond(kChallenge)

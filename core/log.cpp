@@ -3,6 +3,7 @@
 #include "core/log_manager.h"
 #include "core/log_record.h"
 #include "core/options.h"
+#include "platform/message_loop.h"
 
 namespace velafon {
 
@@ -91,9 +92,39 @@ bool IsLoggingOn() {
   return GetOptions().Service1 & kLoggingOn;
 }
 
+namespace {
+
+constexpr std::string_view kLogSource = "Log";
+
+// Asks the flood bound of the log whether a line is written, and writes what it says of a flood.
+bool AdmitLine(LogLevel level) {
+  LogManager* manager = FindSubsystem(kLogManagerName);
+  if (!manager) {
+    return true;
+  }
+  const LogFloodBound::Verdict verdict =
+      manager->FloodBound().Admit(level, MessageLoop::Exists() ? GetTickCount() : 0);
+  if (verdict.eased) {
+    LogStream notice;
+    if (notice.Open(kSystemCategory, LogLevel::kNotice, kLogSource, 0)) {
+      notice << "Log lines come fewer again; " << *verdict.eased << " were left out";
+    }
+  }
+  if (verdict.begins) {
+    LogStream notice;
+    if (notice.Open(kSystemCategory, LogLevel::kNotice, kLogSource, 0)) {
+      notice << "More than " << LogFloodBound::kLinesPerSecond
+             << " log lines a second; lines are left out until they come fewer";
+    }
+  }
+  return verdict.write;
+}
+
+}  // namespace
+
 LogStream Log(LogLevel level, std::string_view source, uint32_t context) {
   LogStream stream;
-  if (IsLoggingOn()) {
+  if (IsLoggingOn() && AdmitLine(level)) {
     stream.Open(kSystemCategory, level, source, context);
   }
   return stream;

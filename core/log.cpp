@@ -18,10 +18,14 @@ LogStream::~LogStream() {
 bool LogStream::Open(std::string_view category, LogLevel level, std::string_view source,
                      uint32_t context) {
   Flush();
-  const LogManager* manager = FindSubsystem(kLogManagerName);
-  if (const Ref<LogCategory> found = manager ? manager->FindCategory(category) : nullptr) {
-    record_ = found->CreateRecord();
-  }
+  LogManager* manager = FindSubsystem(kLogManagerName);
+  const Ref<LogCategory> found = manager ? manager->FindCategory(category) : nullptr;
+  return found && Admit(*manager, *found, level) && OpenIn(*found, level, source, context);
+}
+
+bool LogStream::OpenIn(LogCategory& category, LogLevel level, std::string_view source,
+                       uint32_t context) {
+  record_ = category.CreateRecord();
   if (!record_) {
     return false;
   }
@@ -29,6 +33,24 @@ bool LogStream::Open(std::string_view category, LogLevel level, std::string_view
   record_->source = source;
   record_->context = context;
   return true;
+}
+
+bool LogStream::Admit(LogManager& manager, LogCategory& category, LogLevel level) {
+  constexpr std::string_view kSource = "Log";
+  const LogFloodBound::Verdict verdict =
+      manager.FloodBound().Admit(level, MessageLoop::Exists() ? GetTickCount() : 0);
+  if (verdict.eased) {
+    if (LogStream notice; notice.OpenIn(category, LogLevel::kNotice, kSource, 0)) {
+      notice << "Log lines come fewer again; " << *verdict.eased << " were left out";
+    }
+  }
+  if (verdict.begins) {
+    if (LogStream notice; notice.OpenIn(category, LogLevel::kNotice, kSource, 0)) {
+      notice << "More than " << LogFloodBound::kLinesPerSecond
+             << " log lines a second; lines are left out until they come fewer";
+    }
+  }
+  return verdict.write;
 }
 
 void LogStream::Flush() {
@@ -92,40 +114,19 @@ bool IsLoggingOn() {
   return GetOptions().Service1 & kLoggingOn;
 }
 
-namespace {
-
-constexpr std::string_view kLogSource = "Log";
-
-// Asks the flood bound of the log whether a line is written, and writes what it says of a flood.
-bool AdmitLine(LogLevel level) {
-  LogManager* manager = FindSubsystem(kLogManagerName);
-  if (!manager) {
-    return true;
-  }
-  const LogFloodBound::Verdict verdict =
-      manager->FloodBound().Admit(level, MessageLoop::Exists() ? GetTickCount() : 0);
-  if (verdict.eased) {
-    LogStream notice;
-    if (notice.Open(kSystemCategory, LogLevel::kNotice, kLogSource, 0)) {
-      notice << "Log lines come fewer again; " << *verdict.eased << " were left out";
-    }
-  }
-  if (verdict.begins) {
-    LogStream notice;
-    if (notice.Open(kSystemCategory, LogLevel::kNotice, kLogSource, 0)) {
-      notice << "More than " << LogFloodBound::kLinesPerSecond
-             << " log lines a second; lines are left out until they come fewer";
-    }
-  }
-  return verdict.write;
-}
-
-}  // namespace
-
 LogStream Log(LogLevel level, std::string_view source, uint32_t context) {
   LogStream stream;
-  if (IsLoggingOn() && AdmitLine(level)) {
+  if (IsLoggingOn()) {
     stream.Open(kSystemCategory, level, source, context);
+  }
+  return stream;
+}
+
+LogStream LogFloodNotice(LogLevel level, std::string_view source) {
+  LogStream stream;
+  LogManager* manager = IsLoggingOn() ? FindSubsystem(kLogManagerName) : nullptr;
+  if (const Ref<LogCategory> found = manager ? manager->FindCategory(kSystemCategory) : nullptr) {
+    stream.OpenIn(*found, level, source, 0);
   }
   return stream;
 }

@@ -65,14 +65,19 @@ TEST_F(LogFloodBoundTest, AFloodWritesTheLimitAndTwoLinesWithTheCount) {
   EXPECT_EQ(CountLines(), kLimit + 3);
 }
 
-TEST_F(LogFloodBoundTest, ErrorsAreWrittenDuringAFlood) {
+TEST_F(LogFloodBoundTest, ErrorsAndTheNoticesOfOtherFloodsAreWrittenDuringAFlood) {
   LogLines(kLimit + 10);
+  LogStream direct;
+  EXPECT_FALSE(direct.Open(kSystemCategory, LogLevel::kInfo, "SIP", 0))
+      << "a record opened by hand is left out too";
   for (const LogLevel level : {LogLevel::kEmergency, LogLevel::kError, LogLevel::kWarning}) {
     Log(level, "H245") << "severity " << static_cast<uint32_t>(level);
   }
-  EXPECT_EQ(Tail(2),
+  LogFloodNotice(LogLevel::kNotice, "TCP") << "a churn has eased";
+  EXPECT_EQ(Tail(3),
             "EMERGENCY H245            0     severity 0\n"
-            "ERROR     H245            0     severity 3\n")
+            "ERROR     H245            0     severity 3\n"
+            "NOTICE    TCP             0     a churn has eased\n")
       << "a warning is left out";
 }
 

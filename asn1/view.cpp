@@ -1,5 +1,7 @@
 #include "asn1/view.h"
 
+#include <stdexcept>
+
 #include "asn1/values/character_string.h"
 #include "asn1/values/choice.h"
 #include "asn1/values/contents.h"
@@ -35,12 +37,16 @@ int ASN1View::GetSelectedIndex() const {
   return choice != nullptr ? choice->GetSelectedIndex() : kASN1NoIndex;
 }
 
-std::vector<ASN1View> ASN1View::GetElements() const {
-  const auto* list = dynamic_cast<const ASN1SequenceOf*>(value_);
-  if (list == nullptr) {
-    return {};
+ASN1View ASN1ElementViews::at(size_t index) const {
+  if (index >= elements_.size()) {
+    throw std::out_of_range("ASN1ElementViews::at");
   }
-  return {list->GetElements().begin(), list->GetElements().end()};
+  return (*this)[index];
+}
+
+ASN1ElementViews ASN1View::GetElements() const {
+  const auto* list = dynamic_cast<const ASN1SequenceOf*>(value_);
+  return list != nullptr ? ASN1ElementViews(list->GetElements()) : ASN1ElementViews();
 }
 
 std::optional<uint32_t> ASN1View::GetInteger() const {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +14,8 @@
 #include "platform/bytes.h"
 
 namespace velafon {
+
+class ASN1ElementViews;
 
 /// Reads a value by the names in its schema. A view may be absent, and whatever is asked of an
 /// absent view or of the wrong kind of value is absent or empty too, so a path needs only one
@@ -36,8 +41,8 @@ class ASN1View {
   /// `kASN1NoIndex` when nothing is selected.
   int GetSelectedIndex() const;
 
-  /// The elements of a SEQUENCE OF or SET OF.
-  std::vector<ASN1View> GetElements() const;
+  /// The elements of a SEQUENCE OF or SET OF, valid while the list is unchanged.
+  ASN1ElementViews GetElements() const;
 
   /// An INTEGER, the number of an ENUMERATED, or 0 or 1 for a BOOLEAN.
   std::optional<uint32_t> GetInteger() const;
@@ -59,6 +64,48 @@ class ASN1View {
 
  private:
   const ASN1TypeBase2* value_ = nullptr;
+};
+
+/// The elements of a list, each read as a view, where the list keeps them.
+class ASN1ElementViews {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = ASN1View;
+    using difference_type = std::ptrdiff_t;
+    using reference = ASN1View;
+    using pointer = void;
+
+    Iterator() = default;
+    explicit Iterator(const ASN1ValuePtr* element) : element_(element) {}
+    ASN1View operator*() const { return element_->get(); }
+    Iterator& operator++() {
+      ++element_;
+      return *this;
+    }
+    Iterator operator++(int) { return Iterator(element_++); }
+    bool operator==(const Iterator&) const = default;
+
+   private:
+    const ASN1ValuePtr* element_ = nullptr;
+  };
+
+  ASN1ElementViews() = default;
+  explicit ASN1ElementViews(std::span<const ASN1ValuePtr> elements) : elements_(elements) {}
+
+  Iterator begin() const { return Iterator(elements_.data()); }
+  Iterator end() const { return Iterator(elements_.data() + elements_.size()); }
+  size_t size() const { return elements_.size(); }
+  bool empty() const { return elements_.empty(); }
+  ASN1View operator[](size_t index) const { return elements_[index].get(); }
+  /// Throws std::out_of_range beyond the end.
+  ASN1View at(size_t index) const;
+  ASN1View front() const { return (*this)[0]; }
+  ASN1View back() const { return (*this)[size() - 1]; }
+
+ private:
+  std::span<const ASN1ValuePtr> elements_;
 };
 
 }  // namespace velafon

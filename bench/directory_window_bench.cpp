@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
 
 #include <QApplication>
@@ -8,46 +11,63 @@
 #include <benchmark/benchmark.h>
 
 #include "app/directory/dlg_ils_directory.h"
+#include "core/format.h"
+#include "directory/ldap/ldap_port.h"
 #include "tests/app/support/widgets.h"
 #include "tests/directory/support/directory_services.h"
-#include "tests/directory/support/scripted_ldap_server.h"
+#include "tests/support/paths.h"
 #include "tests/support/peer_program.h"
 #include "tests/support/process_figures.h"
 
 namespace velafon {
 namespace {
 
-using Server = test::ScriptedLDAPServer;
 using Clock = std::chrono::steady_clock;
 
-/// A directory that answers each search with the benchmark's number of people. The listing is made
-/// when the search comes, untimed, as a server would have it ready.
-struct ListingServer {
-  ListingServer(ProtocolDriver& driver, benchmark::State& state)
-      : server(driver, 389, [this, &state](std::string_view operation, uint32_t id) {
-          if (operation == "bindRequest") {
-            server.Send(Server::Result(id, "bindResponse"));
-          } else if (operation == "searchRequest") {
-            state.PauseTiming();
-            listing.clear();
-            for (int64_t person = 0; person < state.range(); ++person) {
-              AppendBytes(listing, Server::ListedPerson(id, static_cast<int>(person)));
-            }
-            AppendBytes(listing, Server::Result(id, "searchResDone"));
-            state.ResumeTiming();
-            madeAt = Clock::now();
-            server.Send(listing);
-          }
-        }) {}
-
-  /// What it has and has yet to send.
-  double GetMegabytes() const {
-    return server.GetUnsentMegabytes() + static_cast<double>(listing.capacity()) / (1 << 20);
+/// A directory in a process of its own that answers each search with that many people, its listing
+/// made before it is asked, as a server would have it ready. One serves every benchmark of its
+/// size, so that the browser and ldapsearch read from the same server.
+class ListingServer {
+ public:
+  static ListingServer& Of(int64_t people) {
+    static std::map<int64_t, std::unique_ptr<ListingServer>> servers;
+    std::unique_ptr<ListingServer>& server = servers[people];
+    if (!server) {
+      server = std::make_unique<ListingServer>(static_cast<uint16_t>(kLDAPPort + servers.size()),
+                                               people);
+    }
+    return *server;
   }
 
-  Bytes listing;
-  Clock::time_point madeAt;
-  Server server;
+  ListingServer(uint16_t port, int64_t people)
+      : port_(port),
+        program_({test::BuildPath("bench/directory_listing_server").string(), std::to_string(port),
+                  std::to_string(people)}) {
+    ready_ = program_.WaitForOutput("ready") && program_.WaitForTcpPort(port);
+    const std::string said = program_.GetErrors();
+    if (const size_t size = said.find("ready: "); size != std::string::npos) {
+      listingMegabytes_ = std::strtod(said.c_str() + size + 7, nullptr) / (1 << 20);
+    }
+  }
+
+  bool IsReady() const { return ready_; }
+  uint16_t GetPort() const { return port_; }
+  double GetListingMegabytes() const { return listingMegabytes_; }
+
+ private:
+  uint16_t port_;
+  test::PeerProgram program_;
+  bool ready_ = false;
+  double listingMegabytes_ = 0;
+};
+
+/// Counts how often the list is painted.
+struct PaintCounter : QObject {
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    paints += event->type() == QEvent::Paint ? 1 : 0;
+    return false;
+  }
+  int paints = 0;
 };
 
 struct Window : test::Widgets, test::DirectoryServices {
@@ -60,28 +80,33 @@ struct Window : test::Widgets, test::DirectoryServices {
 /// two turns of its loop, in which a key press would be handled.
 void ListPeopleInTheBrowser(benchmark::State& state) {
   Window window;
-  ListingServer server(window.driver, state);
+  ListingServer& server = ListingServer::Of(state.range());
+  if (!server.IsReady()) {
+    state.SkipWithError("the directory did not start");
+    return;
+  }
   Clock::time_point last;
   double held = 0;
   double longestTurnMs = 0;
   int shown = 0;
   double endedSeconds = 0;
+  int paints = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto browser = std::make_unique<CDlgILSDirectory>();
     browser->Create();
     const double before = test::GetHeapMegabytes();
-    const QAbstractItemModel& rows =
-        *FindControl<QTreeView>(*browser, CDlgILSDirectory::kList)->model();
+    QTreeView& list = *FindControl<QTreeView>(*browser, CDlgILSDirectory::kList);
+    const QAbstractItemModel& rows = *list.model();
+    PaintCounter paintCounter;
+    list.viewport()->installEventFilter(&paintCounter);
     state.ResumeTiming();
-    browser->SetServer("127.0.0.1", 389, true);
+    browser->SetServer("127.0.0.1", server.GetPort(), true);
     last = Clock::now();
     const Clock::time_point start = Clock::now();
     const auto turn = [&] {
       QApplication::processEvents();
       const Clock::time_point now = Clock::now();
-      // Making the listing is the server's time.
-      last = std::max(last, server.madeAt);
       longestTurnMs =
           std::max(longestTurnMs, std::chrono::duration<double, std::milli>(now - last).count());
       last = now;
@@ -109,17 +134,19 @@ void ListPeopleInTheBrowser(benchmark::State& state) {
       break;
     }
     browser->repaint();
-    held = test::GetHeapMegabytes() - server.GetMegabytes() - before;
+    paints = paintCounter.paints;
+    held = test::GetHeapMegabytes() - before;
     browser.reset();
     QApplication::processEvents();
     state.ResumeTiming();
   }
-  state.counters["listing_MB"] = static_cast<double>(server.listing.size()) / (1 << 20);
+  state.counters["listing_MB"] = server.GetListingMegabytes();
   state.counters["MB_held"] = held;
   state.counters["KB_a_person"] = held * 1024 / static_cast<double>(state.range());
   state.counters["longest_turn_ms"] = longestTurnMs;
   state.counters["rows"] = shown;
   state.counters["ended_s"] = endedSeconds;
+  state.counters["paints"] = paints;
 }
 BENCHMARK(ListPeopleInTheBrowser)
     ->Arg(10000)
@@ -131,9 +158,14 @@ BENCHMARK(ListPeopleInTheBrowser)
 /// The same listing, from the same server, by OpenLDAP's ldapsearch.
 void ListPeopleWithLdapsearch(benchmark::State& state) {
   test::DirectoryServices services;
-  ListingServer server(services.driver, state);
+  ListingServer& server = ListingServer::Of(state.range());
+  if (!server.IsReady()) {
+    state.SkipWithError("the directory did not start");
+    return;
+  }
   for (auto _ : state) {
-    test::PeerProgram ldapsearch({"ldapsearch", "-x", "-LLL", "-H", "ldap://127.0.0.1:389", "-b",
+    test::PeerProgram ldapsearch({"ldapsearch", "-x", "-LLL", "-H",
+                                  Format("ldap://127.0.0.1:%u", server.GetPort()), "-b",
                                   "objectClass=RTPerson", "-s", "base",
                                   "(&(objectClass=RTPerson)(cn=%)(sappid=ms-netmeeting))"});
     if (!services.loop.RunInRealTimeUntil([&] { return !ldapsearch.IsRunning(); }, 120000) ||
@@ -141,7 +173,7 @@ void ListPeopleWithLdapsearch(benchmark::State& state) {
       state.SkipWithError("ldapsearch failed");
     }
   }
-  state.counters["listing_MB"] = static_cast<double>(server.listing.size()) / (1 << 20);
+  state.counters["listing_MB"] = server.GetListingMegabytes();
 }
 BENCHMARK(ListPeopleWithLdapsearch)
     ->Arg(10000)

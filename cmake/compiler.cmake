@@ -20,8 +20,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 if(VELAFON_SANITIZERS)
+  # Unoptimised, a sanitizer's build takes many times as long again, and the tests that flood the
+  # phone take minutes on a busy machine; -O1 keeps the checks and the stack traces whole. Its
+  # warnings of values that may be used uninitialised are false in the sanitizers' code (the
+  # optimised build without them still gives them).
   add_compile_options(
-    -fsanitize=${VELAFON_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    -O1 -fsanitize=${VELAFON_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer
+    -fno-optimize-sibling-calls -Wno-maybe-uninitialized)
   add_link_options(-fsanitize=${VELAFON_SANITIZERS})
 endif()
 if(VELAFON_LIBFUZZER)

@@ -58,7 +58,7 @@ ASN1ValuePtr CreateTransportAddressList(std::span<const IPAddressPort> addresses
 }
 
 std::optional<std::vector<IPAddressPort>> GetTransportAddressList(ASN1View list) {
-  const std::vector<ASN1View> elements = list.GetElements();
+  const ASN1ElementViews elements = list.GetElements();
   if (elements.empty()) {
     return std::nullopt;
   }

@@ -1,6 +1,7 @@
 #include "app/lists/item_list_view.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include <QHeaderView>
@@ -17,6 +18,7 @@ constexpr int kWidestFittedColumn = 240;
 // time are shown at most this often.
 constexpr int kShortList = 1000;
 constexpr uint32_t kShowNewRowsEveryMs = 100;
+constexpr size_t kMeasuredTextsKept = 256;
 
 }  // namespace
 
@@ -73,6 +75,7 @@ void CItemListView::SetColumns(std::span<const ListColumn> columns) {
   }
   rows_.SetTitles(titles);
   needed_.assign(columns_.size(), 0);
+  measured_.assign(columns_.size(), {});
   const std::vector<int> widths = LayOutColumns(columns_, width());
   for (int column = 0; std::cmp_less(column, columns_.size()); ++column) {
     setColumnWidth(column, widths[column]);
@@ -251,17 +254,29 @@ bool CItemListView::IsFitted(int column) const {
          columns_[column].mode == ListColumn::kPercent;
 }
 
+// Measuring a text is most of the cost of a new row, so the widest of the rows' texts is found
+// first and each column is widened once.
 void CItemListView::FitColumns(int firstRow, int endRow) {
+  if (font() != measuredWith_) {
+    for (std::unordered_map<std::string, int>& measured : measured_) {
+      measured.clear();
+    }
+    measuredWith_ = font();
+  }
+  const QFontMetrics metrics = fontMetrics();
   for (int column = 0; std::cmp_less(column, columns_.size()); ++column) {
     if (!IsFitted(column)) {
       continue;
     }
+    const int width = columnWidth(column);
+    int needed = needed_[column];
     // Once a column is as wide as fitting makes it, its texts need not be measured.
-    for (int row = firstRow; row < endRow && columnWidth(column) < kWidestFittedColumn; ++row) {
+    for (int row = firstRow; row < endRow && std::max(width, needed) < kWidestFittedColumn; ++row) {
       if (const CListItem* item = rows_.GetRowItem(row)) {
-        FitColumn(column, ToQt(item->GetText(column)));
+        needed = std::max(needed, MeasureText(column, metrics, item->GetText(column)));
       }
     }
+    Widen(column, needed);
   }
 }
 
@@ -269,11 +284,33 @@ void CItemListView::FitColumns(int firstRow, int endRow) {
 // such as a nickname is not cut; the last column, which takes what the others leave, is not.
 void CItemListView::FitColumn(int column, const QString& text) {
   if (IsFitted(column)) {
-    const int needed =
-        std::min(fontMetrics().horizontalAdvance(text) + kTextMargins, kWidestFittedColumn);
-    needed_[column] = std::max(needed_[column], needed);
-    setColumnWidth(column, std::max(columnWidth(column), needed));
+    Widen(column, NeededWidth(fontMetrics(), text));
   }
+}
+
+int CItemListView::NeededWidth(const QFontMetrics& metrics, const QString& text) {
+  return std::min(metrics.horizontalAdvance(text) + kTextMargins, kWidestFittedColumn);
+}
+
+// Many people share a location or a comment: each text of a column is measured once, among the
+// last few hundred that were.
+int CItemListView::MeasureText(int column, const QFontMetrics& metrics, const std::string& text) {
+  if (text.empty()) {
+    return kTextMargins;
+  }
+  std::unordered_map<std::string, int>& measured = measured_[column];
+  if (const auto found = measured.find(text); found != measured.end()) {
+    return found->second;
+  }
+  if (measured.size() >= kMeasuredTextsKept) {
+    measured.clear();
+  }
+  return measured.emplace(text, NeededWidth(metrics, ToQt(text))).first->second;
+}
+
+void CItemListView::Widen(int column, int needed) {
+  needed_[column] = std::max(needed_[column], needed);
+  setColumnWidth(column, std::max(columnWidth(column), needed));
 }
 
 void CItemListView::Notify(ListViewEvent event, CListItem* item) {

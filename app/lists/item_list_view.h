@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
+#include <QFontMetrics>
 #include <QTreeView>
 
 #include "app/lists/item_list.h"
@@ -85,12 +88,19 @@ class CItemListView : public QTreeView, private IItemListListener {
   /// not.
   bool IsFitted(int column) const;
   void FitColumn(int column, const QString& text);
+  static int NeededWidth(const QFontMetrics& metrics, const QString& text);
+  /// The width that the text needs in that column.
+  int MeasureText(int column, const QFontMetrics& metrics, const std::string& text);
+  void Widen(int column, int needed);
   void Notify(ListViewEvent event, CListItem* item = nullptr);
 
   CItemList* list_ = nullptr;
   std::span<const ListColumn> columns_;
   /// What the texts of each column that is fitted to them need so far.
   std::vector<int> needed_;
+  /// Texts of each fitted column that were measured, with what they need.
+  std::vector<std::unordered_map<std::string, int>> measured_;
+  QFont measuredWith_;
   CItemListModel rows_;
   bool quiet_ = false;
   /// When new rows were last shown, and the timer that shows those that came since.

@@ -13,6 +13,8 @@ namespace {
 
 constexpr unsigned kMaxBitsPerChar = 32;
 constexpr size_t kLargestIndexedAlphabet = 256;
+// Below it a code is its own octet of UTF-8.
+constexpr char32_t kFirstNonAscii = 0x80;
 
 unsigned NaturalWidth(ASN1Kind kind) {
   if (kind == ASN1Kind::kNumericString) {
@@ -67,7 +69,11 @@ std::string ASN1KnownMultiplierCharacterString::CodesToText(std::u32string_view 
   std::string text;
   text.reserve(codes.size());
   for (const char32_t code : codes) {
-    AppendCharacter(text, code < U' ' || code > UINT8_MAX ? U'.' : code);
+    if (code >= U' ' && code < kFirstNonAscii) {
+      text += static_cast<char>(code);
+    } else {
+      AppendCharacter(text, code < U' ' || code > UINT8_MAX ? U'.' : code);
+    }
   }
   return text;
 }
@@ -176,7 +182,19 @@ ASN1Status ASN1KnownMultiplierCharacterString::PerEncode(ASN1PerOutputStream& st
 ASN1Status ASN1KnownMultiplierCharacterString::BerDecodeContents(ASN1BerInputStream& stream,
                                                                  const ASN1BerHeader& header) {
   Reset();
-  const auto octets = BerReadStringContents(stream, header, GetUniversalTag(GetType().kind));
+  const ASN1Tag segmentTag = GetUniversalTag(GetType().kind);
+  if (GetOctetsPerUnit() == 1) {
+    // Each octet is a code, taken as the segments are read; their lengths are within the input.
+    const ASN1Status status = BerReadSegments(stream, header, segmentTag, [this](ByteView octets) {
+      codes_.append(octets.begin(), octets.end());
+      return true;
+    });
+    if (status != kASN1Ok) {
+      Reset();
+    }
+    return status;
+  }
+  const auto octets = BerReadStringContents(stream, header, segmentTag);
   if (!octets) {
     return octets.GetStatus();
   }

@@ -199,7 +199,8 @@ ASN1Status BerReadSegments(ASN1BerInputStream& stream, const ASN1BerHeader& head
     stream.errorCode = ASN1BerError::kIndefinitePrimitive;
     return kASN1Failed;
   }
-  const std::optional<Bytes> octets = stream.ReadOctets(static_cast<size_t>(header.length));
+  const std::optional<ByteView> octets =
+      stream.ReadOctetsInPlace(static_cast<size_t>(header.length));
   return octets && takeSegment(*octets) ? kASN1Ok : kASN1Failed;
 }
 

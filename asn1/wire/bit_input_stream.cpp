@@ -57,6 +57,15 @@ std::optional<Bytes> ASN1BitInputStream::ReadOctets(size_t count) {
   return count <= GetOctetsLeft() ? ReadBits(count * 8) : std::nullopt;
 }
 
+std::optional<ByteView> ASN1BitInputStream::ReadOctetsInPlace(size_t count) {
+  if (readPosition_ % 8 != 0 || count > GetOctetsLeft()) {
+    return std::nullopt;
+  }
+  const ByteView octets = GetOctets().subspan(readPosition_ / 8, count);
+  readPosition_ += count * 8;
+  return octets;
+}
+
 bool ASN1BitInputStream::CopyOctetsTo(ASN1BitStream& target, size_t count) {
   const std::optional<Bytes> octets = ReadOctets(count);
   if (!octets || octets->empty()) {

@@ -42,6 +42,9 @@ class ASN1BitInputStream : public ASN1BitStream {
   std::optional<Bytes> ReadBits(size_t count);
   std::optional<uint8_t> ReadOctet();
   std::optional<Bytes> ReadOctets(size_t count);
+  /// The next octets where they lie, valid until the stream next changes. Nothing also when the
+  /// read position is not on an octet boundary.
+  std::optional<ByteView> ReadOctetsInPlace(size_t count);
   std::optional<COctetBuffer> ReadOctetBuffer(size_t count) { return ReadOctets(count); }
   /// False also for a count of 0.
   bool CopyOctetsTo(ASN1BitStream& target, size_t count);

@@ -1,5 +1,7 @@
 #include "directory/ils/ils_attribute.h"
 
+#include <utility>
+
 #include "asn1/built_in_modules.h"
 #include "directory/ldap/ldap_text.h"
 #include "platform/text.h"
@@ -7,11 +9,13 @@
 namespace velafon {
 
 ILSAttribute ILSAttribute::ReadFromLDAP(ASN1View value) {
-  ILSAttribute attribute(OctetStringToText(value["type"]));
-  for (const ASN1View element : value["vals"].GetElements()) {
-    attribute.AddValue(OctetStringToText(element));
+  const ASN1ElementViews elements = value["vals"].GetElements();
+  Values values;
+  values.reserve(elements.size());
+  for (const ASN1View element : elements) {
+    values.push_back(OctetStringToText(element));
   }
-  return attribute;
+  return ILSAttribute(OctetStringToText(value["type"]), std::move(values));
 }
 
 void ILSAttribute::WriteToLDAP(const ASN1Slot& target, bool withValues) const {

@@ -18,7 +18,8 @@ constexpr std::string_view kServedRequests[] = {
 };
 
 // Every table entry is refused for the same reason: the phone has no multiplex table.
-void RefuseEntries(ASN1Slot descriptions, const std::vector<ASN1View>& entries) {
+template <typename Views>
+void RefuseEntries(ASN1Slot descriptions, const Views& entries) {
   for (const ASN1View entry : entries) {
     const ASN1Slot description = descriptions.Append();
     description["multiplexTableEntryNumber"] = entry;
@@ -59,7 +60,7 @@ ASN1ValuePtr CreateRefusal(ASN1View message) {
   }
   if (name == "requestMultiplexEntry") {
     ASN1Builder reject(kH245Module, "RequestMultiplexEntryReject");
-    const std::vector<ASN1View> entries = request["entryNumbers"].GetElements();
+    const ASN1ElementViews entries = request["entryNumbers"].GetElements();
     for (const ASN1View entry : entries) {
       reject["entryNumbers"].Append() = entry;
     }

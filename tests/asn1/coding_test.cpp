@@ -258,6 +258,22 @@ TEST(Coding, MalformedBerSaysWhereItFailed) {
   }
 }
 
+// A string in segments is joined as they are read; one that fails part way keeps none of them.
+TEST(Coding, ABerStringInSegmentsIsJoinedOrLeftEmpty) {
+  const std::tuple<std::string, std::string, ASN1Status, std::u32string> cases[] = {
+      {"OCTET STRING", "2480 04026162 2403 040163 0000", kASN1Ok, U"abc"},
+      {"OCTET STRING", "2480 04026162 2403 0c0163 0000", kASN1Failed, U""},
+      {"OCTET STRING", "2480 04026162 04056364", kASN1Failed, U""},
+      {"BMPString", "3e80 1e020041 1e020416 0000", kASN1Ok, U"A\u0416"},
+      {"BMPString", "3e80 1e020041 1e0104 0000", kASN1Ok, U"A"}};
+  for (const auto& [type, hex, status, codes] : cases) {
+    ASN1BerInputStream stream(Hex(hex));
+    const ASN1ValuePtr value = Make(type);
+    EXPECT_EQ(value->BerDecode(stream), status) << type << ' ' << hex;
+    EXPECT_EQ(ASN1View(value).GetChars(), codes) << type << ' ' << hex;
+  }
+}
+
 TEST(Coding, RealIsNeverCoded) {
   ASN1Real real(1.5);
   EXPECT_EQ(ASN1View(real).Print(), "REAL = 1.5");

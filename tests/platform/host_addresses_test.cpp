@@ -1,8 +1,11 @@
 #include "platform/host_addresses.h"
 
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -38,13 +41,28 @@ class AddressLookUpTest : public testing::Test {
     EXPECT_TRUE(loop.RunUntil([&] { return answers.at(at).has_value(); })) << name;
   }
 
-  /// So that no thread waits on after the test.
+  /// So that no thread waits on after the test, nor holds what the name service gave it when the
+  /// process ends and the leak checker looks, however late a busy machine lets it finish.
   void TearDown() override {
     while (!names.GetQueriedName().empty()) {
       names.Answer(kAddress);
     }
+    EXPECT_TRUE(WaitUntil([this] { return CountThreads() <= threadsBefore_; }))
+        << CountThreads() - threadsBefore_ << " look-up threads go on";
   }
 
+  /// A sanitizer's runtime starts a thread of its own beside the first that the program starts.
+  static size_t CountThreadsAtRest() {
+    std::thread([] {}).join();
+    return CountThreads();
+  }
+
+  static size_t CountThreads() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<size_t>(std::distance(begin(tasks), end(tasks)));
+  }
+
+  const size_t threadsBefore_ = CountThreadsAtRest();
   ManualLoop loop;
   NameServer names;
   std::vector<std::unique_ptr<AddressLookUp>> lookUps;

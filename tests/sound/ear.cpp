@@ -50,7 +50,7 @@ testing::AssertionResult Ear::HearsAfter(const std::function<void()>& press,
     press();
     ++presses;
     auto due = std::chrono::steady_clock::now();
-    return WaitUntil(
+    return WaitAtMost(
         [&] {
           if (std::chrono::steady_clock::now() < due) {
             return false;

@@ -49,8 +49,13 @@ void HandClockedSound::Hold(Step& step, bool holding) {
 
 bool HandClockedSound::AwaitHeld(Step& step) {
   std::unique_lock lock(mutex_);
-  return stepChanged_.wait_for(lock, std::chrono::milliseconds(kPatienceMs),
-                               [&step] { return step.held; });
+  for (Patience patience; !stepChanged_.wait_for(lock, std::chrono::milliseconds(10),
+                                                 [&step] { return step.held; });) {
+    if (!patience.Holds()) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void HandClockedSound::WaitWhileHeld(std::unique_lock<std::mutex>& lock, Step& step) {

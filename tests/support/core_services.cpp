@@ -39,6 +39,14 @@ void CoreServices::StartLogging() {
   logs.CreateCategory(kSystemCategory)->AddSink(MakeRef<TextSink>(logText));
 }
 
+size_t CoreServices::CountInLog(std::string_view text) const {
+  size_t found = 0;
+  for (size_t at = logText.find(text); at != std::string::npos; at = logText.find(text, at + 1)) {
+    ++found;
+  }
+  return found;
+}
+
 void ResetOptions() {
   std::destroy_at(&GetOptions());
   std::construct_at(&GetOptions());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "core/log_manager.h"
 #include "core/protocol_driver_timer.h"
@@ -19,6 +21,8 @@ class CoreServices {
 
   /// Switches logging on. What is logged gathers in `logText`, as it would in the log file.
   void StartLogging();
+  /// How often `text` stands in `logText`.
+  size_t CountInLog(std::string_view text) const;
 
   ManualLoop loop;
   TimerManager timers;

@@ -58,10 +58,19 @@ bool ManualLoop::RunWhileMoving(const std::function<bool()>& done,
   return true;
 }
 
+bool ManualLoop::AwaitPost(uint32_t patienceMs) {
+  for (Patience patience(patienceMs); !AwaitTask(kPollMs);) {
+    if (!patience.Holds()) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool ManualLoop::Await(const std::function<bool()>& done, uint32_t patienceMs, bool clockRuns) {
-  const uint32_t start = MessageLoop::GetTickCount();
-  for (uint32_t last = start; !done();) {
-    if (last - start > patienceMs) {
+  Patience patience(patienceMs);
+  for (uint32_t last = MessageLoop::GetTickCount(); !done();) {
+    if (!patience.Holds()) {
       return false;
     }
     RunOne(kPollMs);

@@ -5,11 +5,9 @@
 #include <functional>
 
 #include "platform/standalone_message_loop.h"
+#include "tests/support/patience.h"
 
 namespace velafon::test {
-
-/// How long a test waits, in real time, for something that should happen at once.
-inline constexpr uint32_t kPatienceMs = 30000;
 
 /// A message loop whose clock moves only when the test moves it. Sockets work as ever.
 class ManualLoop : public StandaloneMessageLoop {
@@ -27,7 +25,8 @@ class ManualLoop : public StandaloneMessageLoop {
   /// Moves the clock and runs nothing, as if the thread had been held up.
   void Skip(uint32_t milliseconds) { now_ += milliseconds; }
 
-  /// Runs tasks until `done` or until patience ends. The clock stands still.
+  /// Runs tasks until `done`, or until nothing has moved for `patienceMs` (see Patience). The clock
+  /// stands still.
   [[nodiscard]] bool RunUntil(const std::function<bool()>& done, uint32_t patienceMs = kPatienceMs);
   /// The same with the clock following real time, for work with programs that keep their own.
   [[nodiscard]] bool RunInRealTimeUntil(const std::function<bool()>& done,
@@ -44,8 +43,8 @@ class ManualLoop : public StandaloneMessageLoop {
                                     uint32_t patienceMs = kPatienceMs);
   static constexpr uint32_t kShortPauseMs = 20;
 
-  /// Waits until another thread has posted a task, and runs nothing.
-  [[nodiscard]] bool AwaitPost(uint32_t patienceMs = kPatienceMs) { return AwaitTask(patienceMs); }
+  /// Waits until another thread has posted a task, and runs nothing. Gives up as RunUntil does.
+  [[nodiscard]] bool AwaitPost(uint32_t patienceMs = kPatienceMs);
 
   /// Runs tasks until none has come for a moment. For showing that something does not happen; what
   /// should happen is awaited with RunUntil.

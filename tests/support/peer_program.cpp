@@ -128,7 +128,11 @@ bool PeerProgram::WaitForUdpPort(uint16_t port) {
 }
 
 std::optional<int> PeerProgram::WaitForExit(std::chrono::milliseconds patience) {
-  return WaitUntil([this] { return !IsRunning(); }, patience) ? status_ : std::nullopt;
+  // A program that works towards its end moves.
+  return WaitWhileMoving([this] { return !IsRunning(); }, [] { return 0; }, patience,
+                         Patience::Watch::kWithPrograms)
+             ? status_
+             : std::nullopt;
 }
 
 void PeerProgram::Signal(int signal) {
@@ -145,7 +149,10 @@ int PeerProgram::Stop() {
 }
 
 bool PeerProgram::WaitWhileRunning(const std::function<bool()>& condition) {
-  return WaitUntil([&] { return !IsRunning() || condition(); }) && condition();
+  // A program on its way to what is awaited (a server starting) moves.
+  return WaitWhileMoving([&] { return !IsRunning() || condition(); }, [] { return 0; }, kPatience,
+                         Patience::Watch::kWithPrograms) &&
+         condition();
 }
 
 void PeerProgram::Kill() {

@@ -1,8 +1,12 @@
 // The test bench must notice what it is there to notice.
 
+#include <time.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
@@ -14,6 +18,7 @@
 #include "tests/support/sandbox.h"
 #include "tests/support/scratch_files.h"
 #include "tests/support/test_host.h"
+#include "tests/support/wait.h"
 
 namespace velafon::test {
 namespace {
@@ -44,6 +49,35 @@ TEST(PeerProgramTest, WorkersEndWithATestThatIsKilled) {
   };
   EXPECT_EXIT(startAndDie(), testing::KilledBySignal(SIGKILL), "");
   EXPECT_TRUE(WaitUntil([&] { return HasEnded(ReadTestFile(path)); }));
+}
+
+double ProcessorSecondsOfThisThread() {
+  timespec spent{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+  return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) / 1e9;
+}
+
+// A wait gives up once nothing moves, but not while work it cannot see goes on, however long that
+// work takes on a loaded machine: another thread's, or that of a program awaited to its end.
+TEST(PatienceTest, EndsOnceNothingMovesAndNotWhileOthersWork) {
+  constexpr std::chrono::milliseconds kShort(400);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(WaitUntil([] { return false; }, kShort));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, kShort);
+
+  std::atomic<bool> done = false;
+  std::thread worker([&] {
+    for (const double begun = ProcessorSecondsOfThisThread();
+         ProcessorSecondsOfThisThread() - begun <
+         5 * std::chrono::duration<double>(kShort).count();) {
+    }
+    done = true;
+  });
+  EXPECT_TRUE(WaitUntil([&] { return done.load(); }, kShort)) << "a working thread";
+  worker.join();
+
+  PeerProgram program({"sh", "-c", "i=0; while [ $i -lt 200000 ]; do i=$((i+1)); done"});
+  EXPECT_EQ(program.WaitForExit(kShort), 0) << "a working program";
 }
 
 // Run by the test below in a sandbox of their own.

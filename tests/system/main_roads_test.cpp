@@ -9,11 +9,13 @@
 
 #include "app/gateways/gateway_profile.h"
 #include "app/main_window/control_ids.h"
+#include "app/main_window/dlg_incoming_call.h"
 #include "asn1/built_in_modules.h"
 #include "h323/alias_address.h"
 #include "tests/directory/support/slapd.h"
 #include "tests/h323/ras/support/scripted_gatekeeper.h"
 #include "tests/sip/support/kamailio.h"
+#include "tests/sip/support/sipp.h"
 #include "tests/support/core_services.h"
 #include "tests/support/scratch_files.h"
 #include "tests/system/support/phone_program.h"
@@ -26,6 +28,7 @@ constexpr int kBobsVoice = 700;
 constexpr char kAnnsHost[] = "192.0.2.1";
 
 const Target kRow{.id = IDC_RESPONDENTS, .kind = "Row"};
+const Target kRinging{.id = CDlgIncomingCall::kCaller, .window = "Velafon - Incoming Call"};
 
 /// Both phones answer by themselves. The servers run on Ann's host.
 class MainRoads : public testing::Test, protected CoreServices {
@@ -183,6 +186,40 @@ TEST_F(MainRoads, ExitLeavesTheCallAndAllThreeServers) {
   EXPECT_GE(gatekeeper->Count(RASMessageType::kDisengageRequest), 1);
   EXPECT_GE(gatekeeper->Count(RASMessageType::kUnregistrationRequest), 1);
   EXPECT_TRUE(AwaitRequest(*directory, "DELETE"));
+}
+
+// Kamailio forks a call to ten contacts that are all this phone: it rings once, and the caller's
+// CANCEL ends the ring with 487, not with a loop.
+TEST(ForkingProxy, CallToTenContactsRingsOnceAndIsCancelled) {
+  const Kamailio proxy({.forks = 10});
+  PhoneProgram phone;
+  phone.Start();
+  Sipp caller(SippScenario()
+                  .Invite()
+                  .Expect("100")
+                  .Expect("180")
+                  .Pause(3000)
+                  .Cancel()
+                  .Expect("200", "CSeq: 1 CANCEL")
+                  .Expect("487", "CSeq: 1 INVITE")
+                  .AckFailure(),
+              {.user = "forked", .target = proxy.GetAddress()});
+  ASSERT_TRUE(phone.Shows(kRinging));
+  EXPECT_EQ(phone.FindAll(kRinging).size(), 1U);
+  EXPECT_TRUE(caller.Succeeds());
+  EXPECT_TRUE(phone.DoesNotShow(kRinging));
+}
+
+// A hunt through nine contacts of the phone, a second each, ends for the caller as nobody answered
+// (or with the refusal that the last contact met while the one before still rang), never a loop.
+TEST(ForkingProxy, HuntThroughNineContactsEndsUnanswered) {
+  const Kamailio proxy({.forks = 9, .serial = true});
+  PhoneProgram phone;
+  phone.Start();
+  Sipp caller(SippScenario().UnansweredHunt(), {.user = "forked", .target = proxy.GetAddress()});
+  ASSERT_TRUE(phone.Shows(kRinging));
+  EXPECT_TRUE(caller.Succeeds());
+  EXPECT_TRUE(phone.DoesNotShow(kRinging));
 }
 
 }  // namespace

@@ -116,7 +116,9 @@ TEST_F(OptionsSheet, WhatOKStoresTakesEffectAtOnceAndSurvivesARestart) {
   Type(SIP::kAddressOfRecord, "sip:ann@example.org");
   Type(SIP::kDomain, std::string(Kamailio::kDomain));
   Type(SIP::kAccount, "ann");
-  phone.Click({.id = SIP::kUDP, .window = kSheet});
+  // A choice, so a click that a busy desktop lost is simply given again.
+  phone.ClickUntilShows({.id = SIP::kUDP, .window = kSheet},
+                        {.id = SIP::kUDP, .window = kSheet, .checked = true});
 
   OpenPage("ILS Directory");
   Type(ILS::kServer, kServers);

@@ -179,8 +179,8 @@ TEST(CallList, ACallsTipGoesWithItsRow) {
 
   bob.Click({.id = IDC_HANGUP});
   EXPECT_TRUE(ann.DoesNotShow(kRow));
-  // Left alone, the tip would stay for 10 s.
-  EXPECT_TRUE(WaitUntil([&] { return ann.FindAll(tip).empty(); }, std::chrono::seconds(5)));
+  // The probe keeps Qt from taking the tip down on its own after some seconds: only the phone can.
+  EXPECT_TRUE(ann.DoesNotShow(tip)) << "The tip outlives its row.";
   ann.SaveScreenshot(kMainWindow, "call_tip_gone");
 }
 

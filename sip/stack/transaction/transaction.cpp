@@ -1,5 +1,6 @@
 #include "sip/stack/transaction/transaction.h"
 
+#include "platform/keyed_hash.h"
 #include "platform/text.h"
 #include "sip/stack/packet/builders.h"
 #include "sip/stack/sip_core.h"
@@ -27,7 +28,7 @@ CProtocolSIPTransaction::CProtocolSIPTransaction(SIPTransactionKind kind, const 
   if (IsClient()) {
     // Found by the responses to its request, which do not repeat its Request-URI.
     key_.response = true;
-    key_.target.clear();
+    key_.target = 0;
   }
   switch (kind) {
     case SIPTransactionKind::kClientINVITE:
@@ -71,7 +72,9 @@ SIPTransactionKey CProtocolSIPTransaction::KeyOf(const SIPMessage& message, ESIP
           // An ACK of a failure belongs to its INVITE's transaction.
           .method = method == SIP_ACK ? SIP_INVITE : method,
           .fromTag = message.GetFromTag(),
-          .target = response ? std::string() : message.GetRequestLine().m_url.GetComparisonKey()};
+          .target = response
+                        ? 0
+                        : KeyedHash().Add(message.GetRequestLine().m_url.GetComparisonKey()).Get()};
 }
 
 bool CProtocolSIPTransaction::MatchesCallIdCSeqViaFromTo(const CPacketSIP2& packet) const {

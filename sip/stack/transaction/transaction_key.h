@@ -21,8 +21,10 @@ struct SIPTransactionKey {
   uint32_t cseqNumber = 0;
   ESIPMethod method = SIP_METHOD_UNKNOWN;
   std::string fromTag;
-  /// Empty for the responses to a request, which do not repeat its Request-URI.
-  std::string target;
+  /// A keyed digest of that share of the Request-URI, held in place of the text since every
+  /// transaction keeps its key; 0 for the responses to a request, which do not repeat it. Two
+  /// Request-URIs with one digest only share a key, and are still told apart by comparison.
+  uint64_t target = 0;
 
   bool operator==(const SIPTransactionKey&) const = default;
 

@@ -132,5 +132,53 @@ TEST_F(ItemListView, RemovingAnItemLeavesTheSelectionTheFocusAndTheScrollPositio
   EXPECT_THAT(GetRows(window, kList)[201], ">202");
 }
 
+struct Word : CListItem {
+  Word(ItemData value, std::string_view word) : number(value), text(word) {}
+  std::string GetText(int /*column*/) const override { return text; }
+  ItemData GetData() const override { return number; }
+
+  ItemData number;
+  std::string text;
+};
+
+// A column of fixed width grows to the widest text of the rows however they come, a text that was
+// measured before is measured again in a new font, and the column grows no further than its cap.
+TEST_F(ItemListView, AFittedColumnTakesTheWidestTextOfItsRows) {
+  constexpr ListColumn kFitted[] = {{"", ListColumn::kPixels, 10}, {"Rest"}};
+  constexpr int kMargins = 16;
+  constexpr int kWidest = 240;
+  QWidget window;
+  auto* view = MakeControl<CItemListView>(kList);
+  view->setParent(&window);
+  view->resize(600, 200);
+  view->SetColumns(kFitted);
+  window.show();
+  CItemList list;
+  view->Bind(&list, true);
+  const auto needs = [&](const char* text) {
+    return std::min(view->fontMetrics().horizontalAdvance(text) + kMargins, kWidest);
+  };
+  const auto add = [&](std::initializer_list<const char*> words) {
+    for (const char* word : words) {
+      list.AddItem(std::make_unique<Word>(list.GetCount(), word));
+    }
+  };
+
+  add({"ii", "WWWWW", "ii"});
+  view->Refill();
+  EXPECT_EQ(view->columnWidth(0), needs("WWWWW")) << "the widest of a batch";
+  add({"iii"});
+  EXPECT_EQ(view->columnWidth(0), needs("WWWWW")) << "a narrower text leaves the column";
+
+  QFont larger = view->font();
+  larger.setPixelSize(QFontInfo(larger).pixelSize() * 2);
+  view->setFont(larger);
+  add({"WWWWW"});
+  EXPECT_EQ(view->columnWidth(0), needs("WWWWW")) << "measured again in the larger font";
+
+  add({"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"});
+  EXPECT_EQ(view->columnWidth(0), kWidest);
+}
+
 }  // namespace
 }  // namespace velafon::test

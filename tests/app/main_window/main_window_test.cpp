@@ -16,6 +16,7 @@
 #include "core/profile.h"
 #include "media/multimedia_engine.h"
 #include "sip/stack/sip_registration.h"
+#include "tests/app/support/lasting_tips.h"
 #include "tests/app/support/widgets.h"
 #include "tests/sip/support/scripted_sip_peer.h"
 #include "tests/support/core_services.h"
@@ -386,6 +387,7 @@ TEST_F(MainWindow, ACallsNameHasTheRoomThatItsStatusLeaves) {
 
 // The pointer rests on a call's row until its tip shows, and the peer hangs up.
 TEST_F(MainWindow, ACallsTipGoesWithItsRow) {
+  const LastingTips lastingTips;
   GetOptions().AutoAcceptCalls = true;
   Open();
   ScriptedCall& bob = Ring("Bob");
@@ -404,13 +406,11 @@ TEST_F(MainWindow, ACallsTipGoesWithItsRow) {
   bob.NotifyEnded();
   loop.RunPending();
   EXPECT_EQ(List().topLevelItemCount(), 0);
-  // A tip fades within a moment of being hidden; left alone, it would stay for 10 s.
-  EXPECT_TRUE(WaitUntil(
-      [] {
-        QApplication::processEvents();
-        return !QToolTip::isVisible();
-      },
-      std::chrono::seconds(5)));
+  // A tip fades within a moment of being hidden; Qt does not take it down on its own meanwhile.
+  EXPECT_TRUE(WaitUntil([] {
+    QApplication::processEvents();
+    return !QToolTip::isVisible();
+  })) << "The tip outlives its row.";
 }
 
 TEST_F(MainWindow, AutoIgnoreCountsDownAndAutoAcceptBeatsDoNotDisturb) {

@@ -43,11 +43,14 @@ void FarPhone::Tell(std::string_view command) const {
 
 bool FarPhone::Says(std::string_view text) {
   const std::string wanted = "\n" + std::string(text);
-  return WaitUntil([&] {
-    const size_t found = ("\n" + program_.GetOutput()).find(wanted, read_);
-    read_ = found == std::string::npos ? read_ : found + 1;
-    return found != std::string::npos;
-  });
+  // The far phone at work on what it is to say moves.
+  return WaitWhileMoving(
+      [&] {
+        const size_t found = ("\n" + program_.GetOutput()).find(wanted, read_);
+        read_ = found == std::string::npos ? read_ : found + 1;
+        return found != std::string::npos;
+      },
+      [] { return 0; }, kPatience, Patience::Watch::kWithPrograms);
 }
 
 }  // namespace velafon::test

@@ -168,15 +168,7 @@ TEST_F(KamailioForking, CallForkedToTenContactsIsCancelled) {
 TEST_F(KamailioForking, SerialHuntThroughNineContactsTimesOut) {
   const Kamailio proxy({.forks = 9, .serial = true});
   Start();
-  Sipp caller(SippScenario()
-                  .Invite()
-                  .Allow("100")
-                  .Allow("180")
-                  .AllowAndJump("500", "refused")
-                  .Expect("408")
-                  .Label("refused")
-                  .AckFailure(),
-              CallerSetup(proxy));
+  Sipp caller(SippScenario().UnansweredHunt(), CallerSetup(proxy));
   const auto ended = [this] {
     return std::ranges::count_if(host->incoming,
                                  [this](ProtocolId id) { return host->calls[id].end.has_value(); });

@@ -14,14 +14,6 @@ using Verdict = SIPRequestAdmission::Verdict;
 
 class SIPRequestAdmissionAtTheCeiling : public testing::Test, protected CoreServices {
  protected:
-  size_t Count(std::string_view text) const {
-    size_t found = 0;
-    for (size_t at = logText.find(text); at != std::string::npos; at = logText.find(text, at + 1)) {
-      ++found;
-    }
-    return found;
-  }
-
   static constexpr size_t kCeiling = SIPRequestAdmission::kMaxServerTransactions;
   SIPRequestAdmission admission_;
   const std::unique_ptr<CPacketSIP2> request_ = ReadDatagram(PeerRequest("OPTIONS"));
@@ -45,12 +37,13 @@ TEST_F(SIPRequestAdmissionAtTheCeiling, DropsWhatFindsNoRoomAndLogsTheFloodOnce)
   EXPECT_EQ(admission_.Judge(*request_, nullptr, nullptr, kCeiling).verdict, Verdict::kDrop);
 
   admission_.OnEnded(answered, kCeiling - 1);
-  EXPECT_EQ(Count("Accepting new requests"), 0U) << "the flood has not eased yet";
+  EXPECT_EQ(CountInLog("Accepting new requests"), 0U) << "the flood has not eased yet";
   admission_.OnEnded(answered, kCeiling / 4 * 3);
-  EXPECT_EQ(Count("Too many transactions (32768)"), 1U);
-  EXPECT_EQ(Count("Accepting new requests over UDP again; 1 took the place of answered ones and "
-                  "4 were dropped"),
-            1U);
+  EXPECT_EQ(CountInLog("Too many transactions (32768)"), 1U);
+  EXPECT_EQ(
+      CountInLog("Accepting new requests over UDP again; 1 took the place of answered ones and "
+                 "4 were dropped"),
+      1U);
 }
 
 }  // namespace

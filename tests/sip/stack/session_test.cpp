@@ -81,6 +81,22 @@ TEST_F(SIPSession, ResponsesRepeatTheRequestToTheLetter) {
             "a_b.example");
 }
 
+// A flood of INVITEs while the phone has all the calls it takes is refused 486 each, and logged
+// when it begins and, with its count, when the phone takes a call again.
+TEST_F(SIPSession, CallsRefusedWhileFullAreLoggedOnce) {
+  StartLogging();
+  host->roomForCall = false;
+  for (int i = 0; i < 3; ++i) {
+    const SIPText invite = PeerRequest("INVITE").With("Call-ID", Format("full-%d", i));
+    EXPECT_THAT(peer_.Tell(invite), testing::EndsWith("486")) << i;
+  }
+  host->roomForCall = true;
+  Ring();
+  EXPECT_EQ(CountInLog("Incoming call refused: the phone has all the calls it takes."), 1U)
+      << logText;
+  EXPECT_EQ(CountInLog("Incoming calls taken again; 3 were refused"), 1U) << logText;
+}
+
 TEST_F(SIPSession, CallerWhoCannotBeAnsweredNeverRings) {
   EXPECT_EQ(peer_.Tell(PeerRequest("INVITE")
                            .With("Contact", "<sip:bob@example.org>")

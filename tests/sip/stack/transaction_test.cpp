@@ -78,6 +78,20 @@ TEST_F(SIPTransactions, OnlyItsOwnAckEndsARejection) {
   ExpectNothingLeft();
 }
 
+// The ACK's Request-URI equals the INVITE's (RFC 3261, 17.1.1.3) but need not be spelled alike: an
+// escaped user and a parameter that the INVITE's lacks still find the rejection.
+TEST_F(SIPTransactions, AckOfAnEqualRequestURIEndsARejection) {
+  Ring();
+  Call(id_).Reject();
+  peer_.Take();
+  const SIPText ack = InDialog("ACK", 1).Replacing("ACK sip:phone@127.0.0.1 SIP/2.0",
+                                                   "ACK sip:ph%6Fne@127.0.0.1;x=1 SIP/2.0");
+  ASSERT_THAT(ack.text, testing::HasSubstr("ph%6Fne"));
+  peer_.Tell(ack);
+  EXPECT_THAT(peer_.TimeMessages(4900), IsEmpty()) << "the 486 was sent again";
+  ExpectNothingLeft();
+}
+
 TEST_F(SIPTransactions, ByeGetsTheSameAnswerUntilTimerJ) {
   Establish();
   peer_.Post(InDialog("BYE", 2));
@@ -333,15 +347,8 @@ TEST_F(SIPTransactions, UdpRequestAtTheCeilingTakesThePlaceOfTheOldestRefusal) {
   EXPECT_EQ(peer_.Await().Kind(), "487");
   EXPECT_EQ(EndText(), "Cancelled by peer");
   EXPECT_EQ(manager.GetServerTransactionCount(), kCeiling);
-  const auto count = [this](std::string_view text) {
-    size_t found = 0;
-    for (size_t at = logText.find(text); at != std::string::npos; at = logText.find(text, at + 1)) {
-      ++found;
-    }
-    return found;
-  };
-  EXPECT_EQ(count("Too many transactions"), 1U);
-  EXPECT_EQ(count("Accepting new requests over UDP again"), 0U);
+  EXPECT_EQ(CountInLog("Too many transactions"), 1U);
+  EXPECT_EQ(CountInLog("Accepting new requests over UDP again"), 0U);
 }
 
 // URLs that differ only in a parameter that one of them lacks are equal, so that each of these
@@ -536,6 +543,8 @@ TEST_F(SIPTransactions, SerialHuntIsNotALoop) {
     EXPECT_THAT(kinds, testing::Contains("100")) << "branch " << i;
     EXPECT_EQ(std::ranges::count(kinds, "487"), i == 0 ? 0 : 1) << "branch " << i;
     EXPECT_EQ(host->incoming.size(), i + 1) << "branch " << i;
+    // The ACK is read before the clock moves, or Timer G would send the 487 again.
+    EXPECT_THAT(peer_.Take(), testing::IsEmpty()) << "branch " << i;
     loop.Advance(1000);
   }
   EXPECT_THAT(peer_.Tell(Branch("CANCEL", kContacts - 1)), testing::EndsWith("200 487"));

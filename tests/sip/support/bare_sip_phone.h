@@ -29,7 +29,7 @@ class RecordingSIPHost final : public Protocol, public ISIPHost {
 
   void AttachIncomingCall(std::unique_ptr<CProtocolCall> call) override { Attach(std::move(call)); }
   bool IsClosing() const override { return closing; }
-  bool HasRoomForCall() const override { return true; }
+  bool HasRoomForCall() const override { return roomForCall; }
   void CheckExitReady() override { ++exitChecks; }
 
   ProtocolId Attach(std::unique_ptr<CProtocolCall> call);
@@ -42,6 +42,7 @@ class RecordingSIPHost final : public Protocol, public ISIPHost {
   /// Runs as the host hears of each incoming call.
   std::function<void()> onIncomingCall;
   bool closing = false;
+  bool roomForCall = true;
   int exitChecks = 0;
 
  private:

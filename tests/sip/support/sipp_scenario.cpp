@@ -62,6 +62,16 @@ SippScenario& SippScenario::CancelledCall() {
       .AckFailure();
 }
 
+SippScenario& SippScenario::UnansweredHunt() {
+  return Invite()
+      .Allow("100")
+      .Allow("180")
+      .AllowAndJump("500", "refused")
+      .Expect("408")
+      .Label("refused")
+      .AckFailure();
+}
+
 SippScenario& SippScenario::ExpectInvite(std::string_view pattern) {
   return Receive(
       "INVITE",

@@ -24,6 +24,9 @@ class SippScenario {
   SippScenario& Call(std::string_view sdp = Audio());
   /// From the INVITE, once it is tried, to its CANCEL's 200 and the acknowledged 487.
   SippScenario& CancelledCall();
+  /// From the INVITE to the acknowledged 408 of a proxy's hunt that nobody answers, or to the 500
+  /// of a last contact that was tried while the one before still rang.
+  SippScenario& UnansweredHunt();
 
   // SIPp is called.
 

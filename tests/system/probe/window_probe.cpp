@@ -1,5 +1,8 @@
 // A Qt plug-in that stands in for a tester's eyes. Whoever connects to its socket is told what the
-// program's windows show, and where. It changes nothing: clicks and keys come from the X server.
+// program's windows show, and where. It changes one thing only: a tip stays until the program or
+// the pointer takes it down, rather than going on its own after some seconds, so that a test sees
+// which of them took it down however slowly the machine runs. Clicks and keys come from the X
+// server.
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -22,6 +25,7 @@
 #include <QWindow>
 
 #include "platform/descriptor.h"
+#include "tests/app/support/lasting_tips.h"
 
 namespace velafon::test {
 namespace {
@@ -134,6 +138,7 @@ class Server : public QObject {
 
   Descriptor socket_{socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)};
   std::unique_ptr<QSocketNotifier> notifier_;
+  LastingTips lastingTips_;
 };
 
 }  // namespace

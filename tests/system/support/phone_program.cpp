@@ -145,12 +145,15 @@ testing::AssertionResult PhoneProgram::Await(const Target& target,
   // After one failure the rest of a scenario is not worth a full wait at each step.
   const auto patience = testing::Test::HasFailure() ? kPatience / 30 : kPatience;
   bool happened = false;
-  std::ignore = WaitUntil(
+  // What the phone writes to its log is its progress; a window that is looked at works for the
+  // looking, so its work is none.
+  std::ignore = WaitWhileMoving(
       [&] {
         happened = done();
-        return happened || !process_->IsRunning() || WaitUntil([] { return false; }, kLookInterval);
+        return happened || !process_->IsRunning() ||
+               WaitAtMost([] { return false; }, kLookInterval);
       },
-      patience);
+      [&] { return GetLog().size(); }, patience);
   if (happened) {
     return testing::AssertionSuccess();
   }
@@ -210,7 +213,7 @@ bool PhoneProgram::PointAt(Target target, std::optional<QPoint> offset) {
       const std::vector<ScreenElement> now = FindAll(target);
       return !now.empty() && now.front().rect == rect && now.front().underMouse;
     };
-    if (WaitUntil(isUnderMouse, kPointerPatience)) {
+    if (WaitAtMost(isUnderMouse, kPointerPatience)) {
       return true;
     }
     desktop_.Input(
@@ -245,7 +248,7 @@ void PhoneProgram::ClickUntil(const Target& target, const std::function<bool()>&
   Activate(target);
   bool clicked = false;
   EXPECT_TRUE(Await(target, [&] {
-    if (clicked && WaitUntil(done, kRepeatAfter)) {
+    if (clicked && WaitAtMost(done, kRepeatAfter)) {
       return true;
     }
     Click(target);

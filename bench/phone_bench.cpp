@@ -48,6 +48,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How long a peer waits for the connection it has begun: long enough for a SYN that the phone's
+// full backlog dropped to be sent again (RFC 6298, 5), as a real peer's is.
+constexpr int kConnectPatienceMs = 3000;
+
 struct Workplace {
   test::PeerProgram StartPhone(std::vector<std::string> arguments = {}) const {
     arguments.insert(arguments.begin(), test::BuildPath("velafon"));
@@ -1440,7 +1444,7 @@ class FloodingPeers {
       }
       sockets_[i].Connect(phone);
       pollfd ready{.fd = sockets_[i].GetDescriptor(), .events = POLLOUT, .revents = 0};
-      poll(&ready, 1, 100);
+      poll(&ready, 1, kConnectPatienceMs);
       sockets_[i].Send(AsBytes(FloodRequest(flood, 0)));
       if (i % kConnectedTogether == kConnectedTogether - 1) {
         std::this_thread::sleep_for(20ms);
@@ -1867,8 +1871,7 @@ void ConnectionsOpenedAtOnce(benchmark::State& state, const std::string& program
       peers[i].Open(SocketType::kStream);
       peers[i].Connect(IPAddressPortToSockaddr({INADDR_LOOPBACK, *port}));
       ready[i] = {.fd = peers[i].GetDescriptor(), .events = POLLOUT, .revents = 0};
-      // Long enough for a SYN that a full backlog dropped to be sent again (RFC 6298, 5).
-      poll(&ready[i], 1, 3000);
+      poll(&ready[i], 1, kConnectPatienceMs);
       ready[i].events = POLLIN;
       if (!afterAll) {
         peers[i].Send(AsBytes(FloodRequest(Flood::kOptionsOverTCP, i)));

@@ -95,8 +95,15 @@ class ConnectionBudget : public RefCounted {
   /// What the work of all connections holds together.
   static size_t GetTotalUsed();
 
+  /// Whether the log records what the connection's work brings about, such as its messages and
+  /// the steps of their transactions: not for one of a churn of connections, which is counted
+  /// instead. Set before any of its work is handled.
+  bool IsLogged() const { return logged_; }
+  void SetLogged(bool logged) { logged_ = logged; }
+
  private:
   std::atomic<size_t> used_ = 0;
+  bool logged_ = true;
 };
 
 }  // namespace velafon

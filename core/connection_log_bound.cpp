@@ -24,9 +24,9 @@ bool ConnectionLogBound::Admit() {
     return true;
   }
   if (churn_.Count()) {
-    Log(LogLevel::kNotice, "TCP") << "More than " << kLoggedPerSecond
-                                  << " connections a second to port " << port_
-                                  << ": their lines are left out until they come fewer";
+    LogFloodNotice(LogLevel::kNotice, "TCP")
+        << "More than " << kLoggedPerSecond << " connections a second to port " << port_
+        << ": their lines are left out until they come fewer";
     sinceJudged_ = 0;
     judge_ = MessageLoop::Current().SetTimer(kSecondMs, lifetime_.Guard([this] { Judge(); }));
   }
@@ -42,9 +42,9 @@ void ConnectionLogBound::Judge() {
   }
   quietSeconds_ = 0;
   if (const std::optional<size_t> left = churn_.Ease()) {
-    Log(LogLevel::kNotice, "TCP") << "Connections to port " << port_
-                                  << " come fewer again; the lines of " << *left
-                                  << " were left out";
+    LogFloodNotice(LogLevel::kNotice, "TCP")
+        << "Connections to port " << port_ << " come fewer again; the lines of " << *left
+        << " were left out";
   }
 }
 

@@ -1,8 +1,10 @@
 #include "core/log.h"
 
+#include "core/connection_budget.h"
 #include "core/log_manager.h"
 #include "core/log_record.h"
 #include "core/options.h"
+#include "platform/message_loop.h"
 
 namespace velafon {
 
@@ -17,10 +19,14 @@ LogStream::~LogStream() {
 bool LogStream::Open(std::string_view category, LogLevel level, std::string_view source,
                      uint32_t context) {
   Flush();
-  const LogManager* manager = FindSubsystem(kLogManagerName);
-  if (const Ref<LogCategory> found = manager ? manager->FindCategory(category) : nullptr) {
-    record_ = found->CreateRecord();
-  }
+  LogManager* manager = FindSubsystem(kLogManagerName);
+  const Ref<LogCategory> found = manager ? manager->FindCategory(category) : nullptr;
+  return found && Admit(*manager, *found, level) && OpenIn(*found, level, source, context);
+}
+
+bool LogStream::OpenIn(LogCategory& category, LogLevel level, std::string_view source,
+                       uint32_t context) {
+  record_ = category.CreateRecord();
   if (!record_) {
     return false;
   }
@@ -28,6 +34,24 @@ bool LogStream::Open(std::string_view category, LogLevel level, std::string_view
   record_->source = source;
   record_->context = context;
   return true;
+}
+
+bool LogStream::Admit(LogManager& manager, LogCategory& category, LogLevel level) {
+  constexpr std::string_view kSource = "Log";
+  const LogFloodBound::Verdict verdict =
+      manager.FloodBound().Admit(level, MessageLoop::Exists() ? GetTickCount() : 0);
+  if (verdict.eased) {
+    if (LogStream notice; notice.OpenIn(category, LogLevel::kNotice, kSource, 0)) {
+      notice << "Log lines come fewer again; " << *verdict.eased << " were left out";
+    }
+  }
+  if (verdict.begins) {
+    if (LogStream notice; notice.OpenIn(category, LogLevel::kNotice, kSource, 0)) {
+      notice << "More than " << LogFloodBound::kLinesPerSecond
+             << " log lines a second; lines are left out until they come fewer";
+    }
+  }
+  return verdict.write;
 }
 
 void LogStream::Flush() {
@@ -93,8 +117,20 @@ bool IsLoggingOn() {
 
 LogStream Log(LogLevel level, std::string_view source, uint32_t context) {
   LogStream stream;
-  if (IsLoggingOn()) {
+  // The work of a connection that is left out of the log, as one of a churn, writes nothing
+  // either: its messages would otherwise fill the log as its own lines would.
+  const ConnectionBudget* work = ConnectionBudget::GetCurrent();
+  if (IsLoggingOn() && (!work || work->IsLogged())) {
     stream.Open(kSystemCategory, level, source, context);
+  }
+  return stream;
+}
+
+LogStream LogFloodNotice(LogLevel level, std::string_view source) {
+  LogStream stream;
+  LogManager* manager = IsLoggingOn() ? FindSubsystem(kLogManagerName) : nullptr;
+  if (const Ref<LogCategory> found = manager ? manager->FindCategory(kSystemCategory) : nullptr) {
+    stream.OpenIn(*found, level, source, 0);
   }
   return stream;
 }

@@ -12,6 +12,8 @@
 
 namespace velafon {
 
+class LogCategory;
+class LogManager;
 struct LogRecord;
 
 inline constexpr std::string_view kSystemCategory = "System";
@@ -24,7 +26,8 @@ class LogStream {
   LogStream(LogStream&& other) noexcept;
   ~LogStream();
 
-  /// False if nothing would be written: no log manager, no such category, or no sink.
+  /// False if nothing would be written: no log manager, no such category, no sink, or a flood of
+  /// lines that leaves this one out. Asked before any text is made, so that costs nothing.
   bool Open(std::string_view category, LogLevel level, std::string_view source, uint32_t context);
   void Flush();
   explicit operator bool() const { return record_ != nullptr; }
@@ -49,6 +52,10 @@ class LogStream {
 
  private:
   LogStream& Insert(std::string_view pattern, FormatArgument value);
+  friend LogStream LogFloodNotice(LogLevel level, std::string_view source);
+  bool OpenIn(LogCategory& category, LogLevel level, std::string_view source, uint32_t context);
+  /// Asks the log's flood bound whether the line is written, and writes what it says of a flood.
+  static bool Admit(LogManager& manager, LogCategory& category, LogLevel level);
 
   std::unique_ptr<LogRecord> record_;
 };
@@ -61,5 +68,10 @@ bool IsLoggingOn();
 ///
 /// Where the text is costly to make, ask first: `if (LogStream log = Log(...)) { ... }`.
 LogStream Log(LogLevel level, std::string_view source, uint32_t context = 0);
+
+/// A record of the category "System" that says a flood began or eased, open only while logging is
+/// on. Its flood already bounds such lines, so the log's own bound on floods of lines never leaves
+/// one out: a line that a flood has eased is not lost in a flood of other lines.
+LogStream LogFloodNotice(LogLevel level, std::string_view source);
 
 }  // namespace velafon

@@ -149,6 +149,8 @@ EventPtr Protocol::FilterAndDispatch(EventPtr event, bool fromAbove) {
   const ConnectionBudget::Scope scope(event->GetBudget());
   event = FilterEvent(std::move(event), fromAbove);
   if (event && DispatchToEntities(event)) {
+    // What it still holds goes with it here, as that connection's work too.
+    event.reset();
     return nullptr;
   }
   return event;

@@ -46,10 +46,10 @@ class ProtocolTCP : public Protocol {
   /// While listening, connections from any other address are closed at once, and the protocol
   /// listens on for the peer it expects.
   void AcceptOnlyFrom(uint32_t address) { acceptedPeer_ = address; }
-  /// Whether the lines that the layers above write about this connection go to the log: not for
-  /// one of a churn of connections, whose lines are counted instead.
-  bool IsLogged() const { return logged_; }
-  void SetLogged(bool logged) { logged_ = logged; }
+  /// Whether the lines that the layers above write about this connection, and those of its work,
+  /// go to the log: not for one of a churn of connections, whose lines are counted instead.
+  bool IsLogged() const { return budget_->IsLogged(); }
+  void SetLogged(bool logged) { budget_->SetLogged(logged); }
 
   /// Where the protocol listens or listened. Each is all zero if there is none.
   IPAddressPort GetListeningIPAddress() const { return listeningAddress_; }
@@ -89,7 +89,6 @@ class ProtocolTCP : public Protocol {
   uint32_t connectionTag_ = 0;
   uint32_t acceptedPeer_ = 0;  // 0 is anyone.
   bool flushPending_ = false;
-  bool logged_ = true;
   Lifetime lifetime_;
 };
 

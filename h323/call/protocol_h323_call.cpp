@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "call/address_string_parsing_manager.h"
+#include "core/connection_budget.h"
 #include "core/format.h"
 #include "core/options.h"
 #include "h323/call/call_signalling_stack.h"
@@ -88,6 +89,10 @@ IH323Host* ProtocolH323Call::GetHost() const {
 bool ProtocolH323Call::TakeOfferedCall() {
   const IH323Host* host = GetHost();
   offered_ = host && host->HasRoomForCall();
+  // A caller's connection that came in a churn is logged from its SETUP on, as the call is.
+  if (ConnectionBudget* work = ConnectionBudget::GetCurrent(); offered_ && work) {
+    work->SetLogged(true);
+  }
   return offered_;
 }
 

@@ -167,13 +167,15 @@ void CProtocolSIPCore::GetNewSIPSession(std::unique_ptr<CSIPPacketInEvent> invit
     CEntitySIPCore::Refuse(request, kSIPBusyHere);
   } else if (!host->HasRoomForCall()) {
     if (refusedCalls_.Count()) {
-      LogSIP(LogLevel::kNotice) << "Incoming call refused: the phone has all the calls it takes.";
+      LogFloodNotice(LogLevel::kNotice, kSIPLogSource)
+          << "Incoming call refused: the phone has all the calls it takes.";
     }
     CEntitySIPCore::Refuse(request, kSIPBusyHere);
   } else {
     if (const std::optional<size_t> refused = refusedCalls_.Ease()) {
-      LogSIP(LogLevel::kNotice) << "Incoming calls taken again; " << *refused
-                                << " were refused while the phone had all the calls it takes.";
+      LogFloodNotice(LogLevel::kNotice, kSIPLogSource)
+          << "Incoming calls taken again; " << *refused
+          << " were refused while the phone had all the calls it takes.";
     }
     auto session = std::make_unique<CProtocolSIPSession>(ownerId_, std::move(invite),
                                                          "CProtocolSIPSession (incoming)");

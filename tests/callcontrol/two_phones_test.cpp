@@ -141,6 +141,8 @@ TEST_F(TwoPhonesTest, DirectSIP) {
   CallTwice("SIP:192.0.2.2;transport=tcp");
   BeCalledTwice("sip:ann@192.0.2.1");
   ExpectNothingLeft(protocols, descriptors);
+  EXPECT_THAT(logText, testing::Not(HasSubstr("log lines a second"))) << "calls are logged whole";
+  EXPECT_THAT(logText, HasSubstr("INVITE sip:bob@192.0.2.2"));
 }
 
 TEST_F(TwoPhonesTest, SIPThroughAProxy) {

@@ -109,12 +109,15 @@ TEST(ConnectionChurn, CallersAreHeardAndTheLogTellsOfTheChurnNotOfEachConnection
   const std::string setup(AsText(*MakeTpktFrame(Recorded("fast.01.SETUP").octets)));
   const std::string callerOptions =
       PeerRequest("OPTIONS").Replacing("/UDP", "/TCP").With("Call-ID", "caller").text;
+  const std::string callerInvite =
+      PeerRequest("INVITE").Replacing("/UDP", "/TCP").With("Call-ID", "calling").text;
   size_t connections = 0;
   {
     Churn h323(kH323Port, statusEnquiries, kPeers, kRounds);
     Churn sip(kSIPPort, options, kPeers, kRounds);
     EXPECT_TRUE(IsAnswered(kH323Port, setup)) << "a caller's SETUP during the churn";
     EXPECT_TRUE(IsAnswered(kSIPPort, callerOptions)) << "a caller's OPTIONS during the churn";
+    EXPECT_TRUE(IsAnswered(kSIPPort, callerInvite)) << "a caller's INVITE during the churn";
     connections = h323.Join() + sip.Join();
   }
   EXPECT_EQ(connections, 2 * kPeers * kRounds) << "every peer is let in in the end";
@@ -133,6 +136,16 @@ TEST(ConnectionChurn, CallersAreHeardAndTheLogTellsOfTheChurnNotOfEachConnection
         "Call Signalling channel closed", "Call terminated unexpectedly"}) {
     EXPECT_LE(CountOf(log, line), kMostLogged) << line;
   }
+  // A call is logged, though its connection came in the churn.
+  EXPECT_THAT(log, testing::HasSubstr("Incoming call from")) << "the H.323 caller's";
+  EXPECT_THAT(log, testing::HasSubstr("CEntityTransactionServerINVITE::OnNull_Request"))
+      << "the SIP caller's";
+  // Nor do their messages write to the log: its lines as a whole are those of the connections
+  // logged, each with its ten messages, whose traces and transactions take a dozen lines or so
+  // each, and those of the phone's start and of the callers.
+  constexpr size_t kMostLinesPerConnection = 10 * 20;
+  EXPECT_LT(CountOf(log, "\n"), (kMostLogged + 10) * kMostLinesPerConnection)
+      << "lines in the log, of " << connections << " connections";
 }
 
 }  // namespace

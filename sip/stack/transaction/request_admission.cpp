@@ -25,8 +25,9 @@ SIPRequestAdmission::Decision SIPRequestAdmission::Judge(const CPacketSIP2& requ
     return decision;
   }
   if (atCeiling_.Count()) {
-    LogSIP() << "Too many transactions (" << serverTransactions
-             << "): new requests over UDP take the place of answered ones, or are dropped";
+    LogFloodNotice(LogLevel::kDebug, kSIPLogSource)
+        << "Too many transactions (" << serverTransactions
+        << "): new requests over UDP take the place of answered ones, or are dropped";
   }
   decision.replaced = TakeOldestAnswered();
   if (decision.replaced) {
@@ -88,8 +89,9 @@ void SIPRequestAdmission::OnEnded(const CProtocolSIPTransaction& transaction,
   // Told once the flood has clearly eased, not each time one transaction ends beneath it.
   const size_t eased = ceiling_ / 4 * 3;
   if (serverTransactions <= eased && atCeiling_.Ease()) {
-    LogSIP() << "Accepting new requests over UDP again; " << replacedRequests_
-             << " took the place of answered ones and " << droppedRequests_ << " were dropped";
+    LogFloodNotice(LogLevel::kDebug, kSIPLogSource)
+        << "Accepting new requests over UDP again; " << replacedRequests_
+        << " took the place of answered ones and " << droppedRequests_ << " were dropped";
     replacedRequests_ = 0;
     droppedRequests_ = 0;
   }

@@ -123,6 +123,12 @@ bool CProtocolSIPTransaction::MatchesResponse(const CPacketOutSIP2& packet) cons
 void CProtocolSIPTransaction::Send(Ref<CPacketOutSIP2> packet) {
   held_ = std::move(packet);
   held_->m_nTransactionId = GetId();
+  // An answer that ends the transaction as it is sent holds the connection on its way down, lest
+  // a peer that has closed its side lose it with the transaction's own hold.
+  if (connectionUse_ && !held_->m_pConnectionUse &&
+      held_->m_nConnectionId == connectionUse_->GetConnectionId()) {
+    held_->m_pConnectionUse = connectionUse_;
+  }
   Resend();
 }
 

@@ -246,6 +246,10 @@ bool CProtocolConnectionHandler::OnEventInParser(bool error) {
   }
   packet->m_nConnectionId = GetId();
   carriedRequest_ = carriedRequest_ || !packet->IsResponse();
+  // A caller's connection that came in a churn is logged from its INVITE on, as the call is.
+  if (!packet->IsResponse() && packet->IsINVITE()) {
+    GetSocketProtocol().SetLogged(true);
+  }
   if (CProtocolSIPConnectionManager* transport = CProtocolSIPConnectionManager::GetInstance()) {
     transport->OnConnectionUsed(*this);
   }

@@ -130,6 +130,50 @@ class SIPOverTCP : public ScriptedSIPTest {
   /// The peer sends no more.
   void ShutSendingSide() { shutdown(socket_.GetDescriptor(), SHUT_WR); }
 
+  /// The message and the peer's close reach the phone together, before it runs again.
+  void SendLast(const SIPText& message) {
+    const std::string text = message.Replacing("/UDP", "/TCP").text;
+    EXPECT_EQ(socket_.Send(AsBytes(text)).size, text.size());
+    ShutSendingSide();
+  }
+
+  /// More connections than the idle cap keeps, from another host than the test's, each carrying a
+  /// request and then nothing: the idlest of them is closed by the cap. Logging is to be off.
+  std::vector<Socket> CarryRequestsBeyondTheIdleCap() {
+    constexpr size_t kOthers = CProtocolSIPConnectionManager::kMaxIdleConnections + 16;
+    constexpr size_t kConnectedTogether = 16;
+    constexpr uint32_t kOtherHost = INADDR_LOOPBACK + 1;
+    const auto receive = [](Socket& socket) {
+      std::array<uint8_t, 4096> buffer;
+      return socket.Receive(buffer);
+    };
+    std::vector<Socket> others;
+    while (others.size() < kOthers) {
+      const size_t first = others.size();
+      while (others.size() < std::min(first + kConnectedTogether, kOthers)) {
+        Socket& other = others.emplace_back();
+        other.Open(SocketType::kStream);
+        other.Bind(IPAddressPortToSockaddr({kOtherHost, 0}));
+        EXPECT_EQ(other.Connect(IPAddressPortToSockaddr(kPhone)), 0);
+        const std::string request = PeerRequest("OPTIONS", static_cast<int>(others.size()))
+                                        .With("Call-ID", Format("other-%zu", others.size()))
+                                        .Replacing("/UDP", "/TCP")
+                                        .text;
+        EXPECT_EQ(other.Send(AsBytes(request)).size, request.size());
+      }
+      for (size_t i = first; i < others.size(); ++i) {
+        EXPECT_TRUE(loop.RunUntil([&] { return receive(others[i]).size > 0; }));
+      }
+    }
+    loop.Settle();
+    const TransferResult idlest = receive(others.front());
+    EXPECT_TRUE(idlest.size == 0 && !idlest.WouldBlock()) << "the idle cap closes another";
+    return others;
+  }
+
+  /// The port from which the test's connection comes.
+  uint32_t LocalPort() const { return ntohs(socket_.GetLocalName().sin_port); }
+
  private:
   Socket socket_;
   bool closed_ = false;
@@ -442,45 +486,14 @@ TEST_F(SIPOverTCP, BeyondTheCapTheIdlestConnectionIsClosed) {
 // others carry requests, as they do at thousands of new connections a second: the idlest of the
 // others goes.
 TEST_F(SIPOverTCP, CallsTransactionsAndTheProxyKeepTheirConnectionsBeyondTheIdleCap) {
-  constexpr size_t kOthers = CProtocolSIPConnectionManager::kMaxIdleConnections + 16;
-  constexpr size_t kConnectedTogether = 16;
-  constexpr uint32_t kOtherHost = INADDR_LOOPBACK + 1;
   GetOptions().Service1 &= ~kLoggingOn;
   RaiseDescriptorLimit();
-  const auto receive = [](Socket& socket) {
-    std::array<uint8_t, 4096> buffer;
-    return socket.Receive(buffer);
-  };
-  const auto carryRequests = [&] {
-    std::vector<Socket> others;
-    while (others.size() < kOthers) {
-      const size_t first = others.size();
-      while (others.size() < std::min(first + kConnectedTogether, kOthers)) {
-        Socket& other = others.emplace_back();
-        other.Open(SocketType::kStream);
-        other.Bind(IPAddressPortToSockaddr({kOtherHost, 0}));
-        EXPECT_EQ(other.Connect(IPAddressPortToSockaddr(kPhone)), 0);
-        const std::string request = PeerRequest("OPTIONS", static_cast<int>(others.size()))
-                                        .With("Call-ID", Format("other-%zu", others.size()))
-                                        .Replacing("/UDP", "/TCP")
-                                        .text;
-        EXPECT_EQ(other.Send(AsBytes(request)).size, request.size());
-      }
-      for (size_t i = first; i < others.size(); ++i) {
-        EXPECT_TRUE(loop.RunUntil([&] { return receive(others[i]).size > 0; }));
-      }
-    }
-    loop.Settle();
-    const TransferResult idlest = receive(others.front());
-    EXPECT_TRUE(idlest.size == 0 && !idlest.WouldBlock()) << "the idle cap closes another";
-    return others;
-  };
 
   // The proxy's connection carries a request now and then; the test's host is the proxy's.
   GetOptions().UseOutboundProxy = true;
   GetOptions().ProxyAddress = {INADDR_LOOPBACK, 0};
   ASSERT_TRUE(IsOpen());
-  carryRequests();
+  CarryRequestsBeyondTheIdleCap();
   EXPECT_TRUE(IsOpen()) << "the proxy's connection";
 
   // A call's connection carries nothing while the call goes on, and its BYE still arrives.
@@ -490,7 +503,7 @@ TEST_F(SIPOverTCP, CallsTransactionsAndTheProxyKeepTheirConnectionsBeyondTheIdle
   Call(AwaitIncomingCall()).Accept();
   tag_ = Await(" 200 ").Tag("To");
   Send(InDialog("ACK", 1));
-  carryRequests();
+  CarryRequestsBeyondTheIdleCap();
   Send(InDialog("BYE", 2));
   EXPECT_THAT(Await("2 BYE").text, testing::HasSubstr("SIP/2.0 200 "));
 
@@ -500,7 +513,7 @@ TEST_F(SIPOverTCP, CallsTransactionsAndTheProxyKeepTheirConnectionsBeyondTheIdle
   Send(PeerRequest("INVITE").With("Call-ID", "no-offer").WithBody(""));
   const SIPText refusal = Await(" 488 ");
   tag_ = refusal.Tag("To");
-  const std::vector<Socket> others = carryRequests();
+  const std::vector<Socket> others = CarryRequestsBeyondTheIdleCap();
   const auto isClosed = [](const Socket& socket) {
     std::array<uint8_t, 4096> buffer;
     ssize_t got = 0;
@@ -518,6 +531,57 @@ TEST_F(SIPOverTCP, CallsTransactionsAndTheProxyKeepTheirConnectionsBeyondTheIdle
   // others goes, though no message has come since.
   EXPECT_TRUE(isClosed(*idlest)) << "the idlest of the others is still open";
   EXPECT_FALSE(isClosed(*(idlest + 1)));
+}
+
+// The phone's own request over a caller's connection holds it until its answer has come, though
+// the call that sent it has ended: beyond the idle cap another connection is closed.
+TEST_F(SIPOverTCP, PhonesRequestKeepsItsConnectionBeyondTheIdleCapUntilItsAnswer) {
+  GetOptions().Service1 &= ~kLoggingOn;
+  RaiseDescriptorLimit();
+  Send(PeerRequest("INVITE").With("Contact",
+                                  Format("<sip:bob@127.0.0.1:%u;transport=tcp>", LocalPort())));
+  id_ = AwaitIncomingCall();
+  Call(id_).Accept();
+  tag_ = Await(" 200 ").Tag("To");
+  Send(InDialog("ACK", 1));
+  Call(id_).Hangup();
+  const SIPText bye = Await("BYE ");
+  ASSERT_EQ(bye.Kind(), "BYE") << "the BYE goes over the caller's connection";
+  CarryRequestsBeyondTheIdleCap();
+  EXPECT_TRUE(IsOpen()) << "the connection over which the BYE waits for its answer";
+  Send(bye.Response("200 OK"));
+}
+
+// A peer that closes its side right after its request gets the answer, then the close: whether
+// the phone reads the two in turn or takes the request in at once, as before it judges the
+// connections that wait for their first request; whether the answer ends its transaction as it
+// is sent, or is a refusal as a loop, sent outside any transaction.
+TEST_F(SIPOverTCP, PeerThatClosesRightAfterItsRequestGetsTheAnswer) {
+  constexpr size_t kBound = CProtocolSIPTransactionManager::kMaxTransactionsPerKey;
+  const auto copy = [](size_t i, std::string_view callId) {
+    return PeerRequest("OPTIONS")
+        .Replacing("OPTIONS sip:phone@127.0.0.1", Format("OPTIONS sip:phone@127.0.0.1;x=%zu", i))
+        .With("Call-ID", callId);
+  };
+  for (const bool takenInAtOnce : {false, true}) {
+    for (const bool loops : {false, true}) {
+      const std::string callId = Format("closes-%d-%d", takenInAtOnce, loops);
+      SCOPED_TRACE(callId);
+      // Over UDP an answered transaction stays for the copies of its request, and so holds its
+      // place under the key.
+      for (size_t i = 0; loops && i < kBound; ++i) {
+        ASSERT_EQ(peer_.Ask(copy(i, callId)).Kind(), "405");
+      }
+      Reconnect();
+      std::vector<Socket> silent;
+      if (takenInAtOnce) {
+        silent = FillFirstRequestWaits();
+      }
+      SendLast(copy(kBound, callId));
+      EXPECT_EQ(Await("\r\n\r\n").Kind(), loops ? "482" : "405");
+      EXPECT_TRUE(AwaitClose());
+    }
+  }
 }
 
 /// A peer with a connection of its own that sends OPTIONS numbered from 1, each a transaction of

@@ -11,6 +11,7 @@
 #include "call/gateway_sequence.h"
 #include "call/phone_client.h"
 #include "call/protocol_call.h"
+#include "call/refused_calls.h"
 #include "core/log.h"
 #include "core/protocol.h"
 #include "core/waiting_connections.h"
@@ -101,6 +102,7 @@ class CProtocolPhone final : public Protocol,
   void PrepareExitNow();
   bool IsClosing() const override { return closing_; }
   bool HasRoomForCall() const override { return CountOfferedCalls() < kMaxCalls; }
+  RefusedCalls& GetRefusedCalls() override { return refusedH323Calls_; }
   /// The one test for the end of an exit; run whenever something that it waits for has ended.
   void CheckExitReady() override;
 
@@ -142,6 +144,7 @@ class CProtocolPhone final : public Protocol,
   bool closing_ = false;
   bool cannotUnregister_ = false;
   bool readyToExit_ = false;
+  RefusedCalls refusedH323Calls_{"H.323", [this] { return HasRoomForCall(); }};
 };
 
 }  // namespace velafon

@@ -10,6 +10,8 @@ ConnectionLogBound::~ConnectionLogBound() {
   if (judge_ != MessageLoop::kNoTimer && MessageLoop::Exists()) {
     MessageLoop::Current().KillTimer(judge_);
   }
+  // A churn still on as the listener goes, with the phone, has its count written all the same.
+  TellEased();
 }
 
 bool ConnectionLogBound::Admit() {
@@ -41,6 +43,10 @@ void ConnectionLogBound::Judge() {
     return;
   }
   quietSeconds_ = 0;
+  TellEased();
+}
+
+void ConnectionLogBound::TellEased() {
   if (const std::optional<size_t> left = churn_.Ease()) {
     LogFloodNotice(LogLevel::kNotice, "TCP")
         << "Connections to port " << port_ << " come fewer again; the lines of " << *left

@@ -10,8 +10,8 @@ namespace velafon {
 
 /// Bounds what the connections that peers open to one port write to the log. Beyond a few new
 /// ones a second, as while peers churn connections, the lines of those that come are left out:
-/// one line says so, and one more, once some seconds in a row have each brought few, says how
-/// many were.
+/// one line says so, and one more, once some seconds in a row have each brought few or when the
+/// port closes, says how many were.
 class ConnectionLogBound {
  public:
   /// New connections a second whose lines are written: more than callers, a proxy and a
@@ -34,6 +34,7 @@ class ConnectionLogBound {
 
   /// At the end of each second of a churn: whether it has eased.
   void Judge();
+  void TellEased();
 
   uint32_t port_;
   uint32_t secondStart_ = 0;

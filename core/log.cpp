@@ -36,22 +36,32 @@ bool LogStream::OpenIn(LogCategory& category, LogLevel level, std::string_view s
   return true;
 }
 
+namespace {
+
+constexpr std::string_view kLogSource = "Log";
+
+}  // namespace
+
 bool LogStream::Admit(LogManager& manager, LogCategory& category, LogLevel level) {
-  constexpr std::string_view kSource = "Log";
   const LogFloodBound::Verdict verdict =
       manager.FloodBound().Admit(level, MessageLoop::Exists() ? GetTickCount() : 0);
   if (verdict.eased) {
-    if (LogStream notice; notice.OpenIn(category, LogLevel::kNotice, kSource, 0)) {
-      notice << "Log lines come fewer again; " << *verdict.eased << " were left out";
-    }
+    TellEased(category, *verdict.eased);
   }
   if (verdict.begins) {
-    if (LogStream notice; notice.OpenIn(category, LogLevel::kNotice, kSource, 0)) {
+    if (LogStream notice; notice.OpenIn(category, LogLevel::kNotice, kLogSource, 0)) {
       notice << "More than " << LogFloodBound::kLinesPerSecond
              << " log lines a second; lines are left out until they come fewer";
     }
+    manager.WatchFlood();
   }
   return verdict.write;
+}
+
+void LogStream::TellEased(LogCategory& category, size_t left) {
+  if (LogStream notice; notice.OpenIn(category, LogLevel::kNotice, kLogSource, 0)) {
+    notice << "Log lines come fewer again; " << left << " were left out";
+  }
 }
 
 void LogStream::Flush() {
@@ -126,11 +136,11 @@ LogStream Log(LogLevel level, std::string_view source, uint32_t context) {
   return stream;
 }
 
-LogStream LogFloodNotice(LogLevel level, std::string_view source) {
+LogStream LogFloodNotice(LogLevel level, std::string_view source, uint32_t context) {
   LogStream stream;
   LogManager* manager = IsLoggingOn() ? FindSubsystem(kLogManagerName) : nullptr;
   if (const Ref<LogCategory> found = manager ? manager->FindCategory(kSystemCategory) : nullptr) {
-    stream.OpenIn(*found, level, source, 0);
+    stream.OpenIn(*found, level, source, context);
   }
   return stream;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -52,8 +53,11 @@ class LogStream {
 
  private:
   LogStream& Insert(std::string_view pattern, FormatArgument value);
-  friend LogStream LogFloodNotice(LogLevel level, std::string_view source);
+  friend LogStream LogFloodNotice(LogLevel level, std::string_view source, uint32_t context);
+  friend class LogManager;
   bool OpenIn(LogCategory& category, LogLevel level, std::string_view source, uint32_t context);
+  /// Writes that a flood of lines has eased, and how many it left out.
+  static void TellEased(LogCategory& category, size_t left);
   /// Asks the log's flood bound whether the line is written, and writes what it says of a flood.
   static bool Admit(LogManager& manager, LogCategory& category, LogLevel level);
 
@@ -72,6 +76,6 @@ LogStream Log(LogLevel level, std::string_view source, uint32_t context = 0);
 /// A record of the category "System" that says a flood began or eased, open only while logging is
 /// on. Its flood already bounds such lines, so the log's own bound on floods of lines never leaves
 /// one out: a line that a flood has eased is not lost in a flood of other lines.
-LogStream LogFloodNotice(LogLevel level, std::string_view source);
+LogStream LogFloodNotice(LogLevel level, std::string_view source, uint32_t context = 0);
 
 }  // namespace velafon

@@ -11,9 +11,9 @@ namespace velafon {
 /// Decides which log lines are written while lines come in a flood, so that the log file grows
 /// with the floods and not with their size. Beyond a limit of lines in one second of the tick
 /// clock the lines are left out and counted, until a whole second brings fewer; one line says when
-/// a flood begins and one how many were left out once it has eased. Errors and worse are always
-/// written. Asked before a record is opened, so a line left out costs nothing to format. For the
-/// user-interface thread only, as the log is.
+/// a flood begins and one how many were left out once it has eased, or when the log closes.
+/// Errors and worse are always written. Asked before a record is opened, so a line left out costs
+/// nothing to format. For the user-interface thread only, as the log is.
 class LogFloodBound {
  public:
   /// Lines a second that are written. With every line of the stacks, two phones in one process
@@ -32,6 +32,17 @@ class LogFloodBound {
   };
 
   Verdict Admit(LogLevel level, uint32_t now);
+
+  bool IsFlooded() const { return flood_.IsOn(); }
+
+  /// Without a line: ends the second if its time is up, so that a flood that stops or falls quiet
+  /// is seen to have eased though no line follows. The lines it left out, if it has.
+  std::optional<size_t> Judge(uint32_t now);
+  /// While flooded: when Judge is next to be asked.
+  uint32_t GetMsLeftInSecond(uint32_t now) const;
+
+  /// The log closes: the lines left out by a flood still on.
+  std::optional<size_t> Close() { return flood_.Ease(); }
 
  private:
   static constexpr int32_t kSecondMs = 1000;

@@ -1,6 +1,15 @@
 #include "core/log_manager.h"
 
+#include "core/log.h"
+
 namespace velafon {
+
+LogManager::~LogManager() {
+  if (floodTimer_ != MessageLoop::kNoTimer && MessageLoop::Exists()) {
+    MessageLoop::Current().KillTimer(floodTimer_);
+  }
+  TellEased(floodBound_.Close());
+}
 
 Ref<LogCategory> LogManager::CreateCategory(std::string_view name) {
   Ref<LogCategory> category = MakeRef<LogCategory>(std::string(name));
@@ -29,6 +38,29 @@ std::vector<std::string> LogManager::GetCategoryNames() const {
     names.push_back(name);
   }
   return names;
+}
+
+void LogManager::WatchFlood() {
+  if (floodTimer_ == MessageLoop::kNoTimer && MessageLoop::Exists()) {
+    const uint32_t wait = floodBound_.GetMsLeftInSecond(GetTickCount());
+    floodTimer_ = MessageLoop::Current().SetTimer(wait, lifetime_.Guard([this] { JudgeFlood(); }));
+  }
+}
+
+void LogManager::JudgeFlood() {
+  floodTimer_ = MessageLoop::kNoTimer;
+  TellEased(floodBound_.Judge(GetTickCount()));
+  if (floodBound_.IsFlooded()) {
+    WatchFlood();
+  }
+}
+
+void LogManager::TellEased(std::optional<size_t> left) const {
+  // Written though no line asks for it, so only while logging is on.
+  if (const Ref<LogCategory> system = FindCategory(kSystemCategory);
+      left && system && IsLoggingOn()) {
+    LogStream::TellEased(*system, *left);
+  }
 }
 
 }  // namespace velafon

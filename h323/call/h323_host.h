@@ -11,6 +11,7 @@
 namespace velafon {
 
 class CallAdmissionRecord;
+class RefusedCalls;
 struct ParsedAddressH323;
 
 /// What an H.323 call needs of the call manager. The protocol that owns the call implements it, as
@@ -41,6 +42,8 @@ class IH323Host {
   /// Whether the phone takes one more incoming call beside the calls that it has; if not, the
   /// caller hears that it is busy.
   virtual bool HasRoomForCall() const = 0;
+  /// What the log says of the H.323 callers that heard so.
+  virtual RefusedCalls& GetRefusedCalls() = 0;
 
  protected:
   ~IH323Host() = default;

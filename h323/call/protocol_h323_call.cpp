@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "call/address_string_parsing_manager.h"
+#include "call/refused_calls.h"
 #include "core/connection_budget.h"
 #include "core/format.h"
 #include "core/options.h"
@@ -87,8 +88,13 @@ IH323Host* ProtocolH323Call::GetHost() const {
 // The place is taken at once, not when the SETUP reaches the call, so that every SETUP of a burst
 // read in one turn of the loop is judged against those before it.
 bool ProtocolH323Call::TakeOfferedCall() {
-  const IH323Host* host = GetHost();
+  IH323Host* host = GetHost();
   offered_ = host && host->HasRoomForCall();
+  if (host && offered_) {
+    host->GetRefusedCalls().Take();
+  } else if (host) {
+    host->GetRefusedCalls().Refuse(GetId());
+  }
   // A caller's connection that came in a churn is logged from its SETUP on, as the call is.
   if (ConnectionBudget* work = ConnectionBudget::GetCurrent(); offered_ && work) {
     work->SetLogged(true);

@@ -43,7 +43,8 @@ class ICallSignallingUser {
   virtual bool SetEndReasonCode(H323CallEndReason reason, std::string_view details) = 0;
   virtual bool Hangup() = 0;
   /// Called with the caller's SETUP. False if the call is to be refused because the phone has all
-  /// the calls it takes; otherwise the call holds its place among them from now on.
+  /// the calls it takes, which the log is told of; otherwise the call holds its place among them
+  /// from now on.
   virtual bool TakeOfferedCall() = 0;
   virtual void OnCallSignallingConnected() = 0;
   /// `error` is an errno value, or 0 if the peer closed in order.

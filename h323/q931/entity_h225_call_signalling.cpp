@@ -90,8 +90,6 @@ bool EntityH225CallSignalling::OnNull_SetupIndication(EventPtr& event) {
     record.SetConferenceIdentifier(conference.Clone());
   }
   if (!call_.TakeOfferedCall()) {
-    LogH323Call(LogLevel::kNotice, GetProtocol().GetId())
-        << "Incoming call refused: the phone has all the calls it takes.";
     call_.SetEndReasonCode(H323CallEndReason::kIncomingSetupFailed, "User busy");
     Request(Q931_RELEASE_REQUEST, BuildBusyReleaseComplete(record));
     CloseSignalling();

@@ -74,7 +74,10 @@ Call* FindCall(const std::vector<ProtocolHandle<Call>>& calls, Test test) {
 }  // namespace
 
 CProtocolSIPCore::CProtocolSIPCore(ProtocolId ownerId, std::string name)
-    : Protocol(std::move(name)), ownerId_(ownerId) {
+    : Protocol(std::move(name)), ownerId_(ownerId), refusedCalls_(kSIPLogSource, [] {
+        const ISIPHost* host = GetHost();
+        return !host || host->HasRoomForCall();
+      }) {
   instance = this;
   AddEntity<CEntitySIPCore>(*this);
 }
@@ -166,17 +169,10 @@ void CProtocolSIPCore::GetNewSIPSession(std::unique_ptr<CSIPPacketInEvent> invit
   } else if (!host || host->IsClosing()) {
     CEntitySIPCore::Refuse(request, kSIPBusyHere);
   } else if (!host->HasRoomForCall()) {
-    if (refusedCalls_.Count()) {
-      LogFloodNotice(LogLevel::kNotice, kSIPLogSource)
-          << "Incoming call refused: the phone has all the calls it takes.";
-    }
+    refusedCalls_.Refuse();
     CEntitySIPCore::Refuse(request, kSIPBusyHere);
   } else {
-    if (const std::optional<size_t> refused = refusedCalls_.Ease()) {
-      LogFloodNotice(LogLevel::kNotice, kSIPLogSource)
-          << "Incoming calls taken again; " << *refused
-          << " were refused while the phone had all the calls it takes.";
-    }
+    refusedCalls_.Take();
     auto session = std::make_unique<CProtocolSIPSession>(ownerId_, std::move(invite),
                                                          "CProtocolSIPSession (incoming)");
     AddSession(*session);

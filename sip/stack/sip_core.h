@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "call/protocol_call.h"
-#include "core/flood_notice.h"
+#include "call/refused_calls.h"
 #include "core/protocol.h"
 #include "sip/stack/sip_host.h"
 #include "sip/stack/sip_registration.h"
@@ -110,9 +110,8 @@ class CProtocolSIPCore final : public Protocol, private ISIPRegistrationListener
   std::vector<ProtocolHandle<CProtocolSIPCanceller>> cancellers_;
   /// The local tags of the latest calls, by which a re-INVITE that crossed the BYE is recognised.
   std::deque<std::string> endedTags_;
-  /// Calls refused while the phone had all it takes: the first is logged, and the others are
-  /// counted when the phone next has room, so that a flood of INVITEs writes two lines.
-  FloodNotice refusedCalls_;
+  /// Calls refused while the phone had all it takes, so that a flood of INVITEs writes two lines.
+  RefusedCalls refusedCalls_;
   bool proxyRegistered_ = false;
   /// The user knows that the registrar asked the phone to wait.
   bool deferralTold_ = false;

@@ -69,8 +69,11 @@ TEST_F(CallManagerTest, OtherProtocolsAreNotCalls) {
 
 // A flood of callers cannot have the phone ring without end: beyond the limit a caller of either
 // protocol hears that it is busy, and no dialog is shown for it. Once a call has ended, the next
-// caller rings again.
+// caller rings again. Each protocol logs its refusals as SIP does: the first, and the count within
+// a second of the phone's having room again, though no caller comes.
 TEST_F(CallManagerTest, CallersBeyondTheLimitHearThatThePhoneIsBusy) {
+  constexpr std::string_view kRefused =
+      "Incoming call refused: the phone has all the calls it takes.";
   Start();
   test::ScriptedSIPPeer sip(loop);
   const auto invite = [](size_t i) {
@@ -84,16 +87,27 @@ TEST_F(CallManagerTest, CallersBeyondTheLimitHearThatThePhoneIsBusy) {
   EXPECT_EQ(Phone().incoming.size(), CProtocolPhone::kMaxCalls);
   EXPECT_EQ(sip.Tell(invite(CProtocolPhone::kMaxCalls)), "486");
 
-  test::ScriptedPeer h323;
-  h323.signalling.Connect({INADDR_LOOPBACK, CProtocolPhone::kDefaultSignallingPort});
-  h323.Say("fast.01.SETUP");
-  EXPECT_EQ(GetCause(*h323.ExpectQ931(kQ931ReleaseComplete)).GetValue(), 17U);
-  EXPECT_FALSE(h323.signalling.Receive());
+  for (int caller = 0; caller < 3; ++caller) {
+    test::ScriptedPeer h323;
+    h323.signalling.Connect({INADDR_LOOPBACK, CProtocolPhone::kDefaultSignallingPort});
+    h323.Say("fast.01.SETUP");
+    EXPECT_EQ(GetCause(*h323.ExpectQ931(kQ931ReleaseComplete)).GetValue(), 17U);
+    EXPECT_FALSE(h323.signalling.Receive());
+  }
   EXPECT_EQ(Phone().incoming.size(), CProtocolPhone::kMaxCalls);
+  EXPECT_EQ(CountInLog(kRefused), 2U) << "once for each protocol";
 
   EXPECT_EQ(sip.Tell(test::PeerRequest("CANCEL").With("Call-ID", "call-0")), "200 487");
   EXPECT_TRUE(
       loop.RunUntil([this] { return Phone()->GetCallIds().size() < CProtocolPhone::kMaxCalls; }));
+  loop.Advance(1000);
+  sip.Take();  // what the ringing calls and the refusal repeated meanwhile
+  // SIP refused one caller, H.323 three.
+  for (const std::string_view eased :
+       {"Incoming calls taken again; 1 were", "Incoming calls taken again; 3 were"}) {
+    EXPECT_EQ(CountInLog(eased), 1U) << eased;
+  }
+  EXPECT_EQ(CountInLog(kRefused), 2U);
   EXPECT_THAT(sip.Tell(invite(CProtocolPhone::kMaxCalls + 1)), testing::StartsWith("100"));
   EXPECT_EQ(Phone().incoming.size(), CProtocolPhone::kMaxCalls + 1);
 }

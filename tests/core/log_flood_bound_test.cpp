@@ -1,6 +1,7 @@
 #include "core/log_flood_bound.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -93,6 +94,30 @@ TEST_F(LogFloodBoundTest, AQuietSecondEndsAFloodThatStopped) {
   logText.clear();
   LogLines(kLimit);
   EXPECT_EQ(CountLines(), kLimit);
+}
+
+// The count does not wait for a line after the flood: a phone that falls quiet, or ends, within a
+// flood's tail would otherwise end its log on the flood's first line.
+TEST_F(LogFloodBoundTest, AFloodIsCountedOnceASecondBringsFewerThoughNoLineFollows) {
+  const std::string eased =
+      "Log lines come fewer again; " + std::to_string(kLimit + 10) + " were left out\n";
+  LogLines(kLimit + 10);
+  loop.Advance(1000);
+  LogLines(kLimit);  // the second second is flooded too
+  loop.Advance(1999);
+  EXPECT_EQ(CountLines(), kLimit + 1) << Tail(2);
+  loop.Advance(1);
+  EXPECT_THAT(Tail(1), testing::EndsWith(eased));
+  loop.Advance(10000);
+  EXPECT_EQ(CountLines(), kLimit + 2) << "told once";
+}
+
+TEST_F(LogFloodBoundTest, AFloodStillOnWhenTheLogClosesHasItsCountWritten) {
+  LogLines(kLimit + 10);
+  std::destroy_at(&logs);
+  std::construct_at(&logs);
+  EXPECT_THAT(Tail(1), testing::EndsWith("Log lines come fewer again; 10 were left out\n"));
+  EXPECT_EQ(CountLines(kBegins), 1U);
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ class CoreServices {
 
   ManualLoop loop;
   TimerManager timers;
-  LogManager logs;
+  // Before the log, which may still write to it as it closes.
   std::string logText;
+  LogManager logs;
 
  private:
   SubsystemRegistration timersRegistration_{kTimerManagerName, &timers};

@@ -83,14 +83,6 @@ class Churn {
   std::vector<std::thread> threads_;
 };
 
-size_t CountOf(const std::string& text, std::string_view part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
 TEST(ConnectionChurn, CallersAreHeardAndTheLogTellsOfTheChurnNotOfEachConnection) {
   constexpr size_t kPeers = 64;
   constexpr size_t kRounds = 25;

@@ -88,17 +88,25 @@ void SIPRequestAdmission::OnEnded(const CProtocolSIPTransaction& transaction,
   answered_.erase(transaction.GetAnsweredOrder());
   // Told once the flood has clearly eased, not each time one transaction ends beneath it.
   const size_t eased = ceiling_ / 4 * 3;
-  if (serverTransactions <= eased && atCeiling_.Ease()) {
+  if (serverTransactions <= eased) {
+    TellEased();
+  }
+}
+
+// The stack ends: a flood still on has its count written all the same.
+void SIPRequestAdmission::Clear() {
+  answered_.clear();
+  TellEased();
+}
+
+void SIPRequestAdmission::TellEased() {
+  if (atCeiling_.Ease()) {
     LogFloodNotice(LogLevel::kDebug, kSIPLogSource)
         << "Accepting new requests over UDP again; " << replacedRequests_
         << " took the place of answered ones and " << droppedRequests_ << " were dropped";
     replacedRequests_ = 0;
     droppedRequests_ = 0;
   }
-}
-
-void SIPRequestAdmission::Clear() {
-  answered_.clear();
 }
 
 }  // namespace velafon

@@ -70,9 +70,11 @@ class SIPRequestAdmission {
   /// A server transaction has ended; `serverTransactions` are left.
   void OnEnded(const CProtocolSIPTransaction& transaction, size_t serverTransactions);
 
+  /// The stack ends.
   void Clear();
 
  private:
+  void TellEased();
   struct CancelOfInvite {
     bool namesOne = false;
     bool passes = false;

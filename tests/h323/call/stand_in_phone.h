@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "call/address_string_parsing_manager.h"
+#include "call/refused_calls.h"
 #include "h323/call/h323_host.h"
 #include "h323/call/protocol_h323_call.h"
 #include "h323/channels/logical_channel_services.h"
@@ -38,6 +39,7 @@ class StandInPhone : public Protocol, public IH323Host {
   ProtocolId DialGatewayHunting(std::string_view number, Ref<IGatewaySequence> sequence) override;
   bool IsClosing() const override { return closing; }
   bool HasRoomForCall() const override { return true; }
+  RefusedCalls& GetRefusedCalls() override { return refusedCalls; }
 
   bool answersAtOnce = false;
   bool registered = false;
@@ -45,6 +47,7 @@ class StandInPhone : public Protocol, public IH323Host {
   bool closing = false;
   int admissionRequests = 0;
   int disengageRequests = 0;
+  RefusedCalls refusedCalls{"H.323", [] { return true; }};
 
   /// The call that was made last, in either direction.
   CallHandle newest;

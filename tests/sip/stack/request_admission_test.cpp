@@ -46,5 +46,17 @@ TEST_F(SIPRequestAdmissionAtTheCeiling, DropsWhatFindsNoRoomAndLogsTheFloodOnce)
       1U);
 }
 
+TEST_F(SIPRequestAdmissionAtTheCeiling, AFloodStillOnWhenTheStackEndsHasItsCountWritten) {
+  StartLogging();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(admission_.Judge(*request_, nullptr, nullptr, kCeiling).verdict, Verdict::kDrop);
+  }
+  admission_.Clear();
+  EXPECT_EQ(
+      CountInLog("Accepting new requests over UDP again; 0 took the place of answered ones and "
+                 "2 were dropped"),
+      1U);
+}
+
 }  // namespace
 }  // namespace velafon::test

@@ -82,19 +82,44 @@ TEST_F(SIPSession, ResponsesRepeatTheRequestToTheLetter) {
 }
 
 // A flood of INVITEs while the phone has all the calls it takes is refused 486 each, and logged
-// when it begins and, with its count, when the phone takes a call again.
+// when it begins and, with its count, once the phone has room again: when it takes a call, or
+// within a second though no call comes, and at the latest when the stack ends.
 TEST_F(SIPSession, CallsRefusedWhileFullAreLoggedOnce) {
   StartLogging();
-  host->roomForCall = false;
-  for (int i = 0; i < 3; ++i) {
-    const SIPText invite = PeerRequest("INVITE").With("Call-ID", Format("full-%d", i));
-    EXPECT_THAT(peer_.Tell(invite), testing::EndsWith("486")) << i;
+  enum class Then { kACallIsTaken, kRoomButNoCall, kTheStackEnds };
+  int number = 0;
+  for (const Then then : {Then::kACallIsTaken, Then::kRoomButNoCall, Then::kTheStackEnds}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    logText.clear();
+    host->roomForCall = false;
+    for (int i = 0; i < 3; ++i) {
+      const SIPText invite = PeerRequest("INVITE").With("Call-ID", Format("full-%d", ++number));
+      EXPECT_THAT(peer_.Tell(invite), testing::EndsWith("486")) << i;
+    }
+    // Long enough for the refusals to have ended, unacknowledged, with all their repetitions.
+    loop.Advance(40000);
+    peer_.Take();
+    EXPECT_EQ(CountInLog("Incoming calls taken again"), 0U) << "the phone is still full";
+    switch (then) {
+      case Then::kACallIsTaken:
+        host->roomForCall = true;
+        Ring(PeerRequest("INVITE").With("Call-ID", "taken"));
+        break;
+      case Then::kRoomButNoCall:
+        host->roomForCall = true;
+        loop.Advance(1000);
+        break;
+      case Then::kTheStackEnds:
+        driver.DetachAll();
+        break;
+    }
+    EXPECT_EQ(CountInLog("Incoming call refused: the phone has all the calls it takes."), 1U)
+        << logText;
+    EXPECT_EQ(CountInLog("Incoming calls taken again; 3 were refused while the phone had all the "
+                         "calls it takes."),
+              1U)
+        << logText;
   }
-  host->roomForCall = true;
-  Ring();
-  EXPECT_EQ(CountInLog("Incoming call refused: the phone has all the calls it takes."), 1U)
-      << logText;
-  EXPECT_EQ(CountInLog("Incoming calls taken again; 3 were refused"), 1U) << logText;
 }
 
 TEST_F(SIPSession, CallerWhoCannotBeAnsweredNeverRings) {

@@ -342,4 +342,12 @@ void PhoneProgram::SaveScreenshot(const Target& target, std::string_view name) {
   EXPECT_TRUE(picture.save(QString::fromStdString((folder / name).string() + ".png")));
 }
 
+size_t CountOf(std::string_view text, std::string_view part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 }  // namespace velafon::test

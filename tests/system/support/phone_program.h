@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -104,6 +105,9 @@ class PhoneProgram {
   XDesktop desktop_;
   std::optional<PeerProgram> process_;
 };
+
+/// How often `part` stands in `text`, such as a phone's log.
+size_t CountOf(std::string_view text, std::string_view part);
 
 /// The program's main window.
 inline const Target kMainWindow{.id = 102};

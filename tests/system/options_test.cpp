@@ -20,6 +20,7 @@
 #include "tests/sip/support/kamailio.h"
 #include "tests/sip/support/sipp.h"
 #include "tests/support/core_services.h"
+#include "tests/system/support/answered_registrar.h"
 #include "tests/system/support/phone_program.h"
 
 namespace velafon::test {
@@ -188,6 +189,34 @@ TEST_F(OptionsSheet, BadValuesAreRefusedOrSwitchedOffWithTheirMessages) {
   EXPECT_EQ(saved.AutoIgnoreTimeout, 20);
   EXPECT_FALSE(saved.UseOutboundProxy);
   EXPECT_FALSE(saved.UseILS);
+}
+
+// A registrar that the user gives while the last one has the phone wait is a spell of its own:
+// its refusal with Retry-After is told in a box as the first one's was.
+TEST(SIPPage, AnotherRegistrarGivenDuringAWaitIsToldOfInItsTurn) {
+  using SIP = CPropPageOptionsSIP2;
+  const std::string kDeferral =
+      "Proxy registration refused for now. Trying again when the proxy asks";
+  AnsweredRegistrar first(5070);
+  AnsweredRegistrar second(5071);
+  PhoneProgram phone;
+  phone.Configure([](Options& options) { RegisterWithProxy(options, 5070); });
+  phone.Start();
+  first.Answer(first.Await(), "200 OK");  // the removal of the bindings
+  first.Answer(first.Await(), "503 Service Unavailable", "60");
+  phone.AnswerBox(kDeferral);
+
+  phone.Click({.id = IDC_OPTIONS, .window = "Velafon"});
+  ASSERT_TRUE(phone.Shows({.window = kSheet}));
+  phone.Click({.text = "SIP", .kind = "Tab", .window = kSheet});
+  phone.Type({.id = SIP::kProxyPort, .window = kSheet}, "5071");
+  phone.Click({.text = "OK", .window = kSheet});
+  EXPECT_TRUE(phone.DoesNotShow({.window = kSheet}));
+  second.Answer(second.Await(), "503 Service Unavailable", "60");
+  ASSERT_TRUE(phone.Shows({.containing = kDeferral, .kind = "QLabel"}));
+  phone.SaveScreenshot({.containing = kDeferral, .kind = "QLabel"}, "another_registrar_waits");
+  phone.AnswerBox(kDeferral);
+  EXPECT_TRUE(phone.LoadOptions().UseOutboundProxy);
 }
 
 TEST(AudioPage, ThePlaybackDeviceChangesAtOnce) {

@@ -12,6 +12,7 @@
 #include "tests/sip/support/scripted_sip_peer.h"
 #include "tests/support/paths.h"
 #include "tests/support/scratch_files.h"
+#include "tests/system/support/answered_registrar.h"
 #include "tests/system/support/phone_program.h"
 
 namespace velafon::test {
@@ -132,37 +133,6 @@ TEST(StartUp, ASecondStartHandsItsAddressOver) {
   EXPECT_EQ(sipp.WaitForExit(), 0);
   EXPECT_EQ(phone.FindAll(kRow).size(), 1);
 }
-
-/// A registrar on UDP port 5070 that the test answers request by request, as they come.
-class AnsweredRegistrar {
- public:
-  AnsweredRegistrar() {
-    EXPECT_EQ(socket_.Open(SocketType::kDatagram), 0);
-    EXPECT_EQ(socket_.Bind(IPAddressPortToSockaddr({INADDR_LOOPBACK, 5070})), 0);
-  }
-
-  /// The next REGISTER, leaving out the repetitions of the last one; empty if none comes.
-  SIPText Await() {
-    SIPText request;
-    std::array<uint8_t, 4096> buffer{};
-    EXPECT_TRUE(WaitUntil([&] {
-      const TransferResult got = socket_.ReceiveFrom(buffer, phone_);
-      request.text = got.error == 0 ? AsText(ByteView(buffer).first(got.size)) : "";
-      return request.Kind() == "REGISTER" && request.Header("CSeq") != lastCSeq_;
-    })) << "No REGISTER came";
-    lastCSeq_ = request.Header("CSeq");
-    return request;
-  }
-
-  void Answer(const SIPText& request, std::string_view status) {
-    socket_.SendTo(AsBytes(request.Response(status).text), phone_);
-  }
-
- private:
-  Socket socket_;
-  sockaddr_in phone_{};
-  std::string lastCSeq_;
-};
 
 // A second start while the first phone waits for its last answers, on its way out, is not handed
 // to it: the running phone would drop it.

@@ -121,6 +121,10 @@ void CProtocolSIPRegistration::StartAfresh() {
     return;
   }
   if (SIPRegistrationSettings pending = SIPRegistrationSettings::Load(); pending != active_) {
+    // Another registrar's refusals are a spell of their own, which the user is told of anew.
+    if (!IsSameServer(pending, active_)) {
+      NotifyListener(SIPRegistrationEvent::kReset);
+    }
     active_ = std::move(pending);
     digest_ = {};
   }

@@ -341,6 +341,35 @@ TEST_F(SIPRegistration, ARefusalWithRetryAfterIsAWaitThatIsToldOnce) {
   EXPECT_TRUE(options_.UseOutboundProxy);
 }
 
+// A registrar that the user gives during another's wait is a spell of its own: its refusals are
+// told once, and so are the first one's when the user goes back to it.
+TEST_F(SIPRegistration, ARefusalByAnotherRegistrarDuringAWaitIsToldOnceItself) {
+  proxy_.Tell(StartRegistering().Response("503 Service Unavailable").With("Retry-After", "60"));
+  ScriptedSIPPeer newProxy(loop, 5071);
+  const struct {
+    ScriptedSIPPeer& registrar;
+    uint32_t port;
+  } spells[] = {{newProxy, 5071}, {proxy_, 5070}};
+  size_t told = 1;
+  for (const auto& [registrar, port] : spells) {
+    SCOPED_TRACE(port);
+    options_.ProxyPort = port;
+    Registration().Kick();
+    SIPText request = registrar.TakeOne();
+    for (int refusal = 0;; ++refusal) {
+      ASSERT_EQ(request.Kind(), "REGISTER");
+      registrar.Tell(request.Response("503 Service Unavailable").With("Retry-After", "60"));
+      if (refusal == 2) {
+        break;  // and the user changes registrar during the wait
+      }
+      loop.Advance(60000);
+      request = registrar.TakeOne();
+    }
+    EXPECT_EQ(alerts, std::vector<std::string>(++told, std::string(kDeferral)));
+    EXPECT_TRUE(options_.UseOutboundProxy);
+  }
+}
+
 TEST_F(SIPRegistration, EachProxySeesOnlyItsOwnAccount) {
   proxy_.Tell(proxy_.Ask(Challenge(StartRegistering())).Response("200 OK"));
   ScriptedSIPPeer newProxy(loop, 5071);

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gmock/gmock.h>
 
 #include "app/options/dlg_advanced_h323.h"
@@ -249,6 +251,37 @@ TEST_F(OptionsSheet, TheAdvancedOptionsAreRoundedCheckedAndWrittenOnlyOnOK) {
   Click(dialog, Advanced::kUseDefault);
   Click(dialog, FormDialog::kOk);
   EXPECT_THAT(written(), testing::FieldsAre(0, 3000, 0x3F, false, 120, "555"));
+}
+
+// A time that a hand-edited settings file makes negative or huge is shown as it is, so that OK
+// refuses it as any number out of the range, and the options keep it; it never wraps into one that
+// looks right. Behind a disabled field it stays as it was.
+TEST_F(OptionsSheet, AnAdvancedTimeOutOfRangeInTheSettingsIsShownAndRefused) {
+  constexpr int32_t kLeast = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
+  const struct {
+    int32_t milliseconds;
+    std::string_view shown;
+  } cases[] = {{-5000, "-5"}, {-1, "-1"}, {kLeast, "-2147484"}, {kMost, "2147484"}};
+  for (const auto& [milliseconds, shown] : cases) {
+    SCOPED_TRACE(milliseconds);
+    for (const bool enabled : {true, false}) {
+      stored.OLCFlags = enabled ? kOLCAfterRemote | kOLCForceAfterTimeout : 0;
+      stored.ForceOLCTimeout = milliseconds;
+      Advanced dialog(stored, nullptr);
+      dialog.show();
+      EXPECT_EQ(GetText(dialog, Advanced::kEnforceTime), shown);
+      Click(dialog, FormDialog::kOk);
+      if (enabled) {
+        EXPECT_THAT(TakeMessages(), ElementsAre("Please enter an integer between 0 and 65535."));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(stored.ForceOLCTimeout, milliseconds);
+      } else {
+        EXPECT_THAT(TakeMessages(), IsEmpty());
+        EXPECT_EQ(stored.ForceOLCTimeout < 0, milliseconds < 0) << stored.ForceOLCTimeout;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -41,18 +41,20 @@ void CItemListModel::Append() {
   }
 }
 
-void CItemListModel::Remove(ItemData data, size_t index) {
+std::optional<int> CItemListModel::Remove(ItemData data, size_t index) {
   // The rows are in the list's order, so the item's row is at its place unless the list was
   // reordered without the rows being made anew.
   if (index >= rowData_.size() || rowData_[index] != data) {
     index = std::ranges::find(rowData_, data) - rowData_.begin();
   }
-  if (index < rowData_.size()) {
-    const int row = static_cast<int>(index);
-    beginRemoveRows({}, row, row);
-    rowData_.erase(rowData_.begin() + row);
-    endRemoveRows();
+  if (index >= rowData_.size()) {
+    return std::nullopt;
   }
+  const int row = static_cast<int>(index);
+  beginRemoveRows({}, row, row);
+  rowData_.erase(rowData_.begin() + row);
+  endRemoveRows();
+  return row;
 }
 
 void CItemListModel::TakeNewItems() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -26,8 +27,8 @@ class CItemListModel : public QAbstractTableModel {
   /// Shows the items that were added to the list's end since the rows were last made.
   void Append();
   /// Takes away the row of an item that the list no longer has; `index` is where it was in the
-  /// list. The other rows keep their selection and the view its place.
-  void Remove(ItemData data, size_t index);
+  /// list. The other rows keep their selection and the view its place. Gives the row taken away.
+  std::optional<int> Remove(ItemData data, size_t index);
 
   /// Has the row drawn again.
   void RowChanged(int row) { Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1)); }

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include <QEvent>
 #include <QHeaderView>
 
 #include "app/desktop/qt_text.h"
@@ -19,6 +20,10 @@ constexpr int kWidestFittedColumn = 240;
 constexpr int kShortList = 1000;
 constexpr uint32_t kShowNewRowsEveryMs = 100;
 constexpr size_t kMeasuredTextsKept = 256;
+// Measuring a new text takes some microseconds, so a batch of many thousand rows, as a directory
+// that answers fast brings in the time between two batches, is measured this many rows a turn, and
+// the loop serves the window between slices.
+constexpr int kRowsFittedPerTurn = 1000;
 
 }  // namespace
 
@@ -32,6 +37,12 @@ CItemListView::CItemListView() {
   setEditTriggers(NoEditTriggers);
   setModel(&rows_);
   header()->setSectionsMovable(false);
+  // A column that the user widens or narrows takes from or gives to those that share the rest.
+  connect(header(), &QHeaderView::sectionResized, this, [this](int column) {
+    if (std::cmp_less(column, columns_.size()) && columns_[column].mode != ListColumn::kShare) {
+      FillShares();
+    }
+  });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     if (!quiet_) {
       Notify(ListViewEvent::kSelectionChanged);
@@ -79,8 +90,9 @@ void CItemListView::SetColumns(std::span<const ListColumn> columns) {
   const std::vector<int> widths = LayOutColumns(columns_, width());
   for (int column = 0; std::cmp_less(column, columns_.size()); ++column) {
     setColumnWidth(column, widths[column]);
-    FitColumn(column, titles[column]);
+    Widen(column, NeededWidth(fontMetrics(), titles[column]));
   }
+  FillShares();
   Refill();
 }
 
@@ -94,6 +106,7 @@ void CItemListView::Refill() {
   rows_.SetList(list_);
   quiet_ = false;
   FitColumns(0, rows_.rowCount());
+  fittedRows_ = rows_.rowCount();
   if (hadCurrent) {
     if (const std::vector<int> row = rows_.FindRows({&currentData, 1}); !row.empty()) {
       selectionModel()->setCurrentIndex(rows_.index(row.front(), 0), QItemSelectionModel::NoUpdate);
@@ -174,7 +187,10 @@ void CItemListView::OnItemListEvent(const ItemListEvent& event, CItemList& /*lis
       OnItemAdded();
       break;
     case ItemListEvent::kItemRemoved:
-      rows_.Remove(event.data, event.index);
+      if (const std::optional<int> row = rows_.Remove(event.data, event.index);
+          row && *row < fittedRows_) {
+        --fittedRows_;
+      }
       break;
     case ItemListEvent::kEmptied:
       DeleteAllRows();
@@ -183,6 +199,7 @@ void CItemListView::OnItemListEvent(const ItemListEvent& event, CItemList& /*lis
       list_ = nullptr;
       CancelShowing();
       rows_.SetList(nullptr);
+      fittedRows_ = 0;
       break;
   }
 }
@@ -209,14 +226,30 @@ void CItemListView::OnItemAdded() {
 }
 
 void CItemListView::ShowNewRows() {
-  const int first = rows_.rowCount();
   rows_.Append();
-  FitColumns(first, rows_.rowCount());
+  if (fitting_ == MessageLoop::kNoTimer) {
+    FitShownRows();
+  }
+}
+
+void CItemListView::FitShownRows() {
+  const int end = std::min(rows_.rowCount(), fittedRows_ + kRowsFittedPerTurn);
+  FitColumns(fittedRows_, end);
+  fittedRows_ = end;
+  if (fittedRows_ < rows_.rowCount()) {
+    fitting_ = MessageLoop::Current().SetTimer(0, [this] {
+      fitting_ = MessageLoop::kNoTimer;
+      FitShownRows();
+    });
+  }
 }
 
 void CItemListView::CancelShowing() {
   if (showing_ != MessageLoop::kNoTimer) {
     MessageLoop::Current().KillTimer(std::exchange(showing_, MessageLoop::kNoTimer));
+  }
+  if (fitting_ != MessageLoop::kNoTimer) {
+    MessageLoop::Current().KillTimer(std::exchange(fitting_, MessageLoop::kNoTimer));
   }
 }
 
@@ -235,10 +268,18 @@ void CItemListView::resizeEvent(QResizeEvent* event) {
   }
   const std::vector<int> widths = LayOutColumns(columns_, width());
   for (size_t column = 0; column < columns_.size(); ++column) {
-    if (columns_[column].mode != ListColumn::kPixels) {
+    if (columns_[column].mode == ListColumn::kPercent) {
       setColumnWidth(static_cast<int>(column), std::max(widths[column], needed_[column]));
     }
   }
+  FillShares();
+}
+
+bool CItemListView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    FillShares();
+  }
+  return QTreeView::viewportEvent(event);
 }
 
 void CItemListView::DeleteAllRows() {
@@ -247,11 +288,7 @@ void CItemListView::DeleteAllRows() {
   quiet_ = true;
   rows_.Clear();
   quiet_ = false;
-}
-
-bool CItemListView::IsFitted(int column) const {
-  return columns_[column].mode == ListColumn::kPixels ||
-         columns_[column].mode == ListColumn::kPercent;
+  fittedRows_ = 0;
 }
 
 // Measuring a text is most of the cost of a new row, so the widest of the rows' texts is found
@@ -265,27 +302,17 @@ void CItemListView::FitColumns(int firstRow, int endRow) {
   }
   const QFontMetrics metrics = fontMetrics();
   for (int column = 0; std::cmp_less(column, columns_.size()); ++column) {
-    if (!IsFitted(column)) {
-      continue;
-    }
-    const int width = columnWidth(column);
     int needed = needed_[column];
-    // Once a column is as wide as fitting makes it, its texts need not be measured.
-    for (int row = firstRow; row < endRow && std::max(width, needed) < kWidestFittedColumn; ++row) {
+    // Once a column's texts need as much as fitting gives, the others need not be measured. A
+    // column that is wider already is measured all the same, since it may be narrowed.
+    for (int row = firstRow; row < endRow && needed < kWidestFittedColumn; ++row) {
       if (const CListItem* item = rows_.GetRowItem(row)) {
         needed = std::max(needed, MeasureText(column, metrics, item->GetText(column)));
       }
     }
     Widen(column, needed);
   }
-}
-
-// A column of a share of the width is widened too where its texts need it, so that a short column
-// such as a nickname is not cut; the last column, which takes what the others leave, is not.
-void CItemListView::FitColumn(int column, const QString& text) {
-  if (IsFitted(column)) {
-    Widen(column, NeededWidth(fontMetrics(), text));
-  }
+  FillShares();
 }
 
 int CItemListView::NeededWidth(const QFontMetrics& metrics, const QString& text) {
@@ -310,7 +337,25 @@ int CItemListView::MeasureText(int column, const QFontMetrics& metrics, const st
 
 void CItemListView::Widen(int column, int needed) {
   needed_[column] = std::max(needed_[column], needed);
-  setColumnWidth(column, std::max(columnWidth(column), needed));
+  if (columns_[column].mode != ListColumn::kShare) {
+    setColumnWidth(column, std::max(columnWidth(column), needed));
+  }
+}
+
+// The columns that share the rest end at the list's edge, where no scroll bar is needed to see
+// them, but are never narrower than their texts need. The edge moves when a scroll bar comes
+// down the side.
+void CItemListView::FillShares() {
+  std::vector<int> widths;
+  for (int column = 0; std::cmp_less(column, columns_.size()); ++column) {
+    widths.push_back(columnWidth(column));
+  }
+  const std::vector<int> shared = ShareTheRest(columns_, viewport()->width(), std::move(widths));
+  for (int column = 0; std::cmp_less(column, columns_.size()); ++column) {
+    if (columns_[column].mode == ListColumn::kShare) {
+      setColumnWidth(column, std::max(shared[column], needed_[column]));
+    }
+  }
 }
 
 void CItemListView::Notify(ListViewEvent event, CListItem* item) {

@@ -73,6 +73,7 @@ class CItemListView : public QTreeView, private IItemListListener {
   void OnItemListEvent(const ItemListEvent& event, CItemList& list) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
   /// From top to bottom.
   std::vector<int> GetSelectedRows() const;
@@ -80,25 +81,25 @@ class CItemListView : public QTreeView, private IItemListListener {
   /// Shows the rows that the list has gained, at once or soon.
   void OnItemAdded();
   void ShowNewRows();
+  /// Fits the columns to the rows shown since they were last fitted, a slice a turn.
+  void FitShownRows();
+  /// Stops showing rows and fitting the columns to them later.
   void CancelShowing();
   void DeleteAllRows();
-  /// Widens the columns of a fixed width or a share of the width to fit the texts of these rows.
+  /// Widens the columns to fit the texts of these rows.
   void FitColumns(int firstRow, int endRow);
-  /// Whether the column is widened to fit its texts; the one that takes what the others leave is
-  /// not.
-  bool IsFitted(int column) const;
-  void FitColumn(int column, const QString& text);
   static int NeededWidth(const QFontMetrics& metrics, const QString& text);
   /// The width that the text needs in that column.
   int MeasureText(int column, const QFontMetrics& metrics, const std::string& text);
   void Widen(int column, int needed);
+  void FillShares();
   void Notify(ListViewEvent event, CListItem* item = nullptr);
 
   CItemList* list_ = nullptr;
   std::span<const ListColumn> columns_;
-  /// What the texts of each column that is fitted to them need so far.
+  /// What the texts of each column need so far.
   std::vector<int> needed_;
-  /// Texts of each fitted column that were measured, with what they need.
+  /// Texts of each column that were measured, with what they need.
   std::vector<std::unordered_map<std::string, int>> measured_;
   QFont measuredWith_;
   CItemListModel rows_;
@@ -106,6 +107,9 @@ class CItemListView : public QTreeView, private IItemListListener {
   /// When new rows were last shown, and the timer that shows those that came since.
   std::optional<uint32_t> shownAt_;
   MessageLoop::TimerId showing_ = MessageLoop::kNoTimer;
+  /// The rows above it have been measured to fit the columns; the timer goes on with the rest.
+  int fittedRows_ = 0;
+  MessageLoop::TimerId fitting_ = MessageLoop::kNoTimer;
   ListenerList<IItemListViewListener> listeners_;
   bool created_ = false;
   int laidOutWidth_ = 0;

@@ -1,6 +1,7 @@
 #include "app/lists/list_columns.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace velafon {
 namespace {
@@ -24,10 +25,21 @@ int GetOwnWidth(const ListColumn& column, int usableWidth) {
 std::vector<int> LayOutColumns(std::span<const ListColumn> columns, int listWidth) {
   const int usableWidth = listWidth - kScrollBarRoom;
   std::vector<int> widths;
-  int rest = usableWidth;
   for (const ListColumn& column : columns) {
-    rest -= widths.emplace_back(GetOwnWidth(column, usableWidth));
+    widths.push_back(GetOwnWidth(column, usableWidth));
   }
+  return ShareTheRest(columns, usableWidth, std::move(widths));
+}
+
+std::vector<int> ShareTheRest(std::span<const ListColumn> columns, int usableWidth,
+                              std::vector<int> widths) {
+  int rest = usableWidth;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].mode != ListColumn::kShare) {
+      rest -= widths[i];
+    }
+  }
+  rest = std::max(rest, 0);
   // Rounding the borders, not the widths, makes the shares add up.
   const auto shares =
       static_cast<int>(std::ranges::count(columns, ListColumn::kShare, &ListColumn::mode));

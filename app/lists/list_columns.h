@@ -22,4 +22,9 @@ struct ListColumn {
 /// The columns' widths in a list of that width, of which a scroll bar may take some.
 std::vector<int> LayOutColumns(std::span<const ListColumn> columns, int listWidth);
 
+/// The widths of columns that take `usableWidth` in all, where those that have no share are as
+/// wide as `widths` says.
+std::vector<int> ShareTheRest(std::span<const ListColumn> columns, int usableWidth,
+                              std::vector<int> widths);
+
 }  // namespace velafon

@@ -1,3 +1,5 @@
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 #include <gmock/gmock.h>
 
@@ -114,25 +116,41 @@ TEST_F(AddressBookDialog, EnterCallsTheSelectionAndDeleteAsksFirst) {
   EXPECT_THAT(Rows(), ElementsAre(StartsWith("Bob")));
 }
 
-// The names and nicknames of a book are shown whole, at the default font and a quarter larger.
-TEST_F(AddressBookDialog, ItsNamesAreNotCut) {
-  book.AddRecords({{Person("Family009998 Given009998", "person009998@example.org", "ten")}},
-                  nullptr);
+// The names, nicknames and addresses of a book are shown whole, with no scroll bar across, at the
+// default font and a quarter larger; also those of a person added while the window was wide, once
+// it is narrowed again.
+TEST_F(AddressBookDialog, ItsTextsAreShownWhole) {
+  // Qt's cells leave this much around a text.
+  constexpr int kCellMargins = 6;
   const QFont font = QApplication::font();
   for (const double scale : {1.0, 1.25}) {
+    SCOPED_TRACE(std::to_string(scale) + " of the font");
     QFont scaled = font;
     scaled.setPixelSize(static_cast<int>(QFontInfo(font).pixelSize() * scale));
     QApplication::setFont(scaled);
-    Book shown{book};
+    CAddressBookStore people;
+    people.AddRecords({{Person("Ann", "a", "one"), Person("Bob", "b"),
+                        Person("Family009998", "person009998", "ten")}},
+                      nullptr);
+    Book shown{people};
     shown.Create();
+    QApplication::processEvents();
+    const QSize size = shown.size();
+    shown.resize(size.width() * 2, size.height());
+    QApplication::processEvents();
+    people.AddRecords({{Person("Family009999 Given0099999", "wide", "wide")}}, nullptr);
+    shown.resize(size);
     QApplication::processEvents();
     SaveScreenshot(shown, scale == 1.0 ? "address_book" : "address_book_125");
     const auto& view = Control<QTreeView>(shown, Book::kList);
+    EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
+    EXPECT_LE(view.header()->length(), view.viewport()->width()) << "the last column is hidden";
     for (int row = 0; row < view.model()->rowCount(); ++row) {
-      for (const int column : {0, 1}) {
+      for (const int column : {0, 1, 2}) {
         const QString text = view.model()->index(row, column).data().toString();
-        EXPECT_GE(view.columnWidth(column), view.fontMetrics().horizontalAdvance(text))
-            << FromQt(text) << " at " << scale << " of the font";
+        EXPECT_GE(view.columnWidth(column),
+                  view.fontMetrics().horizontalAdvance(text) + kCellMargins)
+            << FromQt(text) << " is cut";
       }
     }
     shown.reject();

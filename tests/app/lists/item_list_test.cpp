@@ -1,8 +1,14 @@
+#include <functional>
+#include <memory>
+#include <span>
+#include <utility>
+
 #include <QScrollBar>
 #include <gmock/gmock.h>
 
 #include "app/lists/item_list_view.h"
 #include "tests/app/support/forms.h"
+#include "tests/support/manual_loop.h"
 
 namespace velafon::test {
 namespace {
@@ -60,10 +66,22 @@ TEST(ListColumns, ShareTheWidthWithoutRemainder) {
   EXPECT_THAT(LayOutColumns(shares, 160), ElementsAre(33, 40, 33, 34));
 }
 
-struct ItemListView : testing::Test, Widgets {};
+struct ItemListView : testing::Test, Widgets {
+  /// Shows `list` in a view of that width, in the window.
+  CItemListView* Show(CItemList& list, std::span<const ListColumn> columns, int width) {
+    auto* view = MakeControl<CItemListView>(kList);
+    view->setParent(&window);
+    view->resize(width, 200);
+    view->SetColumns(columns);
+    window.show();
+    view->Bind(&list, true);
+    return view;
+  }
+
+  QWidget window;
+};
 
 TEST_F(ItemListView, FollowsItsListAndKeepsTheSelectionAcrossARefill) {
-  QWidget window;
   auto* view = MakeControl<CItemListView>(kList);
   view->setParent(&window);
   view->SetColumns(kColumns);
@@ -98,14 +116,8 @@ struct Numbered : CListItem {
 // Removing people one by one, as the address book does, leaves the others where the user was.
 TEST_F(ItemListView, RemovingAnItemLeavesTheSelectionTheFocusAndTheScrollPositionOfTheRest) {
   constexpr int kItems = 400;
-  QWidget window;
-  auto* view = MakeControl<CItemListView>(kList);
-  view->setParent(&window);
-  view->resize(200, 200);
-  view->SetColumns(kColumns);
-  window.show();
   CItemList list;
-  view->Bind(&list, true);
+  auto* view = Show(list, kColumns, 200);
   for (int item = 0; item < kItems; ++item) {
     list.AddItem(std::make_unique<Numbered>(item));
   }
@@ -147,14 +159,8 @@ TEST_F(ItemListView, AFittedColumnTakesTheWidestTextOfItsRows) {
   constexpr ListColumn kFitted[] = {{"", ListColumn::kPixels, 10}, {"Rest"}};
   constexpr int kMargins = 16;
   constexpr int kWidest = 240;
-  QWidget window;
-  auto* view = MakeControl<CItemListView>(kList);
-  view->setParent(&window);
-  view->resize(600, 200);
-  view->SetColumns(kFitted);
-  window.show();
   CItemList list;
-  view->Bind(&list, true);
+  auto* view = Show(list, kFitted, 600);
   const auto needs = [&](const char* text) {
     return std::min(view->fontMetrics().horizontalAdvance(text) + kMargins, kWidest);
   };
@@ -178,6 +184,85 @@ TEST_F(ItemListView, AFittedColumnTakesTheWidestTextOfItsRows) {
 
   add({"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"});
   EXPECT_EQ(view->columnWidth(0), kWidest);
+}
+
+/// Counts the reads of its first column's text.
+struct CountedWord : Word {
+  CountedWord(ItemData value, std::string_view word, int& count)
+      : Word(value, word), reads(count) {}
+  std::string GetText(int column) const override {
+    reads += column == 0 ? 1 : 0;
+    return Word::GetText(column);
+  }
+
+  int& reads;
+};
+
+struct ItemListViewOnTheClock : ItemListView {
+  ManualLoop loop;
+};
+
+// Past the first thousand, rows are shown a batch at a time. A batch of thousands, as a directory
+// that answers fast brings between two, is measured a slice a turn so that the window is served in
+// between, and the column still takes the widest text of them all, also when a row above the
+// slices still to come goes meanwhile.
+TEST_F(ItemListViewOnTheClock, ABigBatchIsMeasuredASliceATurnToItsWidestText) {
+  constexpr ListColumn kFitted[] = {{"", ListColumn::kPixels, 10}, {"Rest"}};
+  constexpr int kShownAtOnce = 1001;
+  constexpr int kBatch = 5000;
+  constexpr int kSlice = 1000;
+  // A slice, and the rows in sight as they are drawn.
+  constexpr int kMostReadInATurn = kSlice + 100;
+  CItemList list;
+  auto* view = Show(list, kFitted, 600);
+  int reads = 0;
+  for (int item = 0; item < kShownAtOnce + kBatch; ++item) {
+    // The first row that the second slice measures.
+    const bool widest = item == kShownAtOnce + kSlice;
+    list.AddItem(std::make_unique<CountedWord>(item, widest ? "WWWWW" : "ii", reads));
+  }
+  ASSERT_EQ(view->model()->rowCount(), kShownAtOnce) << "the rest wait for the next batch";
+  const int narrow = view->columnWidth(0);
+
+  reads = 0;
+  loop.Skip(100);
+  ASSERT_TRUE(loop.RunOne(0));
+  QApplication::processEvents();
+  EXPECT_EQ(view->model()->rowCount(), kShownAtOnce + kBatch) << "the batch is shown at once";
+  EXPECT_LE(reads, kMostReadInATurn) << "the whole batch was measured in one turn";
+  EXPECT_EQ(view->columnWidth(0), narrow);
+
+  list.RemoveItemByData(0);
+  EXPECT_GE(loop.RunPending(), kBatch / kSlice - 1);
+  EXPECT_EQ(view->columnWidth(0), view->fontMetrics().horizontalAdvance("WWWWW") + 16)
+      << "a row was left unmeasured";
+}
+
+// A list emptied, refilled or gone, or a view closed, while a batch's slices are still to come
+// leaves no slice to run on the rows or the view that went.
+TEST_F(ItemListViewOnTheClock, LeavesNoSliceBehindWhenItsRowsOrItselfGo) {
+  constexpr ListColumn kFitted[] = {{"", ListColumn::kPixels, 10}, {"Rest"}};
+  const struct {
+    const char* what;
+    std::function<void(CItemListView*&, std::unique_ptr<CItemList>&)> go;
+  } kCases[] = {
+      {"emptied", [](auto*& /*view*/, auto& list) { list->RemoveAllItems(); }},
+      {"refilled", [](auto*& view, auto& /*list*/) { view->Refill(); }},
+      {"list gone", [](auto*& /*view*/, auto& list) { list.reset(); }},
+      {"view closed", [](auto*& view, auto& /*list*/) { delete std::exchange(view, nullptr); }},
+  };
+  for (const auto& [what, go] : kCases) {
+    auto list = std::make_unique<CItemList>();
+    CItemListView* view = Show(*list, kFitted, 600);
+    for (int item = 0; item < 6000; ++item) {
+      list->AddItem(std::make_unique<Word>(item, "ii"));
+    }
+    loop.Skip(100);
+    ASSERT_TRUE(loop.RunOne(0)) << what;
+    go(view, list);
+    EXPECT_EQ(loop.RunPending(), 0) << what;
+    delete view;
+  }
 }
 
 }  // namespace

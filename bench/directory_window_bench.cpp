@@ -1,9 +1,14 @@
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QApplication>
@@ -24,9 +29,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+/// The browser's second column, after the capabilities.
+constexpr int kFirstNameColumn = 1;
+
 /// A directory in a process of its own that answers each search with that many people, its listing
 /// made before it is asked, as a server would have it ready. One serves every benchmark of its
 /// size, so that the browser and ldapsearch read from the same server.
+///
+/// Each answer carries its search's message number: ldapsearch searches as message 2, after its
+/// bind, and the browser as message 3, after its bind and the number its session keeps.
 class ListingServer {
  public:
   static ListingServer& Of(int64_t people) {
@@ -42,7 +53,7 @@ class ListingServer {
   ListingServer(uint16_t port, int64_t people)
       : port_(port),
         program_({test::BuildPath("bench/directory_listing_server").string(), std::to_string(port),
-                  std::to_string(people)}) {
+                  std::to_string(people), "2", "3"}) {
     ready_ = program_.WaitForOutput("ready") && program_.WaitForTcpPort(port);
     const std::string said = program_.GetErrors();
     if (const size_t size = said.find("ready: "); size != std::string::npos) {
@@ -51,6 +62,11 @@ class ListingServer {
   }
 
   bool IsReady() const { return ready_; }
+  /// Whether a client had to wait while a listing was made for a search of another number, which
+  /// would count the server's work as the client's.
+  bool MadeAListingWhileAsked() {
+    return program_.GetErrors().find("while the client waits") != std::string::npos;
+  }
   uint16_t GetPort() const { return port_; }
   double GetListingMegabytes() const { return listingMegabytes_; }
 
@@ -74,10 +90,58 @@ struct Window : test::Widgets, test::DirectoryServices {
   SubsystemRegistration client{kILSClientName, &ils};
 };
 
+/// What the kernel counts of the calling thread: its time on a core, and its time ready to run but
+/// waiting for one. The rest of the wall time it slept, waiting for something to do.
+struct ThreadTimes {
+  static ThreadTimes Now() {
+    std::ifstream schedstat(Format("/proc/self/task/%ld/schedstat", syscall(SYS_gettid)));
+    long long running = 0;
+    long long waiting = 0;
+    schedstat >> running >> waiting;
+    return {std::chrono::nanoseconds(running), std::chrono::nanoseconds(waiting)};
+  }
+  ThreadTimes operator-(const ThreadTimes& earlier) const {
+    return {running - earlier.running, waiting - earlier.waiting};
+  }
+  std::chrono::nanoseconds running{};
+  std::chrono::nanoseconds waiting{};
+};
+
+double Seconds(Clock::duration duration) {
+  return std::chrono::duration<double>(duration).count();
+}
+
+/// Lists the people with OpenLDAP's ldapsearch; its wall time, or nothing if it failed or listed
+/// another number of people.
+std::optional<double> TimeLdapsearch(test::ManualLoop& loop, uint16_t port, int64_t people) {
+  const Clock::time_point start = Clock::now();
+  test::PeerProgram ldapsearch({"ldapsearch", "-x", "-LLL", "-H",
+                                Format("ldap://127.0.0.1:%u", port), "-b", "objectClass=RTPerson",
+                                "-s", "base",
+                                "(&(objectClass=RTPerson)(cn=%)(sappid=ms-netmeeting))"});
+  if (!loop.RunInRealTimeUntil([&] { return !ldapsearch.IsRunning(); }, 120000) ||
+      ldapsearch.WaitForExit() != 0) {
+    return std::nullopt;
+  }
+  const double seconds = Seconds(Clock::now() - start);
+  const std::string listing = "\n" + ldapsearch.GetOutput();
+  int64_t listed = 0;
+  for (size_t at = listing.find("\ndn: "); at != std::string::npos;
+       at = listing.find("\ndn: ", at + 1)) {
+    ++listed;
+  }
+  if (listed != people) {
+    return std::nullopt;
+  }
+  return seconds;
+}
+
 /// Lists people in the ILS Directory Browser, from pressing Refresh until the last row is in the
-/// window and the listing has ended. Besides the time, it tells what the phone holds once they are
-/// all shown (without what the server holds) and the longest that the window had to wait between
-/// two turns of its loop, in which a key press would be handled.
+/// window and the listing has ended, right after ldapsearch has read the same listing from the same
+/// server. Besides the time, it tells where the window's thread spent it (on a core, waiting for
+/// one, or asleep with nothing to do), how often the list was painted, what the phone holds once
+/// they are all shown (without what the server holds) and the longest that the window had to wait
+/// between two turns of its loop, in which a key press would be handled.
 void ListPeopleInTheBrowser(benchmark::State& state) {
   Window window;
   ListingServer& server = ListingServer::Of(state.range());
@@ -89,10 +153,19 @@ void ListPeopleInTheBrowser(benchmark::State& state) {
   double held = 0;
   double longestTurnMs = 0;
   int shown = 0;
-  double endedSeconds = 0;
+  double ldapsearchSeconds = 0;
+  double listedSeconds = 0;
+  ThreadTimes spent;
   int paints = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    const std::optional<double> ldapsearch =
+        TimeLdapsearch(window.loop, server.GetPort(), state.range());
+    if (!ldapsearch) {
+      state.SkipWithError("ldapsearch failed or listed another number of people");
+      break;
+    }
+    ldapsearchSeconds = *ldapsearch;
     auto browser = std::make_unique<CDlgILSDirectory>();
     browser->Create();
     const double before = test::GetHeapMegabytes();
@@ -101,9 +174,10 @@ void ListPeopleInTheBrowser(benchmark::State& state) {
     PaintCounter paintCounter;
     list.viewport()->installEventFilter(&paintCounter);
     state.ResumeTiming();
+    const ThreadTimes startTimes = ThreadTimes::Now();
+    const Clock::time_point start = Clock::now();
     browser->SetServer("127.0.0.1", server.GetPort(), true);
     last = Clock::now();
-    const Clock::time_point start = Clock::now();
     const auto turn = [&] {
       QApplication::processEvents();
       const Clock::time_point now = Clock::now();
@@ -117,7 +191,6 @@ void ListPeopleInTheBrowser(benchmark::State& state) {
           return window.ils.GetObjects().at(0)->GetOperationCount() == 0;
         },
         120000);
-    endedSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     // The last rows can follow the listing's end by a moment.
     const bool whole = ended && window.loop.RunInRealTimeUntil(
                                     [&] {
@@ -125,11 +198,29 @@ void ListPeopleInTheBrowser(benchmark::State& state) {
                                       return rows.rowCount() == state.range();
                                     },
                                     1000);
+    // The columns are still fitted to the last rows, a slice a turn.
+    while (whole && window.loop.RunOne(0)) {
+      turn();
+    }
+    listedSeconds = Seconds(Clock::now() - start);
+    spent = ThreadTimes::Now() - startTimes;
     state.PauseTiming();
+    if (server.MadeAListingWhileAsked()) {
+      state.SkipWithError("the directory made the listing while the browser waited for it");
+      break;
+    }
     shown = rows.rowCount();
+    const QString lastShown =
+        shown > 0 ? rows.index(shown - 1, kFirstNameColumn).data().toString() : "";
+    if (whole &&
+        lastShown != Format("Given%06lld", static_cast<long long>(state.range() - 1)).c_str()) {
+      std::fprintf(stderr, "The last row shows %s\n", lastShown.toStdString().c_str());
+      state.SkipWithError("the last person is not the last row");
+      break;
+    }
     if (!whole) {
       std::fprintf(stderr, "The listing ended after %.1f s with %d of %lld people shown\n",
-                   endedSeconds, shown, static_cast<long long>(state.range()));
+                   listedSeconds, shown, static_cast<long long>(state.range()));
       state.SkipWithError("the listing is incomplete");
       break;
     }
@@ -145,37 +236,15 @@ void ListPeopleInTheBrowser(benchmark::State& state) {
   state.counters["KB_a_person"] = held * 1024 / static_cast<double>(state.range());
   state.counters["longest_turn_ms"] = longestTurnMs;
   state.counters["rows"] = shown;
-  state.counters["ended_s"] = endedSeconds;
   state.counters["paints"] = paints;
+  state.counters["listed_s"] = listedSeconds;
+  state.counters["on_core_s"] = Seconds(spent.running);
+  state.counters["awaiting_core_s"] = Seconds(spent.waiting);
+  state.counters["asleep_s"] = listedSeconds - Seconds(spent.running + spent.waiting);
+  state.counters["ldapsearch_s"] = ldapsearchSeconds;
+  state.counters["times_ldapsearch"] = listedSeconds / ldapsearchSeconds;
 }
 BENCHMARK(ListPeopleInTheBrowser)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-
-/// The same listing, from the same server, by OpenLDAP's ldapsearch.
-void ListPeopleWithLdapsearch(benchmark::State& state) {
-  test::DirectoryServices services;
-  ListingServer& server = ListingServer::Of(state.range());
-  if (!server.IsReady()) {
-    state.SkipWithError("the directory did not start");
-    return;
-  }
-  for (auto _ : state) {
-    test::PeerProgram ldapsearch({"ldapsearch", "-x", "-LLL", "-H",
-                                  Format("ldap://127.0.0.1:%u", server.GetPort()), "-b",
-                                  "objectClass=RTPerson", "-s", "base",
-                                  "(&(objectClass=RTPerson)(cn=%)(sappid=ms-netmeeting))"});
-    if (!services.loop.RunInRealTimeUntil([&] { return !ldapsearch.IsRunning(); }, 120000) ||
-        ldapsearch.WaitForExit() != 0) {
-      state.SkipWithError("ldapsearch failed");
-    }
-  }
-  state.counters["listing_MB"] = server.GetListingMegabytes();
-}
-BENCHMARK(ListPeopleWithLdapsearch)
     ->Arg(10000)
     ->Arg(100000)
     ->Iterations(1)

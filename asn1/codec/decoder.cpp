@@ -67,9 +67,12 @@ ASN1Decoder::Framing ASN1Decoder::FindTpktFrame() {
 
 void ASN1Decoder::TakeFrame(const Framing& framing) {
   input_.ReadOctets(framing.headerSize);
-  const std::optional<COctetBuffer> frame = input_.ReadOctetBuffer(framing.payloadSize);
+  std::optional<COctetBuffer> frame = input_.ReadOctetBuffer(framing.payloadSize);
   if (!frame || frame->empty()) {
     return;  // Peers send empty frames to keep a connection alive.
+  }
+  if (frameReader_ != nullptr && !UsesTpkt() && frameReader_->ReadFrame(*this, *frame)) {
+    return;
   }
   // A TPKT frame may hold several messages one after the other, each ending on an octet boundary:
   // H.245 over TCP lets a sender pack them so. Without TPKT a frame is one message.

@@ -10,6 +10,18 @@ namespace velafon {
 
 class ASN1Decoder;
 
+/// Reads some messages straight from the octets of their frames, for a protocol that receives many
+/// of one kind and needs less of them than a value holds.
+class ASN1FrameReader {
+ public:
+  /// True if it has taken the message that fills `frame`, whose octets it may keep; the decoder
+  /// then leaves the frame alone. The values queued before it are still in the decoder.
+  virtual bool ReadFrame(ASN1Decoder& decoder, COctetBuffer& frame) = 0;
+
+ protected:
+  ~ASN1FrameReader() = default;
+};
+
 class ASN1DecoderListener {
  public:
   virtual void OnDecoderEvent(ASN1CodecEvent event, ASN1Decoder& decoder,
@@ -35,6 +47,9 @@ class ASN1Decoder : public ASN1Codec {
   const ASN1TypeBase2* PeekValue() const { return values_.empty() ? nullptr : values_[0].get(); }
   Values TakeAllValues() { return std::exchange(values_, {}); }
   std::vector<const ASN1TypeBase2*> CopyAllValues() const { return ListAll(values_); }
+
+  /// Without TPKT, each frame goes to the reader first; null for none.
+  void SetFrameReader(ASN1FrameReader* reader) { frameReader_ = reader; }
 
   void AddListener(ASN1DecoderListener* listener) { listeners_.Add(listener); }
   bool RemoveListener(ASN1DecoderListener* listener) { return listeners_.Remove(listener); }
@@ -68,6 +83,7 @@ class ASN1Decoder : public ASN1Codec {
   std::string typeName_;
   ASN1BerInputStream input_;
   Values values_;
+  ASN1FrameReader* frameReader_ = nullptr;
   ListenerList<ASN1DecoderListener> listeners_;
 };
 

@@ -1,5 +1,7 @@
 #include "asn1/codec/protocol_message_codec.h"
 
+#include <utility>
+
 #include "asn1/module_registry.h"
 #include "core/bin_data_event.h"
 #include "core/log.h"
@@ -87,6 +89,7 @@ void CProtocolMessageCodec::DecodePacket(const BinDataEvent& packet) {
   if (!decoder_) {
     decoder_ = CreateDecoder();
     decoder_->AddListener(this);
+    decoder_->SetFrameReader(this);
   }
   receivedPeer_ = packet.peer;
   receivedTag_ = packet.GetTag();
@@ -103,14 +106,33 @@ void CProtocolMessageCodec::DecodePacket(const BinDataEvent& packet) {
 }
 
 void CProtocolMessageCodec::DeliverDecoded(ASN1Decoder& decoder, size_t octets) {
-  ASN1Decoder::Values values = decoder.TakeAllValues();
-  for (ASN1ValuePtr& value : values) {
-    if (EventPtr event = CreateMessageEvent(std::move(value))) {
+  TakeDecodedValues(decoder);
+  std::vector<Decoded> messages = std::exchange(decoded_, {});
+  for (Decoded& message : messages) {
+    EventPtr event =
+        message.event ? std::move(message.event) : CreateMessageEvent(std::move(message.value));
+    if (event) {
       event->SetTag(receivedTag_);
-      event->AddToCharge(kBudgetCostPerOctet * octets / values.size());
+      event->AddToCharge(kBudgetCostPerOctet * octets / messages.size());
       SendUp(std::move(event));
     }
   }
+}
+
+void CProtocolMessageCodec::TakeDecodedValues(ASN1Decoder& decoder) {
+  for (ASN1ValuePtr& value : decoder.TakeAllValues()) {
+    decoded_.push_back({.value = std::move(value)});
+  }
+}
+
+bool CProtocolMessageCodec::ReadFrame(ASN1Decoder& decoder, COctetBuffer& frame) {
+  EventPtr event = logMessages_ ? nullptr : ReadMessage(frame);
+  if (!event) {
+    return false;
+  }
+  TakeDecodedValues(decoder);
+  decoded_.push_back({.event = std::move(event)});
+  return true;
 }
 
 void CProtocolMessageCodec::OnEncoderEvent(ASN1CodecEvent event, ASN1Encoder& encoder,

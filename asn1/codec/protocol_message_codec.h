@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "asn1/codec/decoder.h"
 #include "asn1/codec/encoder.h"
@@ -17,7 +18,8 @@ struct BinDataEvent;
 /// are posted; other events pass through.
 class CProtocolMessageCodec : public Protocol,
                               private ASN1EncoderListener,
-                              private ASN1DecoderListener {
+                              private ASN1DecoderListener,
+                              private ASN1FrameReader {
  public:
   ~CProtocolMessageCodec() override;
 
@@ -35,6 +37,10 @@ class CProtocolMessageCodec : public Protocol,
 
   /// The event that carries a decoded value up; null drops the value.
   virtual EventPtr CreateMessageEvent(ASN1ValuePtr value) = 0;
+  /// The event for the message that fills a received frame, read straight from its octets, which
+  /// it may keep; null has the message decoded as a value. It is asked only while messages are not
+  /// logged, since the log shows each as a value.
+  virtual EventPtr ReadMessage(COctetBuffer& /*frame*/) { return nullptr; }
   /// Where the packets of a message go; by default nowhere in particular, as suits a connection.
   virtual IPAddressPort GetDestination(const ASN1MessageEvent& event) const;
   /// Some received octets could not be decoded. Called after the messages that came with them.
@@ -57,8 +63,11 @@ class CProtocolMessageCodec : public Protocol,
   bool EncodeMessage(const ASN1TypeBase2* value);
   void SendEncoded(uint32_t tag, IPAddressPort destination);
   void DecodePacket(const BinDataEvent& packet);
-  /// The values that `octets` completed; each is charged its share of them.
+  /// The messages that `octets` completed; each is charged its share of them.
   void DeliverDecoded(ASN1Decoder& decoder, size_t octets);
+  void TakeDecodedValues(ASN1Decoder& decoder);
+
+  bool ReadFrame(ASN1Decoder& decoder, COctetBuffer& frame) override;
 
   void OnEncoderEvent(ASN1CodecEvent event, ASN1Encoder& encoder,
                       const ASN1CodecEventData& data) override;
@@ -71,6 +80,12 @@ class CProtocolMessageCodec : public Protocol,
   uint32_t receivedTag_ = 0;
   IPAddressPort receivedPeer_;
   bool decodeFailed_ = false;
+  /// The messages of the octets being decoded, in order: a value, or the event read from a frame.
+  struct Decoded {
+    ASN1ValuePtr value;
+    EventPtr event;
+  };
+  std::vector<Decoded> decoded_;
   Ref<ASN1Encoder> encoder_;
   Ref<ASN1Decoder> decoder_;
   bool logMessages_ = false;

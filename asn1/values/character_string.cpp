@@ -65,7 +65,8 @@ bool IsUsableWidth(unsigned bitsPerChar) {
 ASN1KnownMultiplierCharacterString::ASN1KnownMultiplierCharacterString(ASN1TypePtr type)
     : ASN1TypeBase2(std::move(type)), bitsPerChar_(WidthForType(GetType())) {}
 
-std::string ASN1KnownMultiplierCharacterString::CodesToText(std::u32string_view codes) {
+template <typename Codes>
+std::string ASN1KnownMultiplierCharacterString::ToText(Codes codes) {
   std::string text;
   text.reserve(codes.size());
   for (const char32_t code : codes) {
@@ -76,6 +77,14 @@ std::string ASN1KnownMultiplierCharacterString::CodesToText(std::u32string_view 
     }
   }
   return text;
+}
+
+std::string ASN1KnownMultiplierCharacterString::CodesToText(std::u32string_view codes) {
+  return ToText(codes);
+}
+
+std::string ASN1KnownMultiplierCharacterString::OctetsToText(ByteView octets) {
+  return ToText(octets);
 }
 
 Bytes ASN1KnownMultiplierCharacterString::GetOctets() const {

@@ -18,6 +18,8 @@ class ASN1KnownMultiplierCharacterString : public ASN1TypeBase2 {
   std::string GetText() const { return CodesToText(codes_); }
   /// The same of any codes.
   static std::string CodesToText(std::u32string_view codes);
+  /// The same of the codes of an OCTET STRING, one for each octet.
+  static std::string OctetsToText(ByteView octets);
   /// The low octet of every code.
   Bytes GetOctets() const;
 
@@ -59,6 +61,8 @@ class ASN1KnownMultiplierCharacterString : public ASN1TypeBase2 {
   void SetType(ASN1TypePtr type) override;
 
  private:
+  template <typename Codes>
+  static std::string ToText(Codes codes);
   /// How a character is written: as its index when there is an alphabet, else as its code.
   struct Form {
     unsigned bitsPerChar;

@@ -155,6 +155,32 @@ std::optional<int32_t> BerReadInteger(ASN1BerInputStream& stream, int32_t length
   return length > 0 ? std::optional(static_cast<int32_t>(value)) : std::nullopt;
 }
 
+std::optional<BerPlainElement> BerReadPlainElement(ByteView& octets) {
+  constexpr size_t kMostLengthOctets = 4;
+  if (octets.size() < 2 || (octets[0] & kHighTagForm) == kHighTagForm) {
+    return std::nullopt;
+  }
+  size_t length = octets[1];
+  size_t headerSize = 2;
+  if (length >= kLongLengthForm) {
+    const size_t lengthOctets = length & kLowSevenBits;
+    if (lengthOctets == 0 || lengthOctets > kMostLengthOctets || octets.size() < 2 + lengthOctets) {
+      return std::nullopt;
+    }
+    length = 0;
+    for (size_t i = 0; i < lengthOctets; ++i) {
+      length = length << 8 | octets[2 + i];
+    }
+    headerSize += lengthOctets;
+  }
+  if (length > octets.size() - headerSize) {
+    return std::nullopt;
+  }
+  const BerPlainElement element{octets[0], octets.subspan(headerSize, length)};
+  octets = octets.subspan(headerSize + length);
+  return element;
+}
+
 ASN1Status BerReadElements(ASN1BerInputStream& stream, const ASN1BerHeader& header,
                            const BerElementReader& readElement) {
   const ASN1BerInputStream::Nesting nesting(stream);

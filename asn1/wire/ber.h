@@ -22,6 +22,18 @@ bool BerIsEndOfContents(ASN1BerInputStream& stream);
 /// Numbers from 2^31 to 2^32 - 1 come back as their bit pattern.
 std::optional<int32_t> BerReadInteger(ASN1BerInputStream& stream, int32_t length);
 
+/// An element read where its octets lie: its identifier octet, whose tag number is below 31, and
+/// its contents.
+struct BerPlainElement {
+  uint8_t identifier;
+  ByteView contents;
+};
+
+/// The next element of `octets`, past which they move, if it has the plain form that encoders
+/// write: one identifier octet and a definite length of one to five octets that stays within
+/// `octets`. Nothing, and `octets` unchanged, for any other, which the readers above judge.
+std::optional<BerPlainElement> BerReadPlainElement(ByteView& octets);
+
 /// Is given the header of an element and reads its contents.
 using BerElementReader = std::function<ASN1Status(const ASN1BerHeader&)>;
 

@@ -8,16 +8,6 @@
 
 namespace velafon {
 
-ILSAttribute ILSAttribute::ReadFromLDAP(ASN1View value) {
-  const ASN1ElementViews elements = value["vals"].GetElements();
-  Values values;
-  values.reserve(elements.size());
-  for (const ASN1View element : elements) {
-    values.push_back(OctetStringToText(element));
-  }
-  return ILSAttribute(OctetStringToText(value["type"]), std::move(values));
-}
-
 void ILSAttribute::WriteToLDAP(const ASN1Slot& target, bool withValues) const {
   target["type"] = ByteView(TextToOctetString(name_));
   const ASN1Slot list = target["vals"];

@@ -22,8 +22,7 @@ class ILSAttribute {
   explicit ILSAttribute(std::string name, Values values = {})
       : name_(std::move(name)), values_(std::move(values)) {}
 
-  /// From and into a SEQUENCE of "type" and "vals".
-  static ILSAttribute ReadFromLDAP(ASN1View value);
+  /// Into a SEQUENCE of "type" and "vals".
   void WriteToLDAP(const ASN1Slot& target, bool withValues = true) const;
   /// One element of a ModifyRequest's list.
   ASN1ValuePtr MakeModification(LDAPModification operation, bool withValues = true) const;

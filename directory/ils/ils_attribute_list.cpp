@@ -4,6 +4,7 @@
 
 #include "asn1/built_in_modules.h"
 #include "core/format.h"
+#include "directory/ldap/ldap_text.h"
 #include "platform/text.h"
 
 namespace velafon {
@@ -21,10 +22,16 @@ auto* FindIn(List& attributes, std::string_view name) {
 
 }  // namespace
 
-ILSAttributeList ILSAttributeList::ReadFromLDAP(ASN1View list) {
+ILSAttributeList ILSAttributeList::ReadFromLDAP(const LDAPSearchEntry& entry) {
   ILSAttributeList result;
-  for (const ASN1View element : list.GetElements()) {
-    result.attributes_.push_back(ILSAttribute::ReadFromLDAP(element));
+  result.attributes_.reserve(entry.GetAttributeCount());
+  for (size_t attribute = 0; attribute < entry.GetAttributeCount(); ++attribute) {
+    Values values;
+    values.reserve(entry.GetValueCount(attribute));
+    for (size_t value = 0; value < entry.GetValueCount(attribute); ++value) {
+      values.push_back(OctetStringToText(entry.GetValue(attribute, value)));
+    }
+    result.attributes_.emplace_back(OctetStringToText(entry.GetType(attribute)), std::move(values));
   }
   return result;
 }
@@ -51,7 +58,11 @@ ILSAttribute& ILSAttributeList::AddAttribute(std::string_view name) {
 
 bool ILSAttributeList::RemoveAttribute(std::string_view name) {
   const ILSAttribute* found = FindAttribute(name);
-  return attributes_.remove_if([found](const ILSAttribute& each) { return &each == found; }) > 0;
+  if (found == nullptr) {
+    return false;
+  }
+  attributes_.erase(attributes_.begin() + (found - attributes_.data()));
+  return true;
 }
 
 std::string ILSAttributeList::GetValue(std::string_view name) const {

@@ -1,26 +1,28 @@
 #pragma once
 
 #include <cstddef>
-#include <list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "directory/ils/ils_attribute.h"
+#include "directory/ldap/ldap_search_entry.h"
 
 namespace velafon {
 
 /// The attributes of one entry, in order. Names ignore case, and of two with one name the first is
-/// found. An entry that may only be read hands out its list as const.
+/// found. An entry that may only be read hands out its list as const. What it gives of an attribute
+/// is valid until an attribute is added or removed.
 class ILSAttributeList {
  public:
   using Values = ILSAttribute::Values;
 
-  /// From a PartialAttributeList, and into an AttributeList.
-  static ILSAttributeList ReadFromLDAP(ASN1View list);
+  /// From the attributes of an entry of a listing, and into an AttributeList.
+  static ILSAttributeList ReadFromLDAP(const LDAPSearchEntry& entry);
   ASN1ValuePtr MakeAttributeList() const;
 
   size_t GetCount() const { return attributes_.size(); }
-  const std::list<ILSAttribute>& GetAttributes() const { return attributes_; }
+  const std::vector<ILSAttribute>& GetAttributes() const { return attributes_; }
   const ILSAttribute* FindAttribute(std::string_view name) const;
   ILSAttribute* FindAttribute(std::string_view name);
 
@@ -49,7 +51,7 @@ class ILSAttributeList {
  private:
   ILSAttribute* FindOrCreate(std::string_view name, bool create);
 
-  std::list<ILSAttribute> attributes_;
+  std::vector<ILSAttribute> attributes_;
 };
 
 }  // namespace velafon

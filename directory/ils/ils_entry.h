@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "asn1/values/character_string.h"
 #include "directory/ils/ils_attribute_list.h"
 
 namespace velafon {
@@ -25,10 +26,10 @@ class ILSEntry {
 /// An entry as a server sent it, which can only be read.
 class ILSSearchResultEntry : public ILSEntry {
  public:
-  /// From a SearchResultEntry.
-  explicit ILSSearchResultEntry(ASN1View entry)
-      : objectName_(entry["objectName"].GetText()),
-        attributes_(ILSAttributeList::ReadFromLDAP(entry["attributes"])) {}
+  /// The name is read as it is, with any zeros at its end, unlike the values of the attributes.
+  explicit ILSSearchResultEntry(const LDAPSearchEntry& entry)
+      : objectName_(ASN1KnownMultiplierCharacterString::OctetsToText(entry.GetObjectName())),
+        attributes_(ILSAttributeList::ReadFromLDAP(entry)) {}
 
   std::string GetDistinguishedName() const override { return objectName_; }
   bool SetDistinguishedName(std::string_view /*name*/) override { return false; }

@@ -158,7 +158,9 @@ void ILSOperation::OnSessionEvent(LDAPSessionEventCode code, LDAPSession& /*sess
 void ILSOperation::OnRequestEvent(LDAPRequestEventCode code, LDAPRequest& request) {
   const Ref self(this);
   if (code == LDAP_REQUEST_EVENT_RESPONSE) {
-    OnResponse(request.GetLastResponse());
+    if (const LDAPSearchEntry* entry = request.GetLastEntry()) {
+      OnSearchEntry(*entry);
+    }
   } else if (code == LDAP_REQUEST_EVENT_CONFIRMED) {
     OnConfirmed();
     Finish(true);

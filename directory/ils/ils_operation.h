@@ -118,7 +118,7 @@ class ILSOperation : public RefCounted,
   virtual LDAPRequest* CreateRequest(LDAPSession& session) = 0;
   /// Starts the work once the session is bound.
   virtual bool SessionSendRequest();
-  virtual void OnResponse(ASN1View /*message*/) {}
+  virtual void OnSearchEntry(const LDAPSearchEntry& /*entry*/) {}
   virtual void OnConfirmed() {}
   virtual void OnClosed() {}
 

@@ -46,15 +46,11 @@ LDAPRequest* ILSSearchOperation::CreateSearch(LDAPSession& session, ASN1View bas
   return Checked(session.Search(base, {}, filter, names.View()));
 }
 
-void ILSSearchOperation::OnResponse(ASN1View message) {
-  const ASN1View value = message["protocolOp"]["searchResEntry"];
-  if (!value) {
-    return;
-  }
+void ILSSearchOperation::OnSearchEntry(const LDAPSearchEntry& entry) {
   if (keeping_ == ILSSearchResults::kKept) {
-    Report(results_.emplace_back(value));
+    Report(results_.emplace_back(entry));
   } else {
-    Report(ILSSearchResultEntry(value));
+    Report(ILSSearchResultEntry(entry));
   }
 }
 

@@ -25,7 +25,7 @@ class ILSSearchOperation : public ILSOperation {
   virtual void OnEntry(const ILSAttributeList& /*attributes*/) {}
 
  private:
-  void OnResponse(ASN1View message) override;
+  void OnSearchEntry(const LDAPSearchEntry& entry) override;
   void Report(const ILSSearchResultEntry& entry);
   void OnConfirmed() override;
 

@@ -85,17 +85,27 @@ bool LDAPRequest::Send() {
   return true;
 }
 
-void LDAPRequest::AddResponse(ASN1ValuePtr message) {
+void LDAPRequest::CountResponse() {
   ++receivedCount_;
   // The wait is for the server's next answer, so that a listing that keeps coming is never cut
   // off, while a server that falls silent still ends the request in time.
   if (timeoutMs_ != 0 && GetState() == kAwaitingResponse) {
     entity_.StartTimer(timeoutMs_);
   }
+}
+
+void LDAPRequest::AddResponse(ASN1ValuePtr message) {
+  // An entry that came as a value, in a form that only the general decoder reads, is told as
+  // the others are.
+  if (const ASN1View entry = ASN1View(message)["protocolOp"]["searchResEntry"]) {
+    AddEntry(LDAPSearchEntry::FromValue(entry));
+    return;
+  }
+  CountResponse();
   responses_.push_back(std::move(message));
   listeners_.Notify(&LDAPRequestListener::OnRequestEvent, LDAP_REQUEST_EVENT_RESPONSE, *this);
-  // The entries of a listing are the listeners' to keep. Kept here as well, as decoded messages,
-  // they would hold several times what the listing itself takes.
+  // The references of a listing are the listeners' to keep, as its entries are. Kept here as well,
+  // as decoded messages, they would hold several times what the listing itself takes.
   if (IsPartOfListing(GetLastResponse())) {
     responses_.pop_back();
     return;
@@ -103,9 +113,15 @@ void LDAPRequest::AddResponse(ASN1ValuePtr message) {
   Complete();
 }
 
+void LDAPRequest::AddEntry(const LDAPSearchEntry& entry) {
+  CountResponse();
+  const LDAPSearchEntry* outer = std::exchange(lastEntry_, &entry);
+  listeners_.Notify(&LDAPRequestListener::OnRequestEvent, LDAP_REQUEST_EVENT_RESPONSE, *this);
+  lastEntry_ = outer;
+}
+
 bool LDAPRequest::IsPartOfListing(ASN1View response) {
-  const ASN1View operation = response["protocolOp"];
-  return operation["searchResEntry"] || operation["searchResRef"];
+  return static_cast<bool>(response["protocolOp"]["searchResRef"]);
 }
 
 void LDAPRequest::Complete() {

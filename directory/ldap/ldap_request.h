@@ -11,6 +11,7 @@
 #include "core/last_error.h"
 #include "core/listener_list.h"
 #include "core/protocol.h"
+#include "directory/ldap/ldap_search_entry.h"
 
 namespace velafon {
 
@@ -83,6 +84,8 @@ class LDAPRequest : public Protocol, public LastError {
   /// Tells the listeners of the response, as the last one. The entries and references of a search
   /// are then let go, and only the other responses are kept.
   void AddResponse(ASN1ValuePtr message);
+  /// The same for an entry of a search, which the listeners see as the last entry.
+  void AddEntry(const LDAPSearchEntry& entry);
   bool Confirmed();
   bool Rejected();
   /// Always fails: no abandonRequest is ever sent.
@@ -95,6 +98,9 @@ class LDAPRequest : public Protocol, public LastError {
   size_t GetReceivedCount() const { return receivedCount_; }
   ASN1View GetResponse(size_t index) const;
   ASN1View GetLastResponse() const { return GetResponse(responses_.size() - 1); }
+  /// The entry that the listeners are being told of; null when the response is not an entry.
+  /// Since entries are not kept, GetLastResponse then gives the last response before it.
+  const LDAPSearchEntry* GetLastEntry() const { return lastEntry_; }
 
   void AddListener(LDAPRequestListener* listener, bool atHead = false);
   bool RemoveListener(LDAPRequestListener* listener) { return listeners_.Remove(listener); }
@@ -104,6 +110,8 @@ class LDAPRequest : public Protocol, public LastError {
  private:
   friend class LDAPRequestEntity;
 
+  /// Counts the response, and starts the wait for the next.
+  void CountResponse();
   void Complete();
   static bool IsPartOfListing(ASN1View response);
   bool Answered(std::string_view operation, State state, LDAPRequestEventCode code);
@@ -115,6 +123,7 @@ class LDAPRequest : public Protocol, public LastError {
   ASN1ValuePtr message_;
   std::vector<ASN1ValuePtr> responses_;
   size_t receivedCount_ = 0;
+  const LDAPSearchEntry* lastEntry_ = nullptr;
   std::optional<LDAPRequestCompletion> completion_;
   uint32_t timeoutMs_ = 0;
   ListenerList<LDAPRequestListener> listeners_;

@@ -57,6 +57,11 @@ void LDAPRequestManager::AddResponse(LDAPRequest& request, ASN1ValuePtr message)
   request.AddResponse(std::move(message));
 }
 
+void LDAPRequestManager::AddEntry(LDAPRequest& request, const LDAPSearchEntry& entry) {
+  ++responseCount_;
+  request.AddEntry(entry);
+}
+
 void LDAPRequestManager::CloseAllRequests() {
   for (LDAPRequest* request : GetRequests()) {
     request->Close();

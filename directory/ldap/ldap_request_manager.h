@@ -36,6 +36,7 @@ class LDAPRequestManager : private LDAPRequestListener {
   LDAPRequest* FindRequestByMessageID(uint32_t messageId) const;
   /// Hands a response to its request, and counts it among those of the open requests.
   void AddResponse(LDAPRequest& request, ASN1ValuePtr message);
+  void AddEntry(LDAPRequest& request, const LDAPSearchEntry& entry);
   /// Every response that the open requests have had, kept or not.
   size_t CountResponses() const { return responseCount_; }
 

@@ -220,17 +220,20 @@ bool ProtocolLDAPSession::SendMessage(ASN1ValuePtr message) {
   return true;
 }
 
-void ProtocolLDAPSession::Route(ASN1ValuePtr message) {
+void ProtocolLDAPSession::Route(LDAPMessageEvent& message) {
   if (!HasRoomForMessage()) {
     Disconnect(LDAP_SESSION_EVENT_CONNECTION_LOST);
     return;
   }
-  const uint32_t messageId = ASN1View(message)["messageID"].GetInteger().value_or(0);
-  if (LDAPRequest* request = requests_.FindRequestByMessageID(messageId)) {
-    requests_.AddResponse(*request, std::move(message));
+  if (LDAPRequest* request = requests_.FindRequestByMessageID(message.GetMessageID())) {
+    if (message.entry) {
+      requests_.AddEntry(*request, *message.entry);
+    } else {
+      requests_.AddResponse(*request, message.TakeMessage());
+    }
     return;
   }
-  incoming_.push_back(std::move(message));
+  incoming_.push_back(message.TakeMessage());
   listeners_.Notify(&LDAPSessionListener::OnSessionEvent, LDAP_SESSION_EVENT_MESSAGE, *this);
 }
 

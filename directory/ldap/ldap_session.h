@@ -17,6 +17,7 @@
 namespace velafon {
 
 class LDAPMessageCodec;
+struct LDAPMessageEvent;
 class LDAPSessionEntity;
 class ProtocolTCP;
 
@@ -163,7 +164,7 @@ class ProtocolLDAPSession : public Protocol, public LastError {
   };
 
   bool SendBind();
-  void Route(ASN1ValuePtr message);
+  void Route(LDAPMessageEvent& message);
   bool HasRoomForMessage();
   void Disconnect(LDAPSessionEventCode reason);
   void FinishClosing();

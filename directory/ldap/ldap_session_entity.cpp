@@ -50,7 +50,7 @@ const StateTableEntry* LDAPSessionEntity::GetStateTable() const {
 }
 
 bool LDAPSessionEntity::OnAny_Message(EventPtr& event) {
-  session_.Route(event->As<LDAPMessageEvent>().TakeMessage());
+  session_.Route(event->As<LDAPMessageEvent>());
   return true;
 }
 

@@ -24,10 +24,11 @@ Bytes TextToOctetString(std::string_view text) {
 }
 
 // In one pass, since a listing reads many of them.
-std::string OctetStringToText(ASN1View value) {
-  const std::u32string_view codes = value.GetChars();
-  return ASN1KnownMultiplierCharacterString::CodesToText(
-      codes.substr(0, codes.find_last_not_of(U'\0') + 1));
+std::string OctetStringToText(ByteView octets) {
+  while (!octets.empty() && octets.back() == 0) {
+    octets = octets.first(octets.size() - 1);
+  }
+  return ASN1KnownMultiplierCharacterString::OctetsToText(octets);
 }
 
 ASN1ValuePtr MakeLDAPString(std::string_view typeName, std::string_view text) {

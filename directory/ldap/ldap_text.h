@@ -14,7 +14,7 @@ Bytes TextToOctetString(std::string_view text);
 
 /// Zeros at the end are dropped, since some servers send the terminator; other control characters
 /// become ".".
-std::string OctetStringToText(ASN1View value);
+std::string OctetStringToText(ByteView octets);
 
 /// A value of a string type of the LDAP module, such as "LDAPDN". Null if there is no such type.
 ASN1ValuePtr MakeLDAPString(std::string_view typeName, std::string_view text);

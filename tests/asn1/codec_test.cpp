@@ -1,3 +1,7 @@
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +11,8 @@
 #include "asn1/codec/tpkt.h"
 #include "asn1/coding.h"
 #include "asn1/module_registry.h"
+#include "core/bin_data_event.h"
+#include "core/format.h"
 #include "tests/asn1/hex.h"
 #include "tests/asn1/support/recorded_messages.h"
 #include "tests/support/core_services.h"
@@ -259,6 +265,49 @@ TEST_F(CodecLayer, SpeaksBerWithEitherLengthForm) {
     ASSERT_FALSE(lower.events.empty());
     EXPECT_EQ(ToHex(lower.events.back()->As<BinDataEvent>().data), hex);
   }
+}
+
+/// Takes the frames of the messages numbered 2 whole, as a protocol that reads some of its messages
+/// straight from their octets does.
+class FrameReadingLayer : public Layer<CProtocolBerMessageCodec> {
+ public:
+  FrameReadingLayer() : Layer({kLDAPModule, "LDAPMessage", EVENT_H245_MESSAGE}, true) {}
+
+ private:
+  static constexpr size_t kNumberAt = 4;
+
+  EventPtr ReadMessage(COctetBuffer& frame) override {
+    if (frame.size() <= kNumberAt || frame[kNumberAt] != 2) {
+      return nullptr;
+    }
+    return std::make_unique<BinDataEvent>(std::move(frame), IPAddressPort{});
+  }
+};
+
+// A message read from its frame keeps its place among those decoded from the same octets, and
+// while messages are logged every one is decoded, since the log prints them.
+TEST_F(CodecLayer, AMessageReadFromItsFrameKeepsItsPlaceAndIsDecodedWhileLogged) {
+  FrameReadingLayer reading;
+  Protocol::Stack(upper, reading);
+  Protocol::Stack(reading, lower);
+  constexpr std::string_view kUnbinds = "30050201014200 30050201024200 30050201034200";
+  const auto told = [&] {
+    std::vector<std::string> messages;
+    for (const EventPtr& event : std::exchange(upper.events, {})) {
+      messages.push_back(
+          event->GetType() == EVENT_BIN_DATA
+              ? "read " + ToHex(event->As<BinDataEvent>().data)
+              : Format("decoded #%u",
+                       *event->As<ASN1MessageEvent>().View()["messageID"].GetInteger()));
+    }
+    return messages;
+  };
+  Receive(kUnbinds);
+  EXPECT_THAT(told(), ElementsAre("decoded #1", "read 30050201024200", "decoded #3"));
+  reading.EnableMessageLog("System");
+  Receive(kUnbinds);
+  EXPECT_THAT(told(), ElementsAre("decoded #1", "decoded #2", "decoded #3"));
+  EXPECT_THAT(logText, testing::ContainsRegex("(Message decoded:(.|\n)*){3}"));
 }
 
 }  // namespace

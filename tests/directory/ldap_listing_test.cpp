@@ -39,9 +39,11 @@ std::string Database() {
 struct ListingWatch : LDAPRequestListener {
   void OnRequestEvent(LDAPRequestEventCode code, LDAPRequest& request) override {
     constexpr int kSampleEvery = 1000;
-    const ASN1View entry = request.GetLastResponse()["protocolOp"]["searchResEntry"];
+    const LDAPSearchEntry* entry = request.GetLastEntry();
     if (code == LDAP_REQUEST_EVENT_RESPONSE && entry) {
-      inOrder += entry["objectName"].GetText() == Format("cn=person%06d,o=test", entries) ? 1 : 0;
+      inOrder += AsText(entry->GetObjectName()) == Format("cn=person%06d,o=test", entries) ? 1 : 0;
+      // Only an entry read straight from the octets of its message has the message's number.
+      readFromOctets += entry->GetMessageID() != 0 ? 1 : 0;
       if (++entries % kSampleEvery == 0) {
         mostMegabytes = std::max(mostMegabytes, test::GetHeapMegabytes() - beforeMegabytes);
       }
@@ -54,11 +56,12 @@ struct ListingWatch : LDAPRequestListener {
   double mostMegabytes = 0;
   int entries = 0;
   int inOrder = 0;
+  int readFromOctets = 0;
   bool confirmed = false;
 };
 
 // What a user of the session keeps of a listing is its own affair; the session and the request
-// only pass the entries on.
+// only pass the entries on, each read straight from the octets that a server sends.
 TEST(LDAPListingTest, AHundredThousandPeopleArriveWholeAndInOrderAndOnlyPassThrough) {
   // Outlives the session, which tells it of the search's end however the test ends.
   ListingWatch watch;
@@ -88,6 +91,7 @@ TEST(LDAPListingTest, AHundredThousandPeopleArriveWholeAndInOrderAndOnlyPassThro
       << watch.entries << " people had come";
   EXPECT_EQ(watch.entries, kPeople);
   EXPECT_EQ(watch.inOrder, kPeople);
+  EXPECT_EQ(watch.readFromOctets, kPeople) << "slapd's entries were decoded as values";
   EXPECT_LT(watch.mostMegabytes, listingMegabytes / 2)
       << "for a listing of " << listingMegabytes << " MB";
 }

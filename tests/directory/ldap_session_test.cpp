@@ -96,8 +96,8 @@ struct LDAPSessionTest : testing::Test,
 
   void OnRequestEvent(LDAPRequestEventCode code, LDAPRequest& request) override {
     const ASN1View response = request.GetLastResponse()["protocolOp"].GetSelected();
-    if (code == LDAP_REQUEST_EVENT_RESPONSE && response["objectName"]) {
-      outcome += "dn: " + response["objectName"].GetText() + "\n\n";
+    if (const LDAPSearchEntry* entry = request.GetLastEntry()) {
+      outcome += "dn: " + ILSSearchResultEntry(*entry).GetDistinguishedName() + "\n\n";
     } else if (code == LDAP_REQUEST_EVENT_CONFIRMED || code == LDAP_REQUEST_EVENT_REJECTED) {
       outcome += Format("%s %u", code == LDAP_REQUEST_EVENT_CONFIRMED ? "confirmed" : "rejected",
                         *response["resultCode"].GetInteger());

@@ -87,8 +87,9 @@ void ScriptedLDAPServer::Drop() {
 void ScriptedLDAPServer::OnFromBelowQueueChanged() {
   const EventPtr event = PopFromBelow();
   if (event->GetType() == EVENT_LDAP_MESSAGE) {
-    const ASN1View message = event->As<LDAPMessageEvent>().View();
-    script_(message["protocolOp"].GetSelectedName(), *message["messageID"].GetInteger());
+    const ASN1ValuePtr message = event->As<LDAPMessageEvent>().TakeMessage();
+    script_(ASN1View(message)["protocolOp"].GetSelectedName(),
+            ASN1View(message)["messageID"].GetInteger().value_or(0));
   } else if (event->GetCode() == TCP_EVENT_NEW_CONNECTION) {
     Drop();
     connection_ = driver_.Attach(std::move(event->As<TCPNewConnectionEvent>().connection));

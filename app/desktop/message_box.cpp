@@ -1,7 +1,9 @@
 #include "app/desktop/message_box.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include "app/desktop/controls.h"
 #include "app/desktop/qt_text.h"
@@ -52,6 +54,28 @@ Answer ToAnswer(int button) {
   }
 }
 
+/// The window's icon and its minimise, maximise and close buttons, which the title shares its bar
+/// with.
+constexpr int kTitleBarButtons = 4;
+/// Around the title and each button.
+constexpr int kTitleBarPadding = 8;
+
+// Qt leaves the title room for about two buttons, so that a window manager showing four cut the
+// title of a box with a short text to its first letter. Titles are drawn bold in most themes.
+void MakeRoomForTitle(QMessageBox& box) {
+  QFont font = box.font();
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  const int button = metrics.height() + kTitleBarPadding;
+  const int width =
+      metrics.horizontalAdvance(box.windowTitle()) + kTitleBarPadding + kTitleBarButtons * button;
+  // In the buttons' row, which already has the spacing below it.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(MakeChild<QSpacerItem>(width, 0), grid->rowCount() - 1, 0, 1,
+                  grid->columnCount());
+  }
+}
+
 }  // namespace
 
 MessageIcon ToMessageIcon(MessageType type) {
@@ -78,6 +102,7 @@ Answer ShowMessageBox(std::string_view text, const MessageStyle& style) {
   box->setTextFormat(Qt::PlainText);
   box->setText(ToQt(text));
   box->setDefaultButton(box->button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok);
+  MakeRoomForTitle(*box);
   // The box is not what the user is waiting for.
   const bool waiting = QApplication::overrideCursor() != nullptr;
   if (waiting) {

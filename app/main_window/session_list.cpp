@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 
 #include <QHeaderView>
@@ -24,16 +25,20 @@ namespace {
 
 constexpr int kImageSize = 16;
 constexpr int kRowHeight = 20;
+/// Above and below a line of text.
+constexpr int kLineMargins = 4;
 /// For the two marks and the frame.
 constexpr int kReservedWidth = 38;
 constexpr int kEmptyTextTop = 10;
 constexpr int kHoldMs = 1200;
 constexpr int kHoldDrift = 5;
 
-/// Draws an image in a column that is too narrow for the margins of an ordinary cell.
+/// Draws an image in a column that is too narrow for the margins of an ordinary cell. Its height
+/// is the rows'.
 class MarkDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  MarkDelegate(std::function<int()> rowHeight, QObject* parent)
+      : QStyledItemDelegate(parent), rowHeight_(std::move(rowHeight)) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
@@ -41,6 +46,14 @@ class MarkDelegate : public QStyledItemDelegate {
                                           option.widget);
     index.data(Qt::DecorationRole).value<QIcon>().paint(painter, option.rect);
   }
+
+  QSize sizeHint(const QStyleOptionViewItem& /*option*/,
+                 const QModelIndex& /*index*/) const override {
+    return {kImageSize, rowHeight_()};
+  }
+
+ private:
+  std::function<int()> rowHeight_;
 };
 
 /// Where a cell keeps the image that it shows, so that an update can tell whether it changed.
@@ -62,7 +75,9 @@ CSessionList::CSessionList(CommandHandler onCommand, QWidget* parent)
   header()->moveSection(kOutgoingMark, 1);
   for (const Column column : {kIncomingMark, kOutgoingMark}) {
     setColumnWidth(column, kImageSize);
-    setItemDelegateForColumn(column, MakeChild<MarkDelegate>(this));
+    setItemDelegateForColumn(
+        column,
+        MakeChild<MarkDelegate>([this] { return GetLineHeight() * (stacked_ ? 2 : 1); }, this));
   }
   setRootIsDecorated(false);
   // Every row has the same height, so the list measures one rather than each.
@@ -88,8 +103,6 @@ bool CSessionList::AddCall(ProtocolId callId) {
   auto* row = MakeChild<QTreeWidgetItem>();
   row->setText(kRespondent, QString("...new session %1").arg(callId));
   row->setData(kRespondent, Qt::UserRole, callId);
-  // On a mark, so that the texts are measured as they are.
-  row->setSizeHint(kIncomingMark, {kImageSize, kRowHeight});
   insertTopLevelItem(0, row);
   return UpdateCall(callId);
 }
@@ -235,7 +248,7 @@ void CSessionList::doItemsLayout() {
 
 // A status is mostly a word or two, so the respondent's name has what the statuses leave of the
 // width. Where both need more than there is, the statuses have at most half, or what the names
-// leave if that is more.
+// leave if that is more; and the rows take two lines, the name having the first to itself.
 void CSessionList::FitTextColumns() {
   const int textWidth = std::max(0, width() - kReservedWidth);
   const int statusNeeds = std::max(0, sizeHintForColumn(kStatus));
@@ -243,6 +256,80 @@ void CSessionList::FitTextColumns() {
   const int status = std::min(statusNeeds, std::max(textWidth / 2, textWidth - respondentNeeds));
   setColumnWidth(kStatus, status);
   setColumnWidth(kRespondent, textWidth - status);
+  if (const bool stacked = respondentNeeds + statusNeeds > textWidth; stacked != stacked_) {
+    stacked_ = stacked;
+    // The rows' height changes with it.
+    scheduleDelayedItemsLayout();
+  }
+}
+
+int CSessionList::GetLineHeight() const {
+  return std::max(kRowHeight, fontMetrics().height() + kLineMargins);
+}
+
+QRect CSessionList::GetCellRect(int row, Column column) const {
+  const QModelIndex index = indexFromItem(topLevelItem(row), column);
+  const QRect cell = visualRect(index);
+  if (!stacked_ || cell.isEmpty()) {
+    return cell;
+  }
+  const int lineHeight = GetLineHeight();
+  const int rowWidth = viewport()->width();
+  const int secondLine = cell.top() + lineHeight;
+  switch (column) {
+    case kRespondent:
+      return {0, cell.top(), rowWidth, lineHeight};
+    case kIncomingMark:
+      return {0, secondLine, kImageSize, cell.height() - lineHeight};
+    case kOutgoingMark:
+      return {kImageSize, secondLine, kImageSize, cell.height() - lineHeight};
+    case kStatus:
+    case kColumnCount:
+      break;
+  }
+  return {2 * kImageSize, secondLine, rowWidth - 2 * kImageSize, cell.height() - lineHeight};
+}
+
+void CSessionList::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const {
+  if (!stacked_) {
+    QTreeWidget::drawRow(painter, option, index);
+    return;
+  }
+  QStyleOptionViewItem cell = option;
+  if (selectionModel()->isSelected(index)) {
+    cell.state |= QStyle::State_Selected;
+  }
+  for (const Column column : {kRespondent, kIncomingMark, kOutgoingMark, kStatus}) {
+    const QModelIndex shown = index.siblingAtColumn(column);
+    cell.rect = GetCellRect(index.row(), column);
+    itemDelegateForIndex(shown)->paint(painter, cell, shown);
+  }
+  if (hasFocus() && currentIndex().row() == index.row()) {
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(option);
+    focus.state |= QStyle::State_KeyboardFocusChange;
+    focus.rect = GetCellRect(index.row(), kRespondent).united(GetCellRect(index.row(), kStatus));
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, this);
+  }
+}
+
+// The view would give the tip of the column under the pointer, which two lines do not follow.
+bool CSessionList::viewportEvent(QEvent* event) {
+  if (!stacked_ || event->type() != QEvent::ToolTip) {
+    return QTreeWidget::viewportEvent(event);
+  }
+  const auto* help = static_cast<QHelpEvent*>(event);
+  for (int row = 0; row < topLevelItemCount(); ++row) {
+    for (const Column column : {kRespondent, kStatus}) {
+      if (const QRect cell = GetCellRect(row, column); cell.contains(help->pos())) {
+        QToolTip::showText(help->globalPos(), topLevelItem(row)->toolTip(column), viewport(), cell);
+        return true;
+      }
+    }
+  }
+  QToolTip::hideText();
+  return true;
 }
 
 void CSessionList::paintEvent(QPaintEvent* event) {

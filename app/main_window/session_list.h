@@ -53,6 +53,14 @@ class CSessionList final : public QTreeWidget {
   void resizeEvent(QResizeEvent* event) override;
   void doItemsLayout() override;
   void FitTextColumns();
+  int GetLineHeight() const;
+  /// Where a cell of that row is drawn, in the viewport. Where a call's name and status do not
+  /// both fit side by side, each row takes two lines: the name across the list, then the marks
+  /// and the status.
+  QRect GetCellRect(int row, Column column) const;
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+  bool viewportEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -66,6 +74,7 @@ class CSessionList final : public QTreeWidget {
 
   CommandHandler onCommand_;
   std::optional<Press> press_;
+  bool stacked_ = false;
 };
 
 }  // namespace velafon

@@ -170,8 +170,8 @@ TEST(CallList, ACallsTipGoesWithItsRow) {
   ann.Dial("sip:bob@192.0.2.2");
   ASSERT_TRUE(ann.Shows(kTalkingRow));
   const QRect row = ann.Find(kTalkingRow).rect;
-  // On the caller's name, beside the two marks.
-  ann.Desktop().MovePointer(row.topLeft() + QPoint(row.width() / 4, row.height() / 2));
+  // On the caller's name, beside the two marks, whose line is the first if the row has two.
+  ann.Desktop().MovePointer(row.topLeft() + QPoint(row.width() / 4, row.height() / 4));
   const Target tip{.kind = "QTipLabel"};
   ASSERT_TRUE(ann.Shows(tip));
   EXPECT_THAT(ann.Find(tip).text, HasSubstr("sip:bob@192.0.2.2"));

@@ -1,8 +1,13 @@
+#include <map>
+#include <ranges>
+
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
 #include <gmock/gmock.h>
 
+#include "app/desktop/controls.h"
 #include "app/main_window/call_texts.h"
 #include "app/main_window/control_ids.h"
 #include "app/main_window/dlg_phone.h"
@@ -355,33 +360,106 @@ TEST_F(MainWindow, ACallsRowChangesOnlyWhereTheCallDid) {
             Qt::convertFromPlainText("On\nHold"));
 }
 
-// A call's name has the room that its short status leaves, at the default font and a quarter
-// larger.
-TEST_F(MainWindow, ACallsNameHasTheRoomThatItsStatusLeaves) {
+// A call's name and its status are both shown whole, at the default font and a quarter larger:
+// side by side where they fit, else the name on a line of its own.
+/// Notes where each cell of the top row is painted, and paints it as the list's own delegate does.
+class PaintedCells : public QStyledItemDelegate {
+ public:
+  PaintedCells(CSessionList& list, int column)
+      : QStyledItemDelegate(&list),
+        shown_(list.itemDelegateForColumn(column) ? *list.itemDelegateForColumn(column)
+                                                  : *list.itemDelegate()) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    if (index.row() == 0) {
+      rect = option.rect;
+    }
+    shown_.paint(painter, option, index);
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return shown_.sizeHint(option, index);
+  }
+
+  mutable QRect rect;
+
+ private:
+  QAbstractItemDelegate& shown_;
+};
+
+TEST_F(MainWindow, ACallsNameAndStatusAreShownWhole) {
+  const LastingTips lastingTips;
   GetOptions().AutoAcceptCalls = true;
   Open();
-  ScriptedCall& call = Ring("sip:peer@example.org");
-  call.Info().status = "Connected";
-  call.Notify(kCallUpdated);
-  loop.RunPending();
+  constexpr CSessionList::Column kColumns[] = {CSessionList::kIncomingMark,
+                                               CSessionList::kOutgoingMark,
+                                               CSessionList::kRespondent, CSessionList::kStatus};
+  std::map<CSessionList::Column, PaintedCells*> painted;
+  for (const auto column : kColumns) {
+    painted[column] = MakeChild<PaintedCells>(List(), column);
+    List().setItemDelegateForColumn(column, painted[column]);
+  }
   const QFont font = List().font();
-  for (const double scale : {1.0, 1.25}) {
-    QFont scaled = font;
-    scaled.setPixelSize(static_cast<int>(QFontInfo(font).pixelSize() * scale));
-    List().setFont(scaled);
-    ServeQt();
-    SaveScreenshot(*window, scale == 1.0 ? "main_window_call" : "main_window_call_125");
-    // What the texts and the image take, without the cells' margins.
-    const QFontMetrics metrics(scaled);
-    const int nameNeeds =
-        metrics.horizontalAdvance("sip:peer@example.org") + List().iconSize().width();
-    const int statusNeeds = metrics.horizontalAdvance("Connected");
-    constexpr int kMargins = 16;
-    const int name = List().columnWidth(CSessionList::kRespondent);
-    const int status = List().columnWidth(CSessionList::kStatus);
-    EXPECT_GE(status, statusNeeds) << scale;
-    EXPECT_GE(name, std::min(nameNeeds, name + status - statusNeeds - kMargins))
-        << "at " << scale << " of the font";
+  const struct {
+    std::string name;
+    bool sideBySide;
+  } cases[] = {{"sip:peer@example.org", false}, {"Ann", true}};
+  for (const auto& [name, sideBySide] : cases) {
+    ScriptedCall& call = Ring(name);
+    call.Info().status = "Connected";
+    call.Notify(kCallUpdated);
+    loop.RunPending();
+    // Sound flows both ways.
+    List().SetIncomingMark(0, true);
+    List().SetOutgoingMark(0, true);
+    for (const double scale : {1.0, 1.25}) {
+      SCOPED_TRACE(name + " at " + std::to_string(scale) + " of the font");
+      QFont scaled = font;
+      scaled.setPixelSize(static_cast<int>(QFontInfo(font).pixelSize() * scale));
+      List().setFont(scaled);
+      ServeQt();
+      for (PaintedCells* cells : painted | std::views::values) {
+        cells->rect = {};
+      }
+      if (!sideBySide) {
+        SaveScreenshot(*window, scale == 1.0 ? "main_window_call" : "main_window_call_125");
+      } else {
+        List().viewport()->grab();
+      }
+      QStyleOptionViewItem option;
+      option.initFrom(List().viewport());
+      option.font = scaled;
+      option.decorationSize = List().iconSize();
+      option.widget = &List();
+      const QRect row = List().visualRect(List().model()->index(0, CSessionList::kRespondent));
+      std::vector<QRect> cells;
+      for (const auto column : kColumns) {
+        const QRect cell = painted[column]->rect;
+        const QModelIndex index = List().model()->index(0, column);
+        // What Qt's own cell needs for the text and the image with its margins.
+        EXPECT_GE(cell.width(), List().itemDelegateForIndex(index)->sizeHint(option, index).width())
+            << FromQt(index.data().toString()) << " is cut";
+        EXPECT_TRUE(List().viewport()->rect().contains(cell)) << "column " << column;
+        EXPECT_TRUE(cell.top() >= row.top() && cell.bottom() <= row.bottom())
+            << "column " << column;
+        for (const QRect& other : cells) {
+          EXPECT_FALSE(cell.intersects(other)) << "column " << column << " overlaps another";
+        }
+        cells.push_back(cell);
+      }
+      EXPECT_EQ(painted[CSessionList::kStatus]->rect.top() == row.top(), sideBySide);
+      // Each line gives the tip of its own text.
+      for (const auto column : {CSessionList::kRespondent, CSessionList::kStatus}) {
+        const QPoint point = painted[column]->rect.center();
+        QHelpEvent rest(QEvent::ToolTip, point, List().viewport()->mapToGlobal(point));
+        QApplication::sendEvent(List().viewport(), &rest);
+        EXPECT_EQ(QToolTip::text(), List().topLevelItem(0)->toolTip(column)) << "column " << column;
+      }
+    }
+    List().setFont(font);
+    call.NotifyEnded();
+    loop.RunPending();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -22,9 +23,12 @@
 
 #include "app/address_book/address_book_store.h"
 #include "app/address_book/dlg_address_book.h"
+#include "app/directory/dlg_ils_directory.h"
+#include "app/main_window/control_ids.h"
 #include "asn1/codec/tpkt.h"
 #include "core/format.h"
 #include "core/options.h"
+#include "directory/ldap/ldap_port.h"
 #include "h323/q931/message.h"
 #include "h323/q931/message_type.h"
 #include "h323/transport_address.h"
@@ -41,6 +45,7 @@
 #include "tests/support/ports.h"
 #include "tests/support/process_figures.h"
 #include "tests/support/scratch_files.h"
+#include "tests/system/support/phone_program.h"
 #include "tests/system/support/x_desktop.h"
 
 namespace velafon {
@@ -1956,6 +1961,159 @@ void LoadAndShowAddressBook(benchmark::State& state) {
   }
 }
 BENCHMARK(LoadAndShowAddressBook)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+/// Lists people in the real program's ILS Directory Browser, from the directory that
+/// directory_window_bench reads, in a process of its own with its listings made ahead: from the
+/// press of Refresh until the window shows them all, the last person among them, right after
+/// ldapsearch has read the same listing from the same server.
+void ListPeopleInTheWindow(benchmark::State& state) {
+  constexpr char kBrowser[] = "ILS Directory Browser";
+  constexpr std::chrono::milliseconds kListingPatience = 120s;
+  // The window's thread, which idle wakes for about a thousandth of its time, is busy for more
+  // than a quarter of a sample only while there is work; once it has been quiet for half a second
+  // it has shown all that it was sent.
+  constexpr std::chrono::milliseconds kSample = 20ms;
+  constexpr int kBusyShare = 4;
+  constexpr std::chrono::milliseconds kStill = 500ms;
+  const int people = static_cast<int>(state.range());
+  const uint16_t port = kLDAPPort;
+  // ldapsearch searches as message 2; the program numbers its searches on from its session's
+  // count, so a run that asks for a number beyond these fails.
+  test::PeerProgram server({test::BuildPath("bench/directory_listing_server").string(),
+                            std::to_string(port), std::to_string(people), "2", "3", "4", "5", "6",
+                            "7"});
+  if (!server.WaitForOutput("ready") || !server.WaitForTcpPort(port)) {
+    state.SkipWithError("the directory did not start");
+    return;
+  }
+  test::PhoneProgram phone;
+  phone.Configure([&](Options& options) {
+    options.ServerAddress = "127.0.0.1";
+    options.ServerPort = port;
+  });
+  phone.Start();
+  state.counters["anonymous_MB_before"] =
+      test::GetAnonymousMegabytes(phone.Process().GetProcessId());
+  const auto countSent = [&] {
+    const std::string said = server.GetErrors();
+    int sent = 0;
+    for (size_t at = said.find("sent\n"); at != std::string::npos;
+         at = said.find("sent\n", at + 1)) {
+      ++sent;
+    }
+    return sent;
+  };
+  const test::Target lastPerson{
+      .containing = Format("|Given%06d|", people - 1), .kind = "Row", .window = kBrowser};
+  const test::Target anyPerson{.kind = "Row", .window = kBrowser};
+  // Its time on a core and waiting for one, in nanoseconds; the window's thread alone, since the
+  // sound devices' threads keep time on their own.
+  const std::string windowThread = Format(
+      "/proc/%d/task/%d/schedstat", phone.Process().GetProcessId(), phone.Process().GetProcessId());
+  const auto windowWork = [&] {
+    std::ifstream schedstat(windowThread);
+    long long running = 0;
+    long long waiting = 0;
+    schedstat >> running >> waiting;
+    return running + waiting;
+  };
+  double ldapsearchSeconds = 0;
+  double shownSeconds = 0;
+  size_t rows = 0;
+  int iteration = 0;
+  for (auto _ : state) {
+    const auto ldapsearchStart = std::chrono::steady_clock::now();
+    const test::ProgramResult ldapsearch =
+        test::RunProgram({"ldapsearch", "-x", "-LLL", "-H", Format("ldap://127.0.0.1:%u", port),
+                          "-b", "objectClass=RTPerson", "-s", "base",
+                          "(&(objectClass=RTPerson)(cn=%)(sappid=ms-netmeeting))", "givenname"});
+    ldapsearchSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - ldapsearchStart).count();
+    size_t listed = 0;
+    for (size_t at = ldapsearch.output.find("\ndn: "); at != std::string::npos;
+         at = ldapsearch.output.find("\ndn: ", at + 1)) {
+      ++listed;
+    }
+    listed += ldapsearch.output.starts_with("dn: ") ? 1 : 0;
+    if (ldapsearch.status != 0 || listed != static_cast<size_t>(people)) {
+      state.SkipWithError(Format("ldapsearch listed %zu people", listed).c_str());
+      break;
+    }
+    const int sentBefore = countSent();
+    if (iteration == 0) {
+      phone.Click({.id = IDC_ADDRESSBOOK});
+    }
+    // Opened, the browser lists the default server at once; after that, Refresh lists it anew. The
+    // button is found before the clock starts, since finding it has the window tell all its rows.
+    const QPoint button =
+        phone
+            .Find(iteration++ == 0
+                      ? test::Target{.id = CDlgAddressBook::kDirectory, .window = "Address Book"}
+                      : test::Target{.id = CDlgILSDirectory::kRefresh, .window = kBrowser})
+            .rect.center();
+    const auto start = std::chrono::steady_clock::now();
+    if (!phone.Desktop().Input(
+            {"mousemove", std::to_string(button.x()), std::to_string(button.y()), "click", "1"})) {
+      state.SkipWithError("the button cannot be clicked");
+      break;
+    }
+    if (!test::WaitUntil([&] { return countSent() > sentBefore; }, kListingPatience)) {
+      state.SkipWithError("the directory did not send its listing");
+      break;
+    }
+    // Asking the window what it shows makes it tell all its rows, which would hold it back; so the
+    // listing has settled once the window's thread has stopped working, and the window is asked
+    // only then whether it shows them all.
+    long long worked = windowWork();
+    auto sampled = std::chrono::steady_clock::now();
+    auto settled = sampled;
+    if (!test::WaitUntil(
+            [&] {
+              const auto now = std::chrono::steady_clock::now();
+              if (now - sampled >= kSample) {
+                const long long cpu = windowWork();
+                if (std::chrono::nanoseconds(cpu - worked) > (now - sampled) / kBusyShare) {
+                  settled = now;
+                }
+                worked = cpu;
+                sampled = now;
+              }
+              return now - settled >= kStill;
+            },
+            kListingPatience)) {
+      state.SkipWithError("the program does not settle");
+      break;
+    }
+    if (phone.FindAll(lastPerson).empty()) {
+      state.SkipWithError("the last person is not shown");
+      break;
+    }
+    rows = phone.FindAll(anyPerson).size();
+    shownSeconds = std::chrono::duration<double>(settled - start).count();
+    if (rows != static_cast<size_t>(people)) {
+      state.SkipWithError(Format("the window shows %zu rows", rows).c_str());
+      break;
+    }
+    if (const std::string said = server.GetErrors();
+        said.find("while the client waits") != std::string::npos) {
+      std::fprintf(stderr, "%s", said.c_str());
+      state.SkipWithError("the directory made the listing while the browser waited for it");
+      break;
+    }
+    state.counters["shown_s"] = shownSeconds;
+    state.counters["ldapsearch_s"] = ldapsearchSeconds;
+    state.counters["times_ldapsearch"] = shownSeconds / ldapsearchSeconds;
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["anonymous_MB"] = test::GetAnonymousMegabytes(phone.Process().GetProcessId());
+    std::fprintf(stderr, "listing %d: shown in %.2f s, ldapsearch %.2f s, %.0f MB\n", iteration,
+                 shownSeconds, ldapsearchSeconds, state.counters["anonymous_MB"].value);
+  }
+}
+BENCHMARK(ListPeopleInTheWindow)
+    ->Arg(100'000)
+    ->Iterations(4)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace velafon

@@ -4,6 +4,7 @@
 #include "asn1/wire/ber.h"
 #include "asn1/wire/chunk_list.h"
 #include "asn1/wire/per.h"
+#include "core/format.h"
 #include "tests/asn1/hex.h"
 
 namespace velafon::test {
@@ -185,6 +186,37 @@ TEST(Ber, StringsAreJoinedFromSegmentsOrSayHowTheyAreMalformed) {
     const auto octets = header ? BerReadStringContents(in, *header, 4) : kASN1Failed;
     EXPECT_STREQ(octets ? std::string(AsText(*octets)).c_str() : nullptr, text) << hex;
     EXPECT_EQ(in.errorCode, error) << hex;
+  }
+}
+
+// Each case gives the reader only the first octets of its text, so that one that looked past them
+// would find the rest there.
+TEST(Ber, PlainElementsAreReadWhereTheyLieAndNeverPastTheirOctets) {
+  const std::tuple<const char*, size_t, const char*, const char*> cases[] = {
+      {"04 03 616263 ff", 6, "616263", "ff"},
+      {"30 820003 616263", 7, "616263", ""},
+      {"64 8400000001 61 00", 8, "61", "00"},
+      {"04 00", 2, "", ""},
+      {"1f 04 03616263", 6, nullptr, nullptr},
+      {"04 80 0000", 4, nullptr, nullptr},
+      {"04 850000000001 61", 8, nullptr, nullptr},
+      {"04 84 00000001 61", 2, nullptr, nullptr},
+      {"04 84 00000001 61", 5, nullptr, nullptr},
+      {"04 03 6162 63", 4, nullptr, nullptr},
+      {"04 00", 1, nullptr, nullptr}};
+  for (const auto& [hex, given, contents, rest] : cases) {
+    SCOPED_TRACE(Format("%s, of which %u octets", hex, given));
+    const Bytes text = Hex(hex);
+    ByteView octets = ByteView(text).first(given);
+    const std::optional<BerPlainElement> element = BerReadPlainElement(octets);
+    ASSERT_EQ(element.has_value(), contents != nullptr);
+    if (element) {
+      EXPECT_EQ(element->identifier, text[0]);
+      EXPECT_EQ(ToHex(element->contents), contents);
+      EXPECT_EQ(ToHex(octets), rest);
+    } else {
+      EXPECT_EQ(octets.size(), given) << "the octets moved on";
+    }
   }
 }
 

@@ -157,7 +157,7 @@ TEST(LDAPSearchEntryTest, IsReadAsTheGeneralDecoderReadsIt) {
   }
 }
 
-struct ListingInEveryFormTest : testing::Test, test::DirectoryServices {
+struct ListingInEveryFormTest : testing::Test, test::DirectoryServices, LDAPSessionListener {
   void OnILSOperationEvent(const ILSOperationEvent& event, ILSOperation& operation) override {
     if (event.entry) {
       heard.push_back(test::DescribeListedEntry(*event.entry));
@@ -165,11 +165,21 @@ struct ListingInEveryFormTest : testing::Test, test::DirectoryServices {
       DirectoryServices::OnILSOperationEvent(event, operation);
     }
   }
+
+  void OnSessionEvent(LDAPSessionEventCode code, LDAPSession& session) override {
+    const ASN1View message = session.GetLastIncomingMessage();
+    if (code == LDAP_SESSION_EVENT_MESSAGE && message["protocolOp"]["searchResEntry"]) {
+      unasked.push_back(test::DescribeDecodedEntry(message));
+    }
+  }
+
+  std::vector<std::string> unasked;
 };
 
 /// Every message of the table that the general decoder reads, and the end of the search; with
-/// the entries that the search is to report.
-Bytes MakeListing(uint8_t searchId, std::vector<std::string>& entries) {
+/// the entries that the search is to report and those that it did not ask for.
+Bytes MakeListing(uint8_t searchId, std::vector<std::string>& entries,
+                  std::vector<std::string>& unasked) {
   Bytes listing;
   for (const Case& each : Cases(searchId)) {
     const ASN1ValuePtr decoded = DecodeBer(kLDAPModule, "LDAPMessage", each.message);
@@ -177,9 +187,12 @@ Bytes MakeListing(uint8_t searchId, std::vector<std::string>& entries) {
       continue;  // It would end the connection.
     }
     AppendBytes(listing, each.message);
-    if (ASN1View(decoded)["protocolOp"]["searchResEntry"] &&
-        ASN1View(decoded)["messageID"].GetInteger() == searchId) {
-      entries.push_back(test::DescribeDecodedEntry(decoded, /*withNumber=*/false));
+    if (ASN1View(decoded)["protocolOp"]["searchResEntry"]) {
+      if (ASN1View(decoded)["messageID"].GetInteger() == searchId) {
+        entries.push_back(test::DescribeDecodedEntry(decoded, /*withNumber=*/false));
+      } else {
+        unasked.push_back(test::DescribeDecodedEntry(decoded));
+      }
     }
     // Between any two, one that is read straight from its octets.
     const Bytes plain = Server::Entry(searchId, Format("after %u", entries.size()));
@@ -192,16 +205,19 @@ Bytes MakeListing(uint8_t searchId, std::vector<std::string>& entries) {
 }
 
 // Through the whole stack, what the listing tells of each entry does not depend on how it was read,
-// however the messages are cut into reads. Those under other numbers are kept as unasked.
+// however the messages are cut into reads. Those under other numbers are kept as unasked, whole.
 TEST_F(ListingInEveryFormTest, HearsEachEntryAsItsValueSays) {
   for (const size_t piece : {size_t{1} << 20, size_t{7}}) {
     SCOPED_TRACE(Format("in pieces of %u", piece));
     std::vector<std::string> expected;
+    std::vector<std::string> expectedUnasked;
+    unasked.clear();
     Server server(driver, 389, [&](std::string_view operation, uint32_t id) {
       if (operation == "bindRequest") {
         server.Send(Server::Result(id, "bindResponse"));
       } else if (operation == "searchRequest") {
-        const Bytes listing = MakeListing(static_cast<uint8_t>(id), expected);
+        ldap.GetSessions().back()->AddListener(this);
+        const Bytes listing = MakeListing(static_cast<uint8_t>(id), expected, expectedUnasked);
         for (size_t at = 0; at < listing.size(); at += piece) {
           server.Send(ByteView(listing).subspan(at, std::min(piece, listing.size() - at)));
         }
@@ -213,6 +229,8 @@ TEST_F(ListingInEveryFormTest, HearsEachEntryAsItsValueSays) {
     expected.push_back(Format("%u in all", expected.size()));
     expected.insert(expected.end(), {"Succeeded", "Closed"});
     EXPECT_EQ(told, expected);
+    EXPECT_GE(expectedUnasked.size(), 3U);
+    EXPECT_EQ(unasked, expectedUnasked);
     object->Close();
   }
 }

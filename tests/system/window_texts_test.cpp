@@ -119,8 +119,8 @@ TEST_P(WindowTexts, ABoxShowsItsTitleWhole) {
   phone.AnswerBox("Unregistered");
 }
 
-// A call's address and status, and the address book's names and addresses, shown in the real
-// windows for the screenshots.
+// A call's address and status, a person's pages, and the address book's names and addresses, shown
+// in the real windows for the screenshots.
 TEST_P(WindowTexts, ACallAndThePeopleAreListed) {
   Sipp peer(SippScenario().Answer().ExpectBye());
   phone.Start();
@@ -135,6 +135,14 @@ TEST_P(WindowTexts, ACallAndThePeopleAreListed) {
   phone.Type({.id = CPropPageRespondentGeneral::kFullName, .window = "Respondent"},
              "Family009998 Given009998");
   phone.Type({.id = CPropPageRespondentGeneral::kNickName, .window = "Respondent"}, "person009998");
+  for (const char* page : {"General", "H.323", "SIP", "ILS"}) {
+    phone.Click({.text = page, .kind = "Tab", .window = "Respondent"});
+    EXPECT_TRUE(
+        phone.Shows({.text = page, .kind = "Tab", .window = "Respondent", .checked = true}));
+    std::string name = std::string("respondent_") + page;
+    std::ranges::replace(name, '.', '_');
+    phone.SaveScreenshot({.window = "Respondent"}, Named(name));
+  }
   phone.Click({.text = "OK", .window = "Respondent"});
   ASSERT_TRUE(phone.Shows({.containing = "person009998", .kind = "Row", .window = "Address Book"}));
   phone.SaveScreenshot({.window = "Address Book"}, Named("address_book"));

@@ -226,13 +226,21 @@ TEST_P(WindowTexts, TheBrowsersBoxesStandOverItAndAPersonIsShownWhole) {
   expectOverTheBrowser("Call failed", "directory_call_failed");
 }
 
-// The advanced H.323 options, for the screenshots.
+// The options pages of the protocols and the directory, and the advanced H.323 options, for the
+// screenshots.
 TEST_P(WindowTexts, TheAdvancedH323OptionsAreShown) {
   constexpr char kSheet[] = "Velafon Options";
   constexpr char kAdvanced[] = "Advanced H.323 Options";
   phone.Start();
   phone.Click({.id = IDC_OPTIONS, .window = "Velafon"});
-  phone.Click({.text = "H.323", .kind = "Tab", .window = kSheet});
+  for (const char* page : {"SIP", "ILS Directory", "H.323"}) {
+    phone.Click({.text = page, .kind = "Tab", .window = kSheet});
+    EXPECT_TRUE(phone.Shows({.text = page, .kind = "Tab", .window = kSheet, .checked = true}));
+    std::string name = std::string("options_") + page;
+    std::ranges::replace_if(
+        name, [](char c) { return c == ' ' || c == '.'; }, '_');
+    phone.SaveScreenshot({.window = kSheet}, Named(name));
+  }
   phone.Click({.id = CPropPageOptionsH323::kAdvanced, .window = kSheet});
   ASSERT_TRUE(phone.Shows({.text = "Enforce audio open in", .window = kAdvanced}));
   phone.SaveScreenshot({.window = kAdvanced}, Named("advanced_h323"));

@@ -270,11 +270,15 @@ int CSessionList::GetLineHeight() const {
 QRect CSessionList::GetCellRect(int row, Column column) const {
   const QModelIndex index = indexFromItem(topLevelItem(row), column);
   const QRect cell = visualRect(index);
-  if (!stacked_ || cell.isEmpty()) {
+  // A column may be narrowed to nothing, such as the status of a call that has none yet; its line
+  // is drawn all the same.
+  if (!stacked_ || cell.height() <= 0) {
     return cell;
   }
   const int lineHeight = GetLineHeight();
-  const int rowWidth = viewport()->width();
+  // As far as the columns reach, where the view finds the row under a click and repaints a row
+  // whose selection changed, not to the viewport's edge.
+  const int rowWidth = header()->length();
   const int secondLine = cell.top() + lineHeight;
   switch (column) {
     case kRespondent:

@@ -3,6 +3,7 @@
 #include <span>
 #include <utility>
 
+#include <QHeaderView>
 #include <QScrollBar>
 #include <gmock/gmock.h>
 
@@ -184,6 +185,42 @@ TEST_F(ItemListView, AFittedColumnTakesTheWidestTextOfItsRows) {
 
   add({"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"});
   EXPECT_EQ(view->columnWidth(0), kWidest);
+}
+
+// The column that shares the rest ends at the list's edge, where it needs no scroll bar across,
+// when a scroll bar comes down the side and when the user widens or narrows the column before it.
+TEST_F(ItemListView, TheSharedColumnFollowsTheListsEdge) {
+  constexpr ListColumn kNameAndRest[] = {{"Name", ListColumn::kPercent, 40}, {"Rest"}};
+  const struct {
+    const char* what;
+    std::function<void(CItemListView&, CItemList&)> change;
+  } kCases[] = {
+      {"a scroll bar came down the side",
+       [](CItemListView& view, CItemList& list) {
+         for (int item = 0; item < 100; ++item) {
+           list.AddItem(std::make_unique<Word>(item, "ii"));
+         }
+         // The rows are laid out, then the scroll bar shown.
+         view.scrollToBottom();
+         QApplication::processEvents();
+         ASSERT_TRUE(view.verticalScrollBar()->isVisible());
+       }},
+      {"the name was widened",
+       [](CItemListView& view, CItemList& /*list*/) { view.setColumnWidth(0, 200); }},
+      {"the name was narrowed",
+       [](CItemListView& view, CItemList& /*list*/) { view.setColumnWidth(0, 40); }},
+  };
+  for (const auto& [what, change] : kCases) {
+    SCOPED_TRACE(what);
+    CItemList list;
+    CItemListView* view = Show(list, kNameAndRest, 300);
+    QApplication::processEvents();
+    change(*view, list);
+    QApplication::processEvents();
+    EXPECT_EQ(view->header()->length(), view->viewport()->width());
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+    delete view;
+  }
 }
 
 /// Counts the reads of its first column's text.

@@ -463,6 +463,70 @@ TEST_F(MainWindow, ACallsNameAndStatusAreShownWhole) {
   }
 }
 
+/// Gathers what the viewport is asked to paint.
+struct PaintedRegion : QObject {
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      region += static_cast<QPaintEvent*>(event)->region();
+    }
+    return false;
+  }
+  QRegion region;
+};
+
+// Wherever a call's two lines are painted, a click selects that call, a double click is on it,
+// and a change of selection paints all of the row again, leaving no stripe of the old one. The
+// calls have no status yet, so that the status column has no width, and its line is drawn
+// all the same.
+TEST_F(MainWindow, ACallsTwoLinesAreOneRowToTheMouse) {
+  GetOptions().AutoAcceptCalls = true;
+  Open();
+  std::map<CSessionList::Column, PaintedCells*> painted;
+  for (const auto column : {CSessionList::kIncomingMark, CSessionList::kOutgoingMark,
+                            CSessionList::kRespondent, CSessionList::kStatus}) {
+    painted[column] = MakeChild<PaintedCells>(List(), column);
+    List().setItemDelegateForColumn(column, painted[column]);
+  }
+  Ring("sip:someone.with.a.long.name@host.example.org");
+  Ring("sip:another.with.a.long.name@host.example.org");
+  ServeQt();
+  QWidget& viewport = *List().viewport();
+  viewport.repaint();
+  QRegion topRow;
+  for (PaintedCells* cells : painted | std::views::values) {
+    topRow += cells->rect;
+  }
+  const int rowHeight = List().visualRect(List().model()->index(0, 0)).height();
+  ASSERT_GT(topRow.boundingRect().height(), List().fontMetrics().height() * 2)
+      << "the names do not fit beside their statuses, so each call takes two lines";
+  EXPECT_TRUE((QRegion(0, 0, List().header()->length(), rowHeight) - topRow).isEmpty())
+      << "part of the row is not drawn, so its selection has a gap";
+  const QPoint belowTopRow(viewport.width() / 2, rowHeight + rowHeight / 2);
+  std::vector<int> doubleClicked;
+  QObject::connect(&List(), &QTreeWidget::doubleClicked,
+                   [&](const QModelIndex& cell) { doubleClicked.push_back(cell.row()); });
+  for (const auto& [column, cells] : painted) {
+    for (const int x : {cells->rect.left() + 1, cells->rect.right() - 1}) {
+      const QPoint at(x, cells->rect.center().y());
+      SCOPED_TRACE("column " + std::to_string(column) + " at " + std::to_string(at.x()) + "," +
+                   std::to_string(at.y()));
+      QTest::mouseClick(&viewport, Qt::LeftButton, {}, belowTopRow);
+      ServeQt();
+      ASSERT_EQ(List().GetSelectedCallIds().size(), 1U);
+      PaintedRegion repainted;
+      viewport.installEventFilter(&repainted);
+      QTest::mouseClick(&viewport, Qt::LeftButton, {}, at);
+      ServeQt();
+      viewport.removeEventFilter(&repainted);
+      EXPECT_THAT(List().GetSelectedCallIds(), ElementsAre(List().GetCallId(0)));
+      EXPECT_TRUE((topRow + topRow.translated(0, rowHeight) - repainted.region).isEmpty())
+          << "part of a row keeps the painting of its old selection";
+      QTest::mouseDClick(&viewport, Qt::LeftButton, {}, at);
+      EXPECT_THAT(std::exchange(doubleClicked, {}), ElementsAre(0));
+    }
+  }
+}
+
 // The pointer rests on a call's row until its tip shows, and the peer hangs up.
 TEST_F(MainWindow, ACallsTipGoesWithItsRow) {
   const LastingTips lastingTips;

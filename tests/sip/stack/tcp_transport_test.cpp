@@ -861,8 +861,10 @@ TEST_F(SIPOverTCP, WhatFollowsAnUnreadableRequestDoesNotKeepTheConnection) {
 // After a request that cannot be read, the end of the stream is still the peer's close, and the
 // linger, spent while the refused INVITE waited for its ACK, still ends: once that wait is over the
 // connection goes, at once if the peer has closed its side and at the timers' soonest otherwise,
-// its handler, its socket and its descriptor with it.
+// its handler, its socket and its descriptor with it. The spent linger ends on a timer of its own,
+// not through the failure of one that could not be started.
 TEST_F(SIPOverTCP, ConnectionAfterAnUnreadableRequestGoesWhenNothingIsOwed) {
+  StartLogging();
   for (const bool peerCloses : {true, false}) {
     SCOPED_TRACE(peerCloses ? "the peer closes its side" : "the peer keeps its side open");
     Reconnect();
@@ -887,6 +889,7 @@ TEST_F(SIPOverTCP, ConnectionAfterAnUnreadableRequestGoesWhenNothingIsOwed) {
     ExpectNothingLeft();
     EXPECT_EQ(CountOpenDescriptors(), descriptors - 1) << "the phone's end of the connection";
   }
+  EXPECT_EQ(CountInLog("No idle timer"), 0U) << logText.substr(logText.find("No idle timer"));
 }
 
 // The body would be read as a request of its own: the requests before it are answered, it is not.

@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QScrollBar>
 
 #include "app/desktop/qt_text.h"
 
@@ -14,9 +15,10 @@ namespace {
 
 constexpr int kTextMargins = 16;
 constexpr int kWidestFittedColumn = 240;
-// Each time that new rows are shown the view lays out all its rows again. That costs little for a
-// short list, whose rows show at once; the new rows of a long list that comes a few items at a
-// time are shown at most this often.
+// Each time that new rows are shown the view lays out all its rows again and paints those in sight.
+// That costs little for a short list, whose rows show at once while they can be seen; the new rows
+// of a long list that comes a few items at a time, and those that come below a full view, are
+// shown at most this often.
 constexpr int kShortList = 1000;
 constexpr uint32_t kShowNewRowsEveryMs = 100;
 constexpr size_t kMeasuredTextsKept = 256;
@@ -208,7 +210,7 @@ void CItemListView::OnItemAdded() {
   if (showing_ != MessageLoop::kNoTimer) {
     return;
   }
-  if (rows_.rowCount() < kShortList) {
+  if (rows_.rowCount() < kShortList && !RowsFillTheView()) {
     ShowNewRows();
     return;
   }
@@ -223,6 +225,13 @@ void CItemListView::OnItemAdded() {
     shownAt_ = GetTickCount();
     ShowNewRows();
   });
+}
+
+// Rows come at the list's end, so once the rows shown reach past the view's bottom a new row is out
+// of sight until the user scrolls to it, and showing it at once would only paint the same rows
+// again. The scroll bar's range is that of the rows laid out by the last turn.
+bool CItemListView::RowsFillTheView() const {
+  return verticalScrollBar()->maximum() > 0;
 }
 
 void CItemListView::ShowNewRows() {

@@ -80,6 +80,8 @@ class CItemListView : public QTreeView, private IItemListListener {
   void SelectRowsOnly(const std::vector<int>& rows);
   /// Shows the rows that the list has gained, at once or soon.
   void OnItemAdded();
+  /// Whether the rows shown already reach past the bottom of the view.
+  bool RowsFillTheView() const;
   void ShowNewRows();
   /// Fits the columns to the rows shown since they were last fitted, a slice a turn.
   void FitShownRows();

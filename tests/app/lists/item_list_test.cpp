@@ -275,6 +275,44 @@ TEST_F(ItemListViewOnTheClock, ABigBatchIsMeasuredASliceATurnToItsWidestText) {
       << "a row was left unmeasured";
 }
 
+/// Counts how often what it watches is painted.
+struct PaintCounter : QObject {
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    paints += event->type() == QEvent::Paint ? 1 : 0;
+    return false;
+  }
+  int paints = 0;
+};
+
+// Rows that come a few a turn, as a directory's do, show at once while they can be seen. Those
+// that come below a full view wait for the next batch, rather than have the rows in sight painted
+// again for each of them, and the batch brings them all.
+TEST_F(ItemListViewOnTheClock, RowsBelowAFullViewWaitForTheNextBatch) {
+  constexpr int kRows = 300;
+  CItemList list;
+  auto* view = Show(list, kColumns, 200);
+  PaintCounter counter;
+  view->viewport()->installEventFilter(&counter);
+  int inSight = 0;
+  for (int item = 0; item < kRows; ++item) {
+    const bool full = view->verticalScrollBar()->maximum() > 0;
+    list.AddItem(std::make_unique<Numbered>(item));
+    if (!full) {
+      ++inSight;
+      ASSERT_EQ(view->model()->rowCount(), item + 1) << "a row that can be seen waited";
+    }
+    QApplication::processEvents();
+  }
+  ASSERT_LT(inSight, kRows / 10) << "the view never filled";
+  EXPECT_LT(view->model()->rowCount(), kRows) << "the rows below the view were shown at once";
+  EXPECT_LT(counter.paints, 2 * inSight) << "the rows in sight were painted for each row below";
+
+  loop.Skip(100);
+  ASSERT_TRUE(loop.RunOne(0));
+  EXPECT_EQ(view->model()->rowCount(), kRows);
+  EXPECT_EQ(GetRows(window, kList).back(), std::to_string(kRows - 1));
+}
+
 // A list emptied, refilled or gone, or a view closed, while a batch's slices are still to come
 // leaves no slice to run on the rows or the view that went.
 TEST_F(ItemListViewOnTheClock, LeavesNoSliceBehindWhenItsRowsOrItselfGo) {

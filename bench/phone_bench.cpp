@@ -2006,16 +2006,25 @@ void ListPeopleInTheWindow(benchmark::State& state) {
   const test::Target lastPerson{
       .containing = Format("|Given%06d|", people - 1), .kind = "Row", .window = kBrowser};
   const test::Target anyPerson{.kind = "Row", .window = kBrowser};
-  // Its time on a core and waiting for one, in nanoseconds; the window's thread alone, since the
-  // sound devices' threads keep time on their own.
+  // Its time on a core and waiting for one; the window's thread alone, since the sound devices'
+  // threads keep time on their own. The rest of the listing it slept, waiting for the X server,
+  // for Qt's painting threads or for the directory.
+  struct ThreadTimes {
+    std::chrono::nanoseconds running{};
+    std::chrono::nanoseconds waiting{};
+  };
   const std::string windowThread = Format(
       "/proc/%d/task/%d/schedstat", phone.Process().GetProcessId(), phone.Process().GetProcessId());
-  const auto windowWork = [&] {
+  const auto windowTimes = [&] {
     std::ifstream schedstat(windowThread);
     long long running = 0;
     long long waiting = 0;
     schedstat >> running >> waiting;
-    return running + waiting;
+    return ThreadTimes{std::chrono::nanoseconds(running), std::chrono::nanoseconds(waiting)};
+  };
+  const auto windowWork = [&] {
+    const ThreadTimes times = windowTimes();
+    return times.running + times.waiting;
   };
   double ldapsearchSeconds = 0;
   double shownSeconds = 0;
@@ -2051,6 +2060,7 @@ void ListPeopleInTheWindow(benchmark::State& state) {
                       ? test::Target{.id = CDlgAddressBook::kDirectory, .window = "Address Book"}
                       : test::Target{.id = CDlgILSDirectory::kRefresh, .window = kBrowser})
             .rect.center();
+    const ThreadTimes startTimes = windowTimes();
     const auto start = std::chrono::steady_clock::now();
     if (!phone.Desktop().Input(
             {"mousemove", std::to_string(button.x()), std::to_string(button.y()), "click", "1"})) {
@@ -2064,16 +2074,19 @@ void ListPeopleInTheWindow(benchmark::State& state) {
     // Asking the window what it shows makes it tell all its rows, which would hold it back; so the
     // listing has settled once the window's thread has stopped working, and the window is asked
     // only then whether it shows them all.
-    long long worked = windowWork();
+    std::chrono::nanoseconds worked = windowWork();
     auto sampled = std::chrono::steady_clock::now();
     auto settled = sampled;
+    ThreadTimes settledTimes = windowTimes();
     if (!test::WaitUntil(
             [&] {
               const auto now = std::chrono::steady_clock::now();
               if (now - sampled >= kSample) {
-                const long long cpu = windowWork();
-                if (std::chrono::nanoseconds(cpu - worked) > (now - sampled) / kBusyShare) {
+                const ThreadTimes times = windowTimes();
+                const std::chrono::nanoseconds cpu = times.running + times.waiting;
+                if (cpu - worked > (now - sampled) / kBusyShare) {
                   settled = now;
+                  settledTimes = times;
                 }
                 worked = cpu;
                 sampled = now;
@@ -2103,10 +2116,21 @@ void ListPeopleInTheWindow(benchmark::State& state) {
     state.counters["shown_s"] = shownSeconds;
     state.counters["ldapsearch_s"] = ldapsearchSeconds;
     state.counters["times_ldapsearch"] = shownSeconds / ldapsearchSeconds;
+    const double onCore =
+        std::chrono::duration<double>(settledTimes.running - startTimes.running).count();
+    const double awaitingCore =
+        std::chrono::duration<double>(settledTimes.waiting - startTimes.waiting).count();
+    state.counters["on_core_s"] = onCore;
+    state.counters["awaiting_core_s"] = awaitingCore;
+    state.counters["asleep_s"] = shownSeconds - onCore - awaitingCore;
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["anonymous_MB"] = test::GetAnonymousMegabytes(phone.Process().GetProcessId());
-    std::fprintf(stderr, "listing %d: shown in %.2f s, ldapsearch %.2f s, %.0f MB\n", iteration,
-                 shownSeconds, ldapsearchSeconds, state.counters["anonymous_MB"].value);
+    std::fprintf(
+        stderr,
+        "listing %d: shown in %.2f s (the window's thread %.2f s on a core, %.2f s waiting "
+        "for one, %.2f s asleep), ldapsearch %.2f s, %.0f MB\n",
+        iteration, shownSeconds, onCore, awaitingCore, shownSeconds - onCore - awaitingCore,
+        ldapsearchSeconds, state.counters["anonymous_MB"].value);
   }
 }
 BENCHMARK(ListPeopleInTheWindow)

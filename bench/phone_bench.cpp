@@ -2067,10 +2067,14 @@ void ListPeopleInTheWindow(benchmark::State& state) {
     long long worked = windowWork();
     auto sampled = std::chrono::steady_clock::now();
     auto settled = sampled;
+    // What the phone holds at most while the people come, weighed at each sample.
+    double highestMegabytes = 0;
     if (!test::WaitUntil(
             [&] {
               const auto now = std::chrono::steady_clock::now();
               if (now - sampled >= kSample) {
+                highestMegabytes = std::max(
+                    highestMegabytes, test::GetAnonymousMegabytes(phone.Process().GetProcessId()));
                 const long long cpu = windowWork();
                 if (std::chrono::nanoseconds(cpu - worked) > (now - sampled) / kBusyShare) {
                   settled = now;
@@ -2084,6 +2088,8 @@ void ListPeopleInTheWindow(benchmark::State& state) {
       state.SkipWithError("the program does not settle");
       break;
     }
+    // Before the window is asked what it shows, which makes it describe every row.
+    const double settledMegabytes = test::GetAnonymousMegabytes(phone.Process().GetProcessId());
     if (phone.FindAll(lastPerson).empty()) {
       state.SkipWithError("the last person is not shown");
       break;
@@ -2104,9 +2110,15 @@ void ListPeopleInTheWindow(benchmark::State& state) {
     state.counters["ldapsearch_s"] = ldapsearchSeconds;
     state.counters["times_ldapsearch"] = shownSeconds / ldapsearchSeconds;
     state.counters["rows"] = static_cast<double>(rows);
-    state.counters["anonymous_MB"] = test::GetAnonymousMegabytes(phone.Process().GetProcessId());
-    std::fprintf(stderr, "listing %d: shown in %.2f s, ldapsearch %.2f s, %.0f MB\n", iteration,
-                 shownSeconds, ldapsearchSeconds, state.counters["anonymous_MB"].value);
+    state.counters["anonymous_MB_at_most"] = highestMegabytes;
+    state.counters["anonymous_MB"] = settledMegabytes;
+    state.counters["anonymous_MB_asked"] =
+        test::GetAnonymousMegabytes(phone.Process().GetProcessId());
+    std::fprintf(stderr,
+                 "listing %d: shown in %.2f s, ldapsearch %.2f s, %.0f MB at most, %.0f MB once "
+                 "shown, %.0f MB once the window has described its rows\n",
+                 iteration, shownSeconds, ldapsearchSeconds, highestMegabytes, settledMegabytes,
+                 state.counters["anonymous_MB_asked"].value);
   }
 }
 BENCHMARK(ListPeopleInTheWindow)

@@ -31,6 +31,10 @@ using Clock = std::chrono::steady_clock;
 
 /// The browser's second column, after the capabilities.
 constexpr int kFirstNameColumn = 1;
+/// How often the heap in use is weighed while people come. Weighing walks the allocator's free
+/// lists, which takes up to a millisecond and a half while a listing comes, so weighing at every
+/// turn, or even every 10 ms, would slow the listing down by a tenth or more.
+constexpr std::chrono::milliseconds kWeighingPeriod{100};
 
 /// A directory in a process of its own that answers each search with that many people, its listing
 /// made before it is asked, as a server would have it ready. One serves every benchmark of its
@@ -124,8 +128,9 @@ std::optional<double> TimeLdapsearch(test::ManualLoop& loop, uint16_t port, int6
     return std::nullopt;
   }
   const double seconds = Seconds(Clock::now() - start);
-  const std::string listing = "\n" + ldapsearch.GetOutput();
-  int64_t listed = 0;
+  // Counted where it lies: a copy of a listing of 100,000 would double what the benchmark takes.
+  const std::string listing = ldapsearch.GetOutput();
+  int64_t listed = listing.starts_with("dn: ") ? 1 : 0;
   for (size_t at = listing.find("\ndn: "); at != std::string::npos;
        at = listing.find("\ndn: ", at + 1)) {
     ++listed;
@@ -139,9 +144,10 @@ std::optional<double> TimeLdapsearch(test::ManualLoop& loop, uint16_t port, int6
 /// Lists people in the ILS Directory Browser, from pressing Refresh until the last row is in the
 /// window and the listing has ended, right after ldapsearch has read the same listing from the same
 /// server. Besides the time, it tells where the window's thread spent it (on a core, waiting for
-/// one, or asleep with nothing to do), how often the list was painted, what the phone holds once
-/// they are all shown (without what the server holds) and the longest that the window had to wait
-/// between two turns of its loop, in which a key press would be handled.
+/// one, or asleep with nothing to do), how often the list was painted, what the phone holds at most
+/// while they come and once they are all shown (without what the server holds, which is in a
+/// process of its own, nor ldapsearch's listing, which is let go first) and the longest that the
+/// window had to wait between two turns of its loop, in which a key press would be handled.
 void ListPeopleInTheBrowser(benchmark::State& state) {
   Window window;
   ListingServer& server = ListingServer::Of(state.range());
@@ -151,6 +157,7 @@ void ListPeopleInTheBrowser(benchmark::State& state) {
   }
   Clock::time_point last;
   double held = 0;
+  double peak = 0;
   double longestTurnMs = 0;
   int shown = 0;
   double ldapsearchSeconds = 0;
@@ -178,9 +185,15 @@ void ListPeopleInTheBrowser(benchmark::State& state) {
     const Clock::time_point start = Clock::now();
     browser->SetServer("127.0.0.1", server.GetPort(), true);
     last = Clock::now();
+    double highest = before;
+    Clock::time_point weighed = last;
     const auto turn = [&] {
       QApplication::processEvents();
       const Clock::time_point now = Clock::now();
+      if (now - weighed >= kWeighingPeriod) {
+        highest = std::max(highest, test::GetHeapMegabytes());
+        weighed = now;
+      }
       longestTurnMs =
           std::max(longestTurnMs, std::chrono::duration<double, std::milli>(now - last).count());
       last = now;
@@ -226,13 +239,16 @@ void ListPeopleInTheBrowser(benchmark::State& state) {
     }
     browser->repaint();
     paints = paintCounter.paints;
-    held = test::GetHeapMegabytes() - before;
+    const double after = test::GetHeapMegabytes();
+    held = after - before;
+    peak = std::max(highest, after) - before;
     browser.reset();
     QApplication::processEvents();
     state.ResumeTiming();
   }
   state.counters["listing_MB"] = server.GetListingMegabytes();
   state.counters["MB_held"] = held;
+  state.counters["MB_at_most"] = peak;
   state.counters["KB_a_person"] = held * 1024 / static_cast<double>(state.range());
   state.counters["longest_turn_ms"] = longestTurnMs;
   state.counters["rows"] = shown;

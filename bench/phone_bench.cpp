@@ -2078,10 +2078,14 @@ void ListPeopleInTheWindow(benchmark::State& state) {
     auto sampled = std::chrono::steady_clock::now();
     auto settled = sampled;
     ThreadTimes settledTimes = windowTimes();
+    // What the phone holds at most while the people come, weighed at each sample.
+    double highestMegabytes = 0;
     if (!test::WaitUntil(
             [&] {
               const auto now = std::chrono::steady_clock::now();
               if (now - sampled >= kSample) {
+                highestMegabytes = std::max(
+                    highestMegabytes, test::GetAnonymousMegabytes(phone.Process().GetProcessId()));
                 const ThreadTimes times = windowTimes();
                 const std::chrono::nanoseconds cpu = times.running + times.waiting;
                 if (cpu - worked > (now - sampled) / kBusyShare) {
@@ -2097,6 +2101,8 @@ void ListPeopleInTheWindow(benchmark::State& state) {
       state.SkipWithError("the program does not settle");
       break;
     }
+    // Before the window is asked what it shows, which makes it describe every row.
+    const double settledMegabytes = test::GetAnonymousMegabytes(phone.Process().GetProcessId());
     if (phone.FindAll(lastPerson).empty()) {
       state.SkipWithError("the last person is not shown");
       break;
@@ -2124,13 +2130,17 @@ void ListPeopleInTheWindow(benchmark::State& state) {
     state.counters["awaiting_core_s"] = awaitingCore;
     state.counters["asleep_s"] = shownSeconds - onCore - awaitingCore;
     state.counters["rows"] = static_cast<double>(rows);
-    state.counters["anonymous_MB"] = test::GetAnonymousMegabytes(phone.Process().GetProcessId());
-    std::fprintf(
-        stderr,
-        "listing %d: shown in %.2f s (the window's thread %.2f s on a core, %.2f s waiting "
-        "for one, %.2f s asleep), ldapsearch %.2f s, %.0f MB\n",
-        iteration, shownSeconds, onCore, awaitingCore, shownSeconds - onCore - awaitingCore,
-        ldapsearchSeconds, state.counters["anonymous_MB"].value);
+    state.counters["anonymous_MB_at_most"] = highestMegabytes;
+    state.counters["anonymous_MB"] = settledMegabytes;
+    state.counters["anonymous_MB_asked"] =
+        test::GetAnonymousMegabytes(phone.Process().GetProcessId());
+    std::fprintf(stderr,
+                 "listing %d: shown in %.2f s (the window's thread %.2f s on a core, %.2f s "
+                 "waiting for one, %.2f s asleep), ldapsearch %.2f s, %.0f MB at most, %.0f MB "
+                 "once shown, %.0f MB once the window has described its rows\n",
+                 iteration, shownSeconds, onCore, awaitingCore,
+                 shownSeconds - onCore - awaitingCore, ldapsearchSeconds, highestMegabytes,
+                 settledMegabytes, state.counters["anonymous_MB_asked"].value);
   }
 }
 BENCHMARK(ListPeopleInTheWindow)

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <cerrno>
 #include <memory>
 
 #include <QAbstractButton>
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QGenericPlugin>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +26,7 @@
 
 #include "platform/descriptor.h"
 #include "tests/app/support/lasting_tips.h"
+#include "tests/system/probe/description_stream.h"
 
 namespace velafon::test {
 namespace {
@@ -62,7 +63,7 @@ QJsonObject Describe(const QWidget& widget, const QString& kind, const QString& 
           {"underMouse", widget.underMouse()}};
 }
 
-void DescribeRows(const QAbstractItemView& view, QJsonArray& elements) {
+void DescribeRows(const QAbstractItemView& view, DescriptionStream& elements) {
   const QAbstractItemModel& model = *view.model();
   for (int row = 0; row < model.rowCount(); ++row) {
     QStringList cells;
@@ -73,42 +74,56 @@ void DescribeRows(const QAbstractItemView& view, QJsonArray& elements) {
       cells.append(text.isEmpty() && hasImage ? "*" : text);
     }
     const QModelIndex first = model.index(row, 0);
-    elements.append(Describe(view, "Row", cells.join('|'),
-                             view.visualRect(first).translated(view.viewport()->pos()),
-                             view.selectionModel()->isSelected(first)));
+    elements.Add(Describe(view, "Row", cells.join('|'),
+                          view.visualRect(first).translated(view.viewport()->pos()),
+                          view.selectionModel()->isSelected(first)));
   }
 }
 
-void DescribeParts(const QWidget& widget, QJsonArray& elements) {
+void DescribeParts(const QWidget& widget, DescriptionStream& elements) {
   if (const auto* view = qobject_cast<const QAbstractItemView*>(&widget);
       view && view->model() && !view->inherits("QHeaderView")) {
     DescribeRows(*view, elements);
   } else if (const auto* menu = qobject_cast<const QMenu*>(&widget)) {
     for (QAction* action : menu->actions()) {
       if (!action->isSeparator()) {
-        elements.append(Describe(widget, "MenuItem", WithoutMnemonic(action->text()),
-                                 menu->actionGeometry(action), action->isChecked()));
+        elements.Add(Describe(widget, "MenuItem", WithoutMnemonic(action->text()),
+                              menu->actionGeometry(action), action->isChecked()));
       }
     }
   } else if (const auto* tabs = qobject_cast<const QTabBar*>(&widget)) {
     for (int i = 0; i < tabs->count(); ++i) {
-      elements.append(Describe(widget, "Tab", WithoutMnemonic(tabs->tabText(i)), tabs->tabRect(i),
-                               i == tabs->currentIndex()));
+      elements.Add(Describe(widget, "Tab", WithoutMnemonic(tabs->tabText(i)), tabs->tabRect(i),
+                            i == tabs->currentIndex()));
     }
   }
 }
 
-QByteArray DescribeWindows() {
-  QJsonArray elements;
+void DescribeWindows(DescriptionStream& elements) {
   for (const QWidget* widget : QApplication::allWidgets()) {
     const QWindow* window = widget->window()->windowHandle();
     if (widget->isVisible() && window && window->isExposed()) {
-      elements.append(Describe(*widget, widget->metaObject()->className(), GetText(*widget),
-                               widget->rect(), widget->property("checked").toBool()));
+      elements.Add(Describe(*widget, widget->metaObject()->className(), GetText(*widget),
+                            widget->rect(), widget->property("checked").toBool()));
       DescribeParts(*widget, elements);
     }
   }
-  return QJsonDocument(elements).toJson(QJsonDocument::Compact);
+  elements.Finish();
+}
+
+/// The whole piece, on a connection that blocks; false once the reader has gone.
+bool SendAll(int connection, QByteArrayView piece) {
+  while (!piece.isEmpty()) {
+    const ssize_t sent = send(connection, piece.data(), piece.size(), MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) {
+      continue;
+    }
+    if (sent <= 0) {
+      return false;
+    }
+    piece = piece.sliced(sent);
+  }
+  return true;
 }
 
 class Server : public QObject {
@@ -131,8 +146,9 @@ class Server : public QObject {
     notifier_ = std::make_unique<QSocketNotifier>(socket_.Get(), QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, [this] {
       const Descriptor connection(accept4(socket_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-      const QByteArray text = DescribeWindows();
-      send(connection.Get(), text.constData(), text.size(), MSG_NOSIGNAL);
+      DescriptionStream elements(
+          [&](QByteArrayView piece) { return SendAll(connection.Get(), piece); });
+      DescribeWindows(elements);
     });
   }
 

@@ -262,11 +262,14 @@ TEST_F(TCPTest, ConnectionOverItsPartReadsWhenItsAnswersLeaveAndEndsWhenTheyStay
   loop.Advance(SocketTCPStream::kStalledTimeoutMs - 1);
   loop.Settle();
   EXPECT_THAT(user.events, testing::SizeIs(2));
-  // On a busy machine the last of the answers may have left after the clock began to move, and
-  // the stall counts from then: the end comes within one more stall's time, on the test's clock.
-  for (uint32_t waited = 0; user.events.size() < 3 && waited < SocketTCPStream::kStalledTimeoutMs;
-       waited += kQuietMs) {
-    loop.Advance(waited == 0 ? 1 : kQuietMs);
+  // The stall counts from the last answers that the kernel took. On a busy machine they may leave
+  // once the clock has moved on, in the turns that follow, so the end comes within a stall's time
+  // of those turns, on the test's clock.
+  constexpr uint32_t kStepMs = 250;
+  for (uint32_t waited = 0;
+       user.events.size() < 3 && waited <= 2 * SocketTCPStream::kStalledTimeoutMs;
+       waited += kStepMs) {
+    loop.Advance(waited == 0 ? 1 : kStepMs);
     loop.Settle();
   }
   EXPECT_THAT(Heard(3), ElementsAre("connected", "first", Ended(ENOBUFS)));

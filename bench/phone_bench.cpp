@@ -1246,9 +1246,12 @@ void CallerDuringAndAfterUdpFlood(benchmark::State& state, const std::string& pr
     for (const auto& [name, answer] : {std::pair{"during", during}, std::pair{"after", after}}) {
       if (answer) {
         state.counters[Format("%s_first_response_ms", name)] = *answer;
-      } else {
+      } else if (program == "velafon") {
         state.SkipWithError(
             Format("the caller %s the flood was not answered within Timer B", name).c_str());
+      } else {
+        // What the other user agent does is measured, not judged.
+        state.counters[Format("%s_unanswered", name)] = 1;
       }
     }
   }
